@@ -1,0 +1,27 @@
+// The bank-book menu: account names, entries, monthly table, closings and the
+// depreciation calculator.
+#include "console/cp437.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+void Application::BankBookMenu() {
+  menuItems = {
+      {cp437("SAISIE    N° compte   "), 3, 18, cp437("saisie N° compte (5)   ")},
+      {cp437("SAUVER    N° compte   "), 4, 18, cp437("sauvegarde N°          ")},
+      {"SAISIE   ECRITURE     ", 5, 18, cp437("saisies opérations     ")},
+      {"TABLEAU MENSUEL       ", 6, 18, cp437("tableau des opérations ")},
+      {"CLOTURE MOIS          ", 7, 18, cp437("clôture du mois        ")},
+      {"======================", 8, 18, "...................... "},
+      {"CLOTURE GENERALE>2mois", 9, 18, cp437("clôture op générales   ")},
+      {"======================", 10, 18, "...................... "},
+      {"IMMOBILISATION INVES. ", 11, 18, "calcul d'amortissement immobilisation/ tableau"},
+  };
+  subResult = MenuSelector(con, colours, 1, menuItems, false);
+  if (subResult < 1) return;
+  ActionFrame(con, colours);
+}
+
+}  // namespace tresovia

@@ -1,0 +1,22 @@
+// The run-time error report: the one way a failure ends the program.
+#pragma once
+
+#include "console/console.h"
+#include "console/run_time_error.h"
+
+namespace console {
+
+// Exit status of a run that ended with an error report or the break report.
+inline constexpr int kExitAfterReport = 1;
+
+// Shows the report of `error` at the cursor (a line break, the French message
+// and where it arose, an empty row, "Appuyez sur une touche pour retourner au
+// système"), discards the keys typed before it, waits for one key, breaks the
+// line and closes every file. The caller then ends the run.
+void reportFatalError(Console& con, const RunTimeError& error);
+
+// The break report: "*Rupture*" at the cursor, then as reportFatalError from
+// its empty row on.
+void reportBreak(Console& con);
+
+}  // namespace console

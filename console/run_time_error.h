@@ -1,0 +1,66 @@
+// The run-time errors of the program and the signals that end a run.
+//
+// No operation of the program recovers from a failure: each one throws a
+// RunTimeError, which travels up to the top of the run, where the error report
+// shows its French message and ends the program.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+enum class ErrorCode {
+  FileNotFound,
+  InputPastEnd,
+  DiskFull,
+  AccessDenied,
+  PathNotFound,
+  TooManyFiles,
+  FileAccessError,
+  BadFileMode,
+  BadFileNumber,
+  DeviceUnavailable,
+  DeviceTimeout,
+  OutOfPaper,
+  DeviceIOError,
+  SubscriptOutOfRange,
+  Overflow,
+  DivisionByZero,
+  IllegalFunctionCall,
+  OutOfMemory,
+};
+
+// The French message of `code`, in UTF-8 (as every text literal of the sources).
+std::string_view errorMessage(ErrorCode code);
+
+// The fixed number of `code`, shown by the set-up utility's one-line report.
+int errorNumber(ErrorCode code);
+
+// A failure that ends the run. `place` says where it arose (for a file error
+// at least the file name); it may be empty.
+struct RunTimeError : std::runtime_error {
+  RunTimeError(ErrorCode code, std::string place);
+  ErrorCode code;
+  std::string place;
+};
+
+// Ctrl+C (standing for Ctrl+Break) or SIGINT: ends the run with the break report.
+struct BreakRequested : std::runtime_error {
+  BreakRequested() : std::runtime_error("break") {}
+};
+
+// SIGTERM or SIGHUP: ends the run at once, terminal restored and files closed.
+struct TerminationRequested : std::runtime_error {
+  explicit TerminationRequested(int sig)
+      : std::runtime_error("terminated"), signalNumber(sig) {}
+  int signalNumber;
+};
+
+// Headless only: the program waited for a key that the test never queued.
+struct KeysExhausted : std::runtime_error {
+  KeysExhausted() : std::runtime_error("the program waits for a key that was never queued") {}
+};
+
+}  // namespace console

@@ -1,0 +1,223 @@
+#include "console/terminal.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <langinfo.h>
+
+#include "console/cp437.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
+#include "console/tty_device.h"
+
+namespace console {
+
+namespace {
+
+// A long run of output shows itself at most this often.
+constexpr std::int64_t kFrameMicros = 20'000;
+// How often a blocked wait looks again at the size of the terminal.
+constexpr int kWaitSliceMs = 250;
+
+volatile std::sig_atomic_t gPendingSignal = 0;
+
+void noteSignal(int sig) { gPendingSignal = sig; }
+
+std::int64_t steadyMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Glyphs need a UTF-8 character type whatever the user's locale says.
+void useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  }
+}
+
+void installEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked wait must wake up
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+Terminal::Terminal() = default;
+
+Terminal::Terminal(std::unique_ptr<TtyDevice> tty)
+    : headless_(false), tty_(std::move(tty)), startMicros_(steadyMicros()) {}
+
+Terminal::~Terminal() { close(); }
+
+std::unique_ptr<Terminal> Terminal::openStandardTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw NoTerminal(
+        "TRESOVIA doit être lancé dans un terminal : l'entrée et la sortie standard "
+        "doivent être un terminal.");
+  }
+  return openTty(STDIN_FILENO, STDOUT_FILENO, nullptr);
+}
+
+std::unique_ptr<Terminal> Terminal::openTty(int inFd, int outFd, const char* termName) {
+  useUtf8Characters();
+  installEndingSignals();
+  auto tty = std::make_unique<TtyDevice>(inFd, outFd, termName, true);
+  return std::unique_ptr<Terminal>(new Terminal(std::move(tty)));
+}
+
+void Terminal::attachDisplay(int outFd, const char* termName) {
+  useUtf8Characters();
+  tty_ = std::make_unique<TtyDevice>(-1, outFd, termName, false);
+  lastShownVersion_ = ~0ull;
+}
+
+void Terminal::close() {
+  if (tty_) tty_->close();
+}
+
+std::int64_t Terminal::nowMicros() const {
+  return headless_ ? virtualMicros_ : steadyMicros() - startMicros_;
+}
+
+void Terminal::checkSignals() {
+  int sig = gPendingSignal;
+  if (sig == 0) return;
+  gPendingSignal = 0;
+  if (sig == SIGINT) throw BreakRequested();
+  throw TerminationRequested(sig);
+}
+
+void Terminal::readTty(int timeoutMs) {
+  checkSignals();
+  struct pollfd waiting {tty_->inputFd(), POLLIN, 0};
+  int ready = ::poll(&waiting, 1, timeoutMs);
+  checkSignals();
+  if (ready > 0 && (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+      !(waiting.revents & POLLIN)) {
+    throw TerminationRequested(SIGHUP);
+  }
+  TtyInput input = tty_->readKeys(available_);
+  if (input.breakKey) {
+    available_.clear();
+    throw BreakRequested();
+  }
+}
+
+void Terminal::showNow() {
+  if (!tty_ || screen_ == nullptr) return;
+  if (screen_->version() == lastShownVersion_) return;
+  // A terminal too small for the grid shows a message until it grows.
+  while (!tty_->present(*screen_)) {
+    if (headless_) return;
+    readTty(kWaitSliceMs);
+  }
+  lastShownVersion_ = screen_->version();
+  lastShownMicros_ = steadyMicros();
+  ++frames_;
+}
+
+void Terminal::present() { showNow(); }
+
+void Terminal::screenChanged() {
+  if (!tty_) return;
+  // Reading the clock on every change would cost more than the change itself.
+  if ((++changeCount_ & 15) != 0) return;
+  if (!headless_) checkSignals();
+  if (steadyMicros() - lastShownMicros_ >= kFrameMicros) showNow();
+}
+
+void Terminal::pause(std::int64_t micros) {
+  showNow();
+  if (headless_) {
+    virtualMicros_ += micros;
+    return;
+  }
+  std::int64_t deadline = steadyMicros() + micros;
+  for (std::int64_t left = micros; left > 0; left = deadline - steadyMicros()) {
+    readTty(static_cast<int>((left + 999) / 1000));
+    showNow();  // after a resize the grid must come back at once
+  }
+  readTty(0);
+}
+
+void Terminal::takeFromScript() {
+  std::string key = std::move(script_.front());
+  script_.pop_front();
+  if (key == "\x03") {
+    available_.clear();
+    throw BreakRequested();
+  }
+  available_.push_back(std::move(key));
+}
+
+std::string Terminal::poll() {
+  if (!headless_) readTty(0);
+  if (available_.empty()) {
+    showNow();
+    if (!headless_) return "";
+    // A headless user answers only once the program has clearly started
+    // waiting: on the second empty poll in a row.
+    if (++emptyPolls_ < 2) return "";
+    if (script_.empty()) throw KeysExhausted();
+    takeFromScript();
+  }
+  emptyPolls_ = 0;
+  std::string key = std::move(available_.front());
+  available_.pop_front();
+  return key;
+}
+
+std::string Terminal::waitKey() {
+  if (headless_) {
+    if (available_.empty()) {
+      showNow();
+      if (script_.empty()) throw KeysExhausted();
+      takeFromScript();
+    }
+  } else {
+    readTty(0);
+    while (available_.empty()) {
+      showNow();
+      readTty(kWaitSliceMs);
+    }
+  }
+  emptyPolls_ = 0;
+  std::string key = std::move(available_.front());
+  available_.pop_front();
+  return key;
+}
+
+void Terminal::discardPending() {
+  if (!headless_) readTty(0);
+  available_.clear();
+  emptyPolls_ = 0;
+}
+
+void Terminal::bell() {
+  ++bells_;
+  if (tty_ && !headless_) tty_->bell();
+}
+
+void Terminal::type(std::string key) { script_.push_back(std::move(key)); }
+
+void Terminal::typeText(std::string_view text) {
+  for (char c : cp437(text)) script_.emplace_back(1, c);
+}
+
+void Terminal::typeLine(std::string_view text) {
+  typeText(text);
+  type("\r");
+}
+
+void Terminal::typeAhead(std::string key) { available_.push_back(std::move(key)); }
+
+}  // namespace console

@@ -1,0 +1,120 @@
+// The outside of the program: where keys come from, where the screen is
+// shown, how time passes and where the bell rings.
+//
+// A Terminal is either headless (tests and benchmarks: keys typed from a
+// script, a virtual clock, nothing shown unless a display is attached) or the
+// real terminal (ncursesw on a tty). Keyboard, Speaker and Clock are the
+// program's views of it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class Screen;
+class TtyDevice;
+
+// The real terminal cannot be used (no tty, unknown terminal type).
+struct NoTerminal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Terminal {
+ public:
+  // A headless terminal: virtual clock at 0, no key until the script says so.
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // The real terminal on standard input and output. Throws NoTerminal with a
+  // French message when either is not a terminal or cannot be used.
+  static std::unique_ptr<Terminal> openStandardTerminal();
+
+  // The real terminal on the given descriptors (a pseudo-terminal in tests and
+  // benchmarks); `termName` null means $TERM. Throws NoTerminal.
+  static std::unique_ptr<Terminal> openTty(int inFd, int outFd, const char* termName);
+
+  // Headless only: shows the screen, as terminal type `termName`, through
+  // output descriptor `outFd`, so that a test can read the bytes a terminal
+  // would receive. Keys and time stay scripted.
+  void attachDisplay(int outFd, const char* termName);
+
+  bool headless() const { return headless_; }
+
+  // The screen this terminal shows; set once by the console.
+  void attachScreen(const Screen* screen) { screen_ = screen; }
+
+  // --- Time
+  // Microseconds since the terminal was opened: virtual when headless.
+  std::int64_t nowMicros() const;
+  // Shows the screen, then lets `micros` microseconds pass (keys typed
+  // meanwhile are queued). Headless: only the virtual clock moves.
+  void pause(std::int64_t micros);
+
+  // --- Keys ("" for none, one character, or character 0 and a scan code)
+  // Returns the next waiting key at once, or "" after showing the screen.
+  std::string poll();
+  // Shows the screen and waits for the next key. Headless: throws
+  // KeysExhausted when the script is empty.
+  std::string waitKey();
+  // Discards every key already waiting.
+  void discardPending();
+
+  // --- Sound
+  void bell();
+  std::int64_t bellCount() const { return bells_; }
+
+  // --- Display
+  // Called by the screen after every change: shows it when the last update is
+  // older than one frame, so a long run of output updates at a bounded rate.
+  void screenChanged();
+  // Shows the screen now (only what changed since the last update).
+  void present();
+  // Number of updates sent to the display so far.
+  std::int64_t framesShown() const { return frames_; }
+
+  // Restores the real terminal (modes, cursor, main screen); idempotent.
+  void close();
+
+  // --- Headless script: what the user types, and when.
+  // `key` is typed when the program next waits for a key: a blocking wait, or
+  // a second poll in a row that finds nothing (so a wait banner shows at least
+  // one full cycle). Ctrl+C ("\x03") ends the run with the break report.
+  void type(std::string key);
+  // Each character of the UTF-8 text `text`, converted to code page 437, as one key.
+  void typeText(std::string_view text);
+  // `typeText(text)` followed by Enter.
+  void typeLine(std::string_view text);
+  // `key` is already waiting in the type-ahead buffer.
+  void typeAhead(std::string key);
+  std::size_t scriptedKeysLeft() const { return script_.size(); }
+
+ private:
+  explicit Terminal(std::unique_ptr<TtyDevice> tty);
+  void takeFromScript();
+  void readTty(int timeoutMs);
+  void checkSignals();
+  void showNow();
+
+  bool headless_ = true;
+  std::unique_ptr<TtyDevice> tty_;
+  const Screen* screen_ = nullptr;
+  std::deque<std::string> available_;
+  std::deque<std::string> script_;
+  int emptyPolls_ = 0;
+  std::int64_t virtualMicros_ = 0;
+  std::int64_t startMicros_ = 0;
+  std::int64_t lastShownMicros_ = 0;
+  std::uint64_t lastShownVersion_ = ~0ull;
+  std::int64_t bells_ = 0;
+  std::int64_t frames_ = 0;
+  std::uint32_t changeCount_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,63 @@
+// The real terminal through ncursesw: shows the screen model with the
+// terminal's own colours and glyphs, and decodes its key sequences into the
+// keys of a PC keyboard.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "console/screen.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace console {
+
+// What one read of the terminal's input found besides keys.
+struct TtyInput {
+  bool breakKey = false;  // Ctrl+C was typed
+  bool hangUp = false;    // the terminal went away
+};
+
+class TtyDevice {
+ public:
+  // Opens ncurses on the descriptors, as terminal type `termName` (null:
+  // $TERM). `interactive` puts the input in raw mode; a display-only device
+  // (headless capture) never reads. Throws NoTerminal.
+  TtyDevice(int inFd, int outFd, const char* termName, bool interactive);
+  ~TtyDevice();
+  TtyDevice(const TtyDevice&) = delete;
+  TtyDevice& operator=(const TtyDevice&) = delete;
+
+  // Sends what changed on `screen` since the last update, inside one
+  // synchronized update. Returns false, after showing a French message
+  // instead, while the terminal is smaller than 80 x 25.
+  bool present(const Screen& screen);
+
+  // Appends every key waiting on the terminal to `keys`, decoded.
+  TtyInput readKeys(std::deque<std::string>& keys);
+
+  void bell();
+  int inputFd() const { return inFd_; }
+  // Restores the terminal; idempotent.
+  void close();
+
+ private:
+  void setUpColours();
+  void decode(int status, unsigned int key, std::deque<std::string>& keys, TtyInput& input);
+
+  int inFd_;
+  int outFd_;
+  bool interactive_;
+  bool open_ = false;
+  bool fullRedraw_ = true;
+  bool tooSmallShown_ = false;
+  int colourMode_ = 0;  // 0 none, 8, 16 or 256
+  struct screen* screen_ = nullptr;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
+  int cursorState_ = -1;
+};
+
+}  // namespace console

@@ -1,0 +1,24 @@
+// The loan menu: the letterhead and the loan dossier.
+#include "console/cp437.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+void Application::LoanMenu() {
+  menuItems = {
+      {" SAISIE ENTETE  ", 3, 9, "saisie "},
+      {" SAUVER ENTETE  ", 4, 9, "sauvegarde"},
+      {" OUVRIR ENTETE  ", 5, 9, "ouvrir "},
+      {" SAISIE emprunt ", 6, 9, "saisie emprunt"},
+      {" SAUVE EMPRUNT  ", 7, 9, cp437("sauvegarde des données")},
+      {" COMPARAISON    ", 8, 9, cp437("tableau de comparaison à d'autres taux et montants")},
+      {" AMORTISSEMENT  ", 9, 9, "tableau des amortissements emprunt"},
+  };
+  subResult = MenuSelector(con, colours, 1, menuItems, false);
+  if (subResult < 1) return;
+  ActionFrame(con, colours);
+}
+
+}  // namespace tresovia

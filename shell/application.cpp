@@ -1,0 +1,119 @@
+#include "shell/application.h"
+
+#include "console/cp437.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+Application::Application(console::Console& c) : con(c) { loadColourTable(colours); }
+
+void Application::run() {
+  con.screen.showCursor(false);
+  mainItem = 1;
+  quitRequested = false;
+  while (!quitRequested) {
+    MainScreen();
+    subResult = -1;
+    while (subResult < 0) {
+      switch (mainItem) {
+        case 1: ExitMenu(); break;
+        case 2: LoanMenu(); break;
+        case 3: BankBookMenu(); break;
+        case 4: PrintMenu(); break;
+        default: ColourMenu(); break;
+      }
+      DrawBackdrop(con.screen, role(screenFore), role(screenBack));
+      if (subResult == MenuToLeft) mainItem = ((mainItem + 3) % 5) + 1;
+      if (subResult == MenuToRight) mainItem = (mainItem % 5) + 1;
+    }
+  }
+}
+
+void Application::MainScreen() {
+  console::Screen& screen = con.screen;
+  DrawBackdrop(screen, role(screenFore), role(screenBack));
+
+  screen.setColours(role(accent), role(panelBack));
+  DrawBox(screen, 9, 25, 13, 56);
+  screen.setColours(2);
+  PrintCentred(screen, 10, "TRESOVIA:  V.1.01");
+  screen.setColours(5);
+  PrintCentred(screen, 11, cp437("Utilisez les flèches"));
+
+  menuItems = {
+      {" SORTIE ", 3, 2, "SORTIE du logiciel"},
+      {"EMPRUNT ", 1, 9, "EMPRUNT BANCAIRE"},
+      {"GESTION ", 1, 18, "TRESOVIA"},
+      {"IMPRIME ", 1, 27, "Choix imprimante"},
+      {"COULEURS", 1, 36, "Choix couleurs"},
+  };
+
+  screen.setColours(role(accent), role(panelBack));
+  DrawBox(screen, 15, 3, 24, 40);
+  struct PanelLine {
+    int row;
+    int colour;
+    std::string label;
+    const std::string& value;
+  };
+  const PanelLine lines[] = {
+      {16, 3, "nom:", header.companyName},     {17, 2, "adresse:", header.address},
+      {18, 4, "codeP:", header.postCode},      {19, 5, "ville:", header.town},
+      {20, 6, "tel:", header.phone},           {21, 7, "fax:", header.fax},
+      {22, 9, cp437("N°r:"), header.registryNumber}, {23, 10, "pub:", header.advert},
+  };
+  for (const PanelLine& line : lines) {
+    screen.moveTo(line.row, 5);
+    screen.setColours(line.colour);
+    screen.write(line.label);
+    screen.write(line.value);
+    screen.newLine();
+  }
+
+  int chosen;
+  while ((chosen = MenuSelector(con, colours, mainItem, menuItems, true)) == MenuCancelled) {
+  }
+  mainItem = chosen;
+}
+
+void Application::ExitMenu() {
+  menuItems = {
+      {"  SORTIE  ", 3, 2, "SORTIE TRESOVIA "},
+      {" A PROPOS ", 4, 2, "A VOIR"},
+  };
+  subResult = MenuSelector(con, colours, 1, menuItems, false);
+  if (subResult == 1) {
+    quitRequested = true;
+  } else if (subResult == 2) {
+    ActionFrame(con, colours);
+    AboutBox();
+  }
+}
+
+void Application::AboutBox() {
+  console::Screen& screen = con.screen;
+  screen.setColours(role(accent), role(panelBack));
+  DrawBox(screen, 11, 20, 15, 60);
+  screen.moveTo(12, 27);
+  screen.setColours(14);
+  screen.write("TRESOVIA V. 1.0");
+  screen.newLine();
+  WaitBanner(con);
+}
+
+void Application::ColourMenu() {
+  static const char* const kLabels[] = {"===========", "FOND BLEU  ", "FOND CYAN  ",
+                                        "FOND ROUGE ", "FOND MAUVE ", "FOND MARRON",
+                                        "FOND GRIS  ", "FOND VERT  "};
+  menuItems.clear();
+  for (int i = 1; i <= 8; ++i) {
+    menuItems.push_back({kLabels[i - 1], i + 2, 36, cp437("couleur du fond d'écran")});
+  }
+  subResult = MenuSelector(con, colours, 1, menuItems, false);
+  if (subResult >= 2 && subResult <= 8) {
+    colours.currentScheme = subResult;
+  }
+}
+
+}  // namespace tresovia

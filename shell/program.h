@@ -1,0 +1,15 @@
+// A whole run of the main program on a console, from start-up to the end.
+#pragma once
+
+#include "console/console.h"
+
+namespace tresovia {
+
+// Prepares the screen and the colours, shows the title screen, runs the main
+// loop and clears the screen to light grey on black. A run-time error or a
+// break ends the run through its report. Returns the exit status: 0 after an
+// exit item, 1 after a report, 128 + n after signal n (SIGTERM, SIGHUP).
+// Headless runs let KeysExhausted through, for the test to see.
+int runProgram(console::Console& con);
+
+}  // namespace tresovia

@@ -1,0 +1,169 @@
+#include "shell/widgets.h"
+
+#include "console/cp437.h"
+#include "console/keys.h"
+
+namespace tresovia {
+
+using console::Console;
+using console::Screen;
+
+namespace {
+
+std::string repeat(unsigned char ch, int count) {
+  return std::string(static_cast<std::size_t>(count > 0 ? count : 0), static_cast<char>(ch));
+}
+
+constexpr unsigned char kDoubleCross = 206;   // ╬
+constexpr unsigned char kDarkShade = 178;     // ▓
+const std::string kBanner = " o o  A T T E N T E  o o  ";
+
+}  // namespace
+
+int centredColumn(int length) {
+  // 41 - length / 2 counted in half columns, so that a half rounds to even.
+  int twice = 82 - length;
+  if (twice % 2 == 0) return twice / 2;
+  int below = (twice - 1) / 2;
+  return below % 2 == 0 ? below : below + 1;
+}
+
+void DrawBox(Screen& screen, int top, int left, int bottom, int right) {
+  int inner = right - left + 1 - 2;
+  screen.moveTo(top, left);
+  screen.write("\xC9" + repeat(205, inner) + "\xBB");
+  for (int row = top + 1; row <= bottom - 1; ++row) {
+    screen.moveTo(row, left);
+    screen.write("\xBA" + repeat(' ', inner) + "\xBA");
+  }
+  screen.moveTo(bottom, left);
+  screen.write("\xC8" + repeat(205, inner) + "\xBC");
+}
+
+void PrintCentred(Screen& screen, int row, std::string_view text) {
+  screen.moveTo(row, centredColumn(static_cast<int>(text.size())));
+  screen.write(text);
+}
+
+void DrawBackdrop(Screen& screen, int fore, int back) {
+  screen.setTextWindow(2, 24);
+  screen.setColours(fore, back);
+  screen.clear();
+  screen.moveTo(6, 1);
+  const std::string band = repeat(kDoubleCross, 50);
+  for (int colour = 1; colour <= 15; ++colour) {
+    screen.setColours(colour);
+    screen.nextZone();
+    screen.write(band);
+    screen.newLine();
+  }
+  screen.moveTo(18, 33);
+  screen.setColours(15);
+  screen.write("TRESOVIA V. 1.0");
+  screen.newLine();
+  screen.resetTextWindow();
+}
+
+void StatusLine(Screen& screen, const ColourTable& colours, std::string_view text) {
+  screen.setColours(colours.roleColour(barFore), colours.roleColour(barBack));
+  screen.moveTo(25, 1);
+  screen.write(std::string(80, ' '));
+  PrintCentred(screen, 25, text);
+}
+
+int MenuSelector(Console& con, const ColourTable& colours, int initial,
+                 const std::vector<MenuItem>& items, bool horizontal) {
+  Screen& screen = con.screen;
+  auto role = [&](int r) { return colours.roleColour(r); };
+  const int n = static_cast<int>(items.size());
+  if (!horizontal) {
+    DrawBackdrop(screen, role(screenFore), role(screenBack));
+    const MenuItem& first = items.front();
+    const MenuItem& last = items.back();
+    int width = static_cast<int>(first.label.size());
+    screen.setColours(role(barFore), role(panelBack));
+    DrawBox(screen, first.row - 1, first.column - 1, first.row + n, first.column + width + 1);
+    screen.setColours(role(accent), 0);
+    for (int row = first.row; row <= first.row + n; ++row) {
+      screen.moveTo(row, first.column + width + 2);
+      screen.write(repeat(kDarkShade, 2));
+    }
+    screen.moveTo(last.row + 2, last.column + 2);
+    screen.write(repeat(kDarkShade, static_cast<int>(last.label.size()) + 2));
+  } else {
+    screen.setColours(role(barFore), role(barBack));
+    screen.moveTo(1, 1);
+    screen.write(std::string(80, ' '));
+  }
+  screen.setColours(role(barFore), role(barBack));
+  for (const MenuItem& item : items) {
+    screen.moveTo(item.row, item.column);
+    screen.write(item.label);
+  }
+
+  int s = initial;
+  auto previous = [&] { s = ((n - 2 + s) % n) + 1; };
+  auto next = [&] { s = (s % n) + 1; };
+  while (true) {
+    const MenuItem& item = items[static_cast<std::size_t>(s - 1)];
+    screen.setColours(role(highlightFore), role(accent));
+    screen.moveTo(item.row, item.column);
+    screen.write(item.label);
+    StatusLine(screen, colours, item.help);
+
+    std::string key = con.keyboard.waitKey();
+
+    screen.setColours(role(screenBack), role(barBack));
+    screen.moveTo(item.row, item.column);
+    screen.write(item.label);
+
+    if (key == console::keys::Enter) return s;
+    if (key == console::keys::Escape) return MenuCancelled;
+    if (key == console::keys::Up) {
+      if (horizontal) {
+        con.speaker.beep();
+      } else {
+        previous();
+      }
+    } else if (key == console::keys::Down) {
+      if (horizontal) return s;
+      next();
+    } else if (key == console::keys::Left) {
+      if (!horizontal) return MenuToLeft;
+      previous();
+    } else if (key == console::keys::Right) {
+      if (!horizontal) return MenuToRight;
+      next();
+    } else {
+      con.speaker.beep();
+    }
+  }
+}
+
+void WaitBanner(Console& con) {
+  Screen& screen = con.screen;
+  screen.setColours(11, 9);
+  con.keyboard.discardPending();
+  while (con.keyboard.poll().empty()) {
+    con.speaker.beep();
+    for (int i = 1; i <= 10; ++i) {
+      con.clock.pause(kBannerStepMs);
+      screen.moveTo(1, 4);
+      screen.write(std::string_view(kBanner).substr(static_cast<std::size_t>(10 - i)));
+      screen.newLine();
+    }
+  }
+}
+
+void ActionFrame(Console& con, const ColourTable& colours) {
+  Screen& screen = con.screen;
+  con.speaker.beep();
+  screen.clear();
+  DrawBackdrop(screen, colours.roleColour(screenFore), colours.roleColour(screenBack));
+  DrawBox(screen, 6, 15, 20, 65);
+  DrawBox(screen, 7, 17, 19, 63);
+  screen.setColours(11);
+  con.clock.pause(kBannerStepMs * 1.5);
+}
+
+}  // namespace tresovia

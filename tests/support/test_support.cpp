@@ -1,0 +1,60 @@
+#include "tests/support/test_support.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  auto base = std::filesystem::temp_directory_path();
+  do {
+    path_ = base / ("tresovia-test-" + std::to_string(rd()));
+  } while (std::filesystem::exists(path_));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::write(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool TempDir::exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
+
+std::string textAt(const console::Screen& screen, int row, int col, int length) {
+  return screen.textAt(row, col, length);
+}
+
+std::string coloursOf(const console::Screen& screen, int row, int col, int length) {
+  const console::Cell& first = screen.cell(row, col);
+  for (int c = col; c < col + length; ++c) {
+    const console::Cell& cell = screen.cell(row, c);
+    if (cell.fg != first.fg || cell.bg != first.bg) return "mixed";
+  }
+  return std::to_string(first.fg) + "/" + std::to_string(first.bg);
+}
+
+std::string dump(const console::Screen& screen) {
+  std::string out;
+  for (int r = 1; r <= console::Screen::kRows; ++r) {
+    out += (r < 10 ? " " : "") + std::to_string(r) + "|" + screen.rowText(r) + "|\n";
+  }
+  return out;
+}
+
+}  // namespace testing_support
