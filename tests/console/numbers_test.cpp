@@ -1,0 +1,321 @@
+#include "console/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console/run_time_error.h"
+
+namespace console {
+namespace {
+
+struct IntegerCase {
+  int value;
+  std::string plain;
+};
+
+TEST(PlainForm, IntegerHasSignPositionAndTrailingBlank) {
+  const std::vector<IntegerCase> cases = {
+      {6, " 6 "},         {-12, "-12 "},       {0, " 0 "},
+      {32767, " 32767 "}, {-32768, "-32768 "}, {100, " 100 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.plain) << c.value;
+}
+
+struct DoubleCase {
+  double value;
+  std::string plain;
+};
+
+TEST(PlainForm, Double) {
+  const std::vector<DoubleCase> cases = {
+      {1234.5, " 1234.5 "},
+      {100.0, " 100 "},
+      {-0.25, "-.25 "},
+      {0.05, " .05 "},
+      {0.1 + 0.2, " .3 "},
+      {2.0 / 3.0, " .6666666666666666 "},
+      {1e16, " 1D+16 "},
+      {1.2345678901234568e17, " 1.234567890123457D+17 "},
+      {0.012345678901234567, " 1.234567890123457D-02 "},
+      // A whole-number double has no point.
+      {3.0, " 3 "},
+      {-7.0, "-7 "},
+      {0.0, " 0 "},
+      {-0.0, " 0 "},
+      {0.1, " .1 "},
+      {-1.0 / 3.0, "-.3333333333333333 "},
+      {2.675, " 2.675 "},
+      {12345678.9, " 12345678.9 "},
+      // Sixteen digits before the point still fit the fixed form; seventeen do not.
+      {9999999999999998.0, " 9999999999999998 "},
+      {1e15, " 1000000000000000 "},
+      {12345678901234567.0, " 1.234567890123457D+16 "},
+      // The last digit may lie 16 places after the point, not 17.
+      {1e-16, " .0000000000000001 "},
+      {1.5e-16, " 1.5D-16 "},
+      {1e-17, " 1D-17 "},
+      {0.001, " .001 "},
+      // The nearest double to 10^23 lies below it; the one to 10^24 rounds up to it.
+      {1e23, " 9.999999999999999D+22 "},
+      {1e24, " 1D+24 "},
+      {99.99999999999999, " 99.99999999999999 "},
+      {1e100, " 1D+100 "},
+      {-1e-100, "-1D-100 "},
+      {DBL_MAX, " 1.797693134862316D+308 "},
+      {std::numeric_limits<double>::denorm_min(), " 4.940656458412465D-324 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.plain) << c.value;
+}
+
+TEST(PlainForm, NonFiniteValueIsAnOverflow) {
+  for (const double value :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
+    try {
+      formatNumber(value);
+      ADD_FAILURE() << "no error for " << value;
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, ErrorCode::Overflow);
+    }
+  }
+}
+
+// What a data file stores comes back as the same number.
+TEST(PlainForm, ReadsBackThroughTheNumberRules) {
+  for (const double value : {1234.5, -0.25, 0.05, 1e16, 1.234567890123457e17, 1e-300, 123.456,
+                             -98765.4321, 0.0, 1e-16, 1.5e-16, 4.25e200}) {
+    EXPECT_EQ(numericValue(formatNumber(value)), value) << formatNumber(value);
+  }
+  // Beyond sixteen digits the stored number is the sixteen-digit one.
+  EXPECT_EQ(numericValue(formatNumber(2.0 / 3.0)), 0.6666666666666666);
+}
+
+struct MaskCase {
+  std::string mask;
+  double value;
+  std::string masked;
+};
+
+TEST(MaskedForm, Examples) {
+  const std::vector<MaskCase> cases = {
+      {"######.##", 1234.567, "  1234.57"},
+      {"######.##", -1234.567, " -1234.57"},
+      {"##.##", 0.5, " 0.50"},
+      {"##.##", -0.5, "-0.50"},
+      {"##.##", 0.001, " 0.00"},
+      {"##.##", -0.004, "-0.00"},
+      {"####", 0.4, "   0"},
+      {"####", 2.5, "   3"},
+      {"####", 9999.5, "%10000"},
+      {"####.##", 0.125, "   0.13"},
+      {"####.##", 12345.678, "%12345.68"},
+      {"#####.##  ", 3, "    3.00  "},
+      {"######.##", 1.5e10, "% 15000.00D+06"},
+      {"######.##", -1.5e10, "%-15000.00D+06"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatUsing(c.mask, c.value), c.masked) << c.mask << " " << c.value;
+  }
+}
+
+TEST(MaskedForm, EveryMask) {
+  const std::vector<MaskCase> cases = {
+      // Amounts.
+      {"######.##", 0, "     0.00"},
+      {"######.##", 2.675, "     2.67"},  // stored as 2.67499999...
+      {"######.##", 1.005, "     1.00"},  // stored as 1.00499999...
+      {"######.##", 0.125, "     0.13"},
+      {"######.##", 999999.99, "999999.99"},
+      {"######.##", -99999.5, "-99999.50"},
+      {"######.##", 999999.995, "999999.99"},  // stored as 999999.99499...
+      {"######.##", 999999.996, "%1000000.00"},
+      {"######.##", -999999.5, "%-999999.50"},
+      {"######.##", 1234567890, "%1234567890.00"},
+      {"######.##", -123456789, "%-123456789.00"},
+      {"######.##", 12345678901, "% 12345.68D+06"},
+      {"######.##", -1234567890, "%-12345.68D+05"},
+      {"######.##", 99999999999, "% 10000.00D+07"},
+      {"######.##", 1e300, "% 10000.00D+296"},
+      {"#####.##", 3, "    3.00"},
+      {"#####.##", 99999.99, "99999.99"},
+      {"#####.##", -9999.99, "-9999.99"},
+      {"#####.##", -99999.99, "%-99999.99"},
+      {"#####.##", -0.001, "   -0.00"},
+      // Comparison grid cells.
+      {"####.##", 1234.5, "1234.50"},
+      {"####.##", 9999.995, "%10000.00"},
+      {"####.##", -0.001, "  -0.00"},
+      {"####.##", 0.005, "   0.01"},  // stored just above the half
+      // Rates.
+      {"##.##", 10.2, "10.20"},
+      {"##.##", 99.99, "99.99"},
+      {"##.##", 99.995, "%100.00"},
+      {"##.##", -10, "%-10.00"},
+      {"##.##", -0.005, "-0.01"},
+      {"##.##", 6.35, " 6.35"},
+      // Instalment numbers.
+      {"####", 12, "  12"},
+      {"####", -2.5, "  -3"},
+      {"####", -0.4, "  -0"},
+      {"####", 0.5, "   1"},
+      {"####", 9999.4, "9999"},
+      {"####", -999.5, "%-1000"},
+      {"####", 123456789, "% 123D+06"},
+      {"####", -123456789, "%-123D+06"},
+      // Literal text after the field, also after an overflow.
+      {"#####.##  ", -1234.5, "-1234.50  "},
+      {"#####.##  ", 123456.789, "%123456.79  "},
+      {"#####.##  ", 0, "    0.00  "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatUsing(c.mask, c.value), c.masked) << c.mask << " " << c.value;
+  }
+}
+
+TEST(MaskedForm, NonFiniteValueIsAnOverflow) {
+  EXPECT_THROW(formatUsing("####", std::numeric_limits<double>::infinity()), RunTimeError);
+  EXPECT_THROW(formatUsing("##.##", std::numeric_limits<double>::quiet_NaN()), RunTimeError);
+}
+
+struct TextValueCase {
+  std::string text;
+  double value;
+};
+
+TEST(NumberRules, NumericValue) {
+  const std::vector<TextValueCase> cases = {
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"  -3.5E2xyz", -350},
+      {"12,50", 12},
+      {"1 500", 1500},
+      {"1 2 . 5 E 1", 125},
+      {"- 5", -5},
+      {"+7", 7},
+      {"-.5", -0.5},
+      {".5", 0.5},
+      {"1.2.3", 1.2},
+      {"1.5D3", 1500},
+      {"1.5d-3", 0.0015},
+      {"2e+2", 200},
+      {"1E", 1},
+      {"1E+x", 1},
+      {"007", 7},
+      {"   ", 0},
+      {"-", 0},
+      {".", 0},
+      {"-x", 0},
+      // Plain forms as the data files hold them.
+      {" 1D+16 ", 1e16},
+      {"-.25 ", -0.25},
+      {" 1.234567890123457D-02 ", 0.01234567890123457},
+      // Type marks end the number.
+      {"12#", 12},
+      {"3.5!", 3.5},
+      {"12%3", 12},
+      {"7&8", 7},
+      // Radix forms, without blanks inside.
+      {"&H1F", 31},
+      {"&hff", 255},
+      {"  &HFFFF", 65535},
+      {"&O17", 15},
+      {"&o777", 511},
+      {"&17", 15},
+      {"&18", 1},
+      {"&H 1F", 0},
+      {"& 17", 0},
+      {"&HG", 0},
+      {"&HFF#", 255},
+      // Correctly rounded conversions.
+      {"0.1", 0.1},
+      {"9007199254740993", 9007199254740992.0},
+      {"9007199254740995", 9007199254740996.0},
+      {"1.0000000000000000000000000000001", 1.0},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0},
+      {"0.000000000000000000000000000001", 1e-30},
+      {"1.7976931348623157E308", DBL_MAX},
+      {"4.9E-324", std::numeric_limits<double>::denorm_min()},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308},
+      {"1E-400", 0},
+      {"0E999999999999", 0},
+      {"&HFFFFFFFFFFFFFFFFF", 295147905179352825856.0},      // 2^68 - 1 rounds to 2^68
+      {"&O1777777777777777777777", 18446744073709551616.0},  // 2^64 - 1 rounds to 2^64
+  };
+  for (const auto& c : cases) EXPECT_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumberRules, ZeroNeverCarriesASign) {
+  EXPECT_FALSE(std::signbit(numericValue("-0")));
+  EXPECT_FALSE(std::signbit(numericValue("-1E-400")));
+}
+
+TEST(NumberRules, TooLargeForADoubleIsAnOverflow) {
+  const std::vector<std::string> texts = {"1E400", "1.8E308", "-1E309", "  99999999999 E 299",
+                                          "&H" + std::string(257, 'F')};
+  for (const std::string& text : texts) {
+    const NumberScan scan = scanNumber(text);
+    EXPECT_TRUE(scan.overflow) << text;
+    try {
+      numericValue(text);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, ErrorCode::Overflow) << text;
+    }
+  }
+  EXPECT_FALSE(scanNumber("1.7976931348623158E308").overflow);  // rounds down to the largest
+}
+
+struct ScanCase {
+  std::string text;
+  std::size_t end;
+  bool hasDigits;
+  bool hasPointOrExponent;
+  char typeMark;
+};
+
+// Line input checks what follows the number, so where it ends matters.
+TEST(NumberRules, WhereTheNumberEnds) {
+  const std::vector<ScanCase> cases = {
+      {"12abc", 2, true, false, 0},
+      {"  -3.5E2xyz", 8, true, true, 0},
+      {"12 ", 2, true, false, 0},
+      {"1 500 x", 5, true, false, 0},
+      {"12,5", 2, true, false, 0},
+      {"", 0, false, false, 0},
+      {"   ", 3, false, false, 0},
+      {"abc", 0, false, false, 0},
+      {"-", 1, false, false, 0},
+      {".", 1, false, true, 0},
+      {"12.", 3, true, true, 0},
+      {"12E", 3, true, true, 0},
+      {"12#", 3, true, false, '#'},
+      {"1.5%", 4, true, true, '%'},
+      {"1E5!", 4, true, true, '!'},
+      {"12&", 3, true, false, '&'},
+      {"12 %", 2, true, false, 0},  // a mark must follow the number directly
+      {"&HFF&", 5, true, false, '&'},
+      {"&", 1, false, false, 0},
+      {"&H", 2, false, false, 0},
+      {"&O78", 3, true, false, 0},
+      // Without a number there is no type mark to end it.
+      {"#", 0, false, false, 0},
+      {"-%", 1, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    const NumberScan scan = scanNumber(c.text);
+    EXPECT_EQ(scan.end, c.end) << '"' << c.text << '"';
+    EXPECT_EQ(scan.hasDigits, c.hasDigits) << '"' << c.text << '"';
+    EXPECT_EQ(scan.hasPointOrExponent, c.hasPointOrExponent) << '"' << c.text << '"';
+    EXPECT_EQ(scan.typeMark, c.typeMark) << '"' << c.text << '"';
+    EXPECT_FALSE(scan.overflow) << '"' << c.text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace console
