@@ -3,6 +3,7 @@
 
 #include "console/clock.h"
 #include "console/keyboard.h"
+#include "console/record_file.h"
 #include "console/screen.h"
 #include "console/speaker.h"
 #include "console/terminal.h"
@@ -10,8 +11,10 @@
 namespace console {
 
 struct Console {
-  // The console of a run on `terminal` (headless or real), which must outlive it.
-  explicit Console(Terminal& t) : terminal(t), screen(t), keyboard(t), speaker(t), clock(t) {
+  // The console of a run on `t` (headless or real), which must outlive it,
+  // with its data files in `dataDirectory`.
+  explicit Console(Terminal& t, std::filesystem::path dataDirectory = ".")
+      : terminal(t), screen(t), keyboard(t), speaker(t), clock(t), files(std::move(dataDirectory)) {
     terminal.attachScreen(&screen);
   }
   Console(const Console&) = delete;
@@ -23,6 +26,7 @@ struct Console {
   Keyboard keyboard;
   Speaker speaker;
   Clock clock;
+  RecordFiles files;
 };
 
 }  // namespace console

@@ -16,6 +16,7 @@ void finishReport(Console& con) {
   con.keyboard.discardPending();
   con.keyboard.waitKey();
   con.screen.newLine();
+  con.files.abandonAll();
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ inline constexpr int kExitAfterReport = 1;
 // Shows the report of `error` at the cursor (a line break, the French message
 // and where it arose, an empty row, "Appuyez sur une touche pour retourner au
 // système"), discards the keys typed before it, waits for one key, breaks the
-// line and closes every file. The caller then ends the run.
+// line and closes every file: complete appended lines stay, and a file being
+// rewritten keeps its old contents. The caller then ends the run.
 void reportFatalError(Console& con, const RunTimeError& error);
 
 // The break report: "*Rupture*" at the cursor, then as reportFatalError from

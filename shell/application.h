@@ -8,8 +8,15 @@
 
 #include <vector>
 
+#include "bankbook/account_names.h"
+#include "bankbook/book_entry.h"
+#include "bankbook/entry_counter.h"
+#include "bankbook/month_totals.h"
+#include "bankbook/year_totals.h"
 #include "console/console.h"
+#include "loan/amortization_schedule.h"
 #include "loan/company_header.h"
+#include "loan/loan_record.h"
 #include "shell/colours.h"
 #include "shell/widgets.h"
 
@@ -39,6 +46,8 @@ class Application {
   // --- Bank book
   void BankBookMenu();
 
+  // --- Fixed-asset depreciation
+
   // --- Printing
   void PrintMenu();
 
@@ -53,7 +62,17 @@ class Application {
   int subResult = -1;
   std::vector<MenuItem> menuItems;
 
+  // Loan module
   CompanyHeader header;
+  LoanRecord loan;
+  AmortizationSchedule schedule;
+
+  // Bank book
+  AccountNames accountNames;
+  EntryCounter counter;
+  BookEntry currentEntry;   // the entry being typed (the current row of the capture table)
+  double currentMonth = 0;  // last month typed at the monthly table; 0 until then
+  MonthTotals monthTotals;
 };
 
 }  // namespace tresovia

@@ -1,0 +1,18 @@
+// One bank-book entry, six texts kept exactly as typed, filed in the month
+// file of its month (cb1.dat to cb12.dat).
+#pragma once
+
+#include <string>
+
+namespace tresovia {
+
+struct BookEntry {
+  std::string account;  // order number 1 to 5 of the account, as typed
+  std::string label;
+  std::string cheque;
+  std::string amount;   // read as a number only where it is used
+  std::string kind;     // "D" expense, "R" receipt
+  std::string date;
+};
+
+}  // namespace tresovia
