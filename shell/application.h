@@ -47,6 +47,8 @@ class Application {
   void BankBookMenu();
 
   // --- Fixed-asset depreciation
+  // Bank-book menu item 9: one asset's straight-line depreciation table.
+  void depreciationCalculator();
 
   // --- Printing
   void PrintMenu();
