@@ -1,0 +1,102 @@
+// The set-up of a data directory: every data file of the bookkeeping program
+// created with its initial contents, in a fixed order, with the progress shown
+// on the screen and paced by short pauses.
+//
+// One sequence drives both ways of showing the progress: the screen always
+// receives it (on a headless console it is only a model, and the pauses only
+// move the virtual clock), and when a stream of plain lines is given, every
+// text written on the screen is also written there as one UTF-8 line.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/run_time_error.h"
+
+namespace setup {
+
+// What a data file holds right after the set-up.
+enum class InitialContents {
+  Empty,         // zero bytes
+  ColourScheme,  // " 6 " and CR LF: colour scheme 6
+  EntryCounter,  // " 1 ", the zone blanks, " 1 " and CR LF: entry 1 on row 1
+};
+
+// One creation of the sequence: the file, what it gets, and the N of the
+// progress message "fichier N" shown after it (0: neither message nor pause).
+struct DataFileCreation {
+  std::string_view name;
+  InitialContents contents;
+  int progressNumber;
+};
+
+// The first group (letterhead, loan, accounts, counter, year files: 9
+// creations) and the second group (month entries, month totals, the year files
+// again and the unused loan file: 27 creations). 36 creations in all, which
+// leave 34 files since the two year files are created twice.
+std::span<const DataFileCreation> managementFiles();
+std::span<const DataFileCreation> accountAndTotalFiles();
+inline constexpr int kCreationCount = 36;
+
+// The pauses that give the user time to read the screen.
+inline constexpr double kShortPauseMs = 50.0;
+inline constexpr double kLongPauseMs = 40 * kShortPauseMs;
+
+// A data file that could not be created, written or closed.
+struct DataFileFailure : std::runtime_error {
+  DataFileFailure(console::ErrorCode code, std::string fileName, std::string_view step,
+                  int creation);
+  console::ErrorCode code;
+  std::string fileName;
+  std::string step;  // "création", "écriture" or "fermeture"
+  int creation;      // 1 to 36, its rank in the sequence
+};
+
+// The one-line report of `failure`, in UTF-8 (also its what()):
+// "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)".
+std::string failureLine(const DataFileFailure& failure);
+
+// The whole set-up on `con`, its files in the console's data directory: the
+// first group under its heading, the screen that says it is done, the second
+// group under its heading (scrolling the text window), the final message with
+// the long pause, and a cleared screen. `plainLines`, when given, also
+// receives every text shown, one line each. Needs the screen as the console
+// starts it (light grey on black, text window rows 1 to 24). Throws
+// DataFileFailure at the first file that fails: the files created before it
+// keep their new contents, the failing one and those after it are untouched,
+// and no file stays open; the screen is left as it was at that moment.
+void createDataFiles(console::Console& con, std::ostream* plainLines = nullptr);
+
+// The stages of createDataFiles, in their order, for a caller that looks at
+// the screen between them. Each throws as createDataFiles does.
+// Clears the screen, shows the first heading, sets the messages' colour and
+// creates the first group.
+void createManagementFiles(console::Console& con, std::ostream* plainLines);
+// The screen that says the first group is created.
+void announceManagementFilesCreated(console::Console& con, std::ostream* plainLines);
+// Clears the screen, shows the second heading and creates the second group.
+void createAccountAndTotalFiles(console::Console& con, std::ostream* plainLines);
+// The final message, the long pause, and the cleared screen.
+void announceAllFilesCreated(console::Console& con, std::ostream* plainLines);
+
+// Exit status after a failure.
+inline constexpr int kExitAfterFailure = 1;
+
+// A run on the screen of a terminal: the set-up, and after a failure the
+// report line at the cursor, an empty row, "Appuyez sur une touche pour
+// retourner au système" and a wait for one key (keys typed before are
+// discarded). Returns 0, or kExitAfterFailure after a failure or a break
+// (Ctrl+C), or 128 + n after signal n. Headless, a wait for a key that was
+// never typed throws console::KeysExhausted.
+int runOnScreen(console::Console& con);
+
+// A run without a terminal, on a headless console (pauses cost nothing):
+// every text shown goes to `out` as a line, a failure's report line to `err`.
+// Returns 0 or kExitAfterFailure.
+int runWithPlainLines(console::Console& con, std::ostream& out, std::ostream& err);
+
+}  // namespace setup

@@ -1,0 +1,54 @@
+// tresovia_init: creates every data file of the bookkeeping program, with its
+// initial contents, in the current directory.
+//
+// On a terminal the progress is shown on the screen; when standard input or
+// output is not a terminal (a script, a pipe) the same files are created and
+// the progress goes to standard output as plain lines, a failure to standard
+// error, without the pauses.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "console/console.h"
+#include "setup/data_files_setup.h"
+
+namespace {
+
+int runOnTerminal(console::Terminal& terminal) {
+  int status = 0;
+  try {
+    console::Console con(terminal);
+    status = setup::runOnScreen(con);
+  } catch (const std::exception& e) {
+    terminal.close();
+    std::fprintf(stderr, "tresovia_init : erreur interne : %s\n", e.what());
+    return 70;
+  }
+  terminal.close();
+  return status;
+}
+
+int runWithoutTerminal() {
+  console::Terminal headless;
+  console::Console con(headless);
+  return setup::runWithPlainLines(con, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    std::unique_ptr<console::Terminal> terminal;
+    try {
+      terminal = console::Terminal::openStandardTerminal();
+    } catch (const console::NoTerminal&) {
+      // A terminal that cannot be used (unknown type) still gets its files.
+      return runWithoutTerminal();
+    }
+    return runOnTerminal(*terminal);
+  }
+  return runWithoutTerminal();
+}
