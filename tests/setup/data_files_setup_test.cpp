@@ -1,0 +1,416 @@
+#include "setup/data_files_setup.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::coloursOf;
+using testing_support::dump;
+using testing_support::TempDir;
+
+const std::string kColourLine = " 6 \r\n";
+// " 1 " fills columns 0-2, the zone blanks reach column 14, then " 1 ".
+const std::string kCounterLine = " 1 " + std::string(11, ' ') + " 1 \r\n";
+
+// The 34 files a set-up leaves, with their bytes.
+std::map<std::string, std::string> expectedFiles() {
+  std::map<std::string, std::string> files{
+      {"coul.dat", kColourLine},
+      {"banq.dat", ""},
+      {"empr1.dat", ""},
+      {"empr2.dat", ""},
+      {"empr3.dat", ""},
+      {"compte.dat", ""},
+      {"compteur.dat", kCounterLine},
+      {"ttg.dat", ""},
+      {"ttgan.dat", ""},
+      {"empr.dat", ""},
+  };
+  for (int month = 1; month <= 12; ++month) {
+    files["cb" + std::to_string(month) + ".dat"] = "";
+    files["tt" + std::to_string(month) + ".dat"] = "";
+  }
+  return files;
+}
+
+// Every file of `directory` (hidden ones too) with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+// The lines a whole set-up shows, in order.
+std::vector<std::string> expectedLines() {
+  std::vector<std::string> lines{"CREATION DES FICHIERS GESTION PERIPHERIQUES"};
+  for (int n = 1; n <= 8; ++n) lines.push_back("fichier " + std::to_string(n));
+  lines.push_back(" FICHIERS GESTION CREES ! ");
+  lines.push_back(" CREATION DES FICHIERS COMPTES ET TOTAUX");
+  for (int n = 9; n <= 35; ++n) lines.push_back("fichier " + std::to_string(n));
+  lines.push_back("TOUS LES FICHIERS SONT CREES ");
+  return lines;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string trimmedRow(const console::Screen& screen, int row) {
+  std::string text = screen.rowText(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+void expectBlankRows(const console::Screen& screen, int first, int last) {
+  for (int row = first; row <= last; ++row)
+    EXPECT_EQ(trimmedRow(screen, row), "") << "row " << row << "\n" << dump(screen);
+}
+
+void writeProtect(const TempDir& dir, const std::string& name, std::string_view oldBytes) {
+  dir.write(name, oldBytes);
+  ASSERT_EQ(::chmod((dir.path() / name).c_str(), 0444), 0);
+}
+
+TEST(DataFilesSetup, LeavesTheThirtyFourFilesWithTheirInitialBytes) {
+  TempDir dir;
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  createDataFiles(con);
+  EXPECT_EQ(filesIn(dir.path()), expectedFiles());
+}
+
+TEST(DataFilesSetup, ASecondRunReplacesEveryDataFileAndGivesTheSameBytes) {
+  TempDir dir;
+  dir.write("coul.dat", " 3 \r\n");
+  dir.write("banq.dat", "DUPONT SARL\r\n12 rue des Lilas\r\n");
+  dir.write("compteur.dat", " 57 " + std::string(10, ' ') + " 4 \r\n");
+  dir.write("cb3.dat", "\"57\",\"03/03\",\"loyer\",\"x\",\"y\",-450\r\n");
+  dir.write("ttg.dat", " 1  2  3 \r\n");
+  {
+    console::Terminal terminal;
+    console::Console con(terminal, dir.path());
+    createDataFiles(con);
+  }
+  std::map<std::string, std::string> first = filesIn(dir.path());
+  EXPECT_EQ(first, expectedFiles());
+  {
+    console::Terminal terminal;
+    console::Console con(terminal, dir.path());
+    createDataFiles(con);
+  }
+  EXPECT_EQ(filesIn(dir.path()), first);
+}
+
+TEST(DataFilesSetup, ShowsEachStageOnTheScreenAndPacesItWithTheShortPause) {
+  TempDir dir;
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  const console::Screen& screen = con.screen;
+
+  createManagementFiles(con, nullptr);
+  EXPECT_EQ(trimmedRow(screen, 10),
+            std::string(19, ' ') + "CREATION DES FICHIERS GESTION PERIPHERIQUES");
+  EXPECT_EQ(coloursOf(screen, 10, 20, 43), "7/0");
+  for (int n = 1; n <= 8; ++n) {
+    EXPECT_EQ(trimmedRow(screen, 10 + n), "fichier " + std::to_string(n)) << dump(screen);
+    EXPECT_EQ(coloursOf(screen, 10 + n, 1, 9), "10/0");
+  }
+  expectBlankRows(screen, 1, 9);
+  expectBlankRows(screen, 19, 25);
+  EXPECT_EQ(screen.row(), 19);
+  EXPECT_EQ(screen.column(), 1);
+  // The heading and eight messages; the ninth file has no message and no pause.
+  EXPECT_DOUBLE_EQ(con.clock.nowMs(), 9 * kShortPauseMs);
+  EXPECT_TRUE(dir.exists("ttgan.dat"));
+  EXPECT_FALSE(dir.exists("cb1.dat"));
+
+  announceManagementFilesCreated(con, nullptr);
+  EXPECT_EQ(trimmedRow(screen, 1), " FICHIERS GESTION CREES !");
+  EXPECT_EQ(coloursOf(screen, 1, 1, 80), "10/0");
+  expectBlankRows(screen, 2, 25);
+  EXPECT_DOUBLE_EQ(con.clock.nowMs(), 10 * kShortPauseMs);
+
+  createAccountAndTotalFiles(con, nullptr);
+  // 27 messages from row 11 on: the 14th reaches row 24, and the line breaks
+  // after it and after the 13 others scroll the window (rows 1 to 24) 14 times,
+  // which takes the heading away and leaves row 24 empty.
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(trimmedRow(screen, row), "fichier " + std::to_string(row + 12)) << dump(screen);
+  expectBlankRows(screen, 24, 25);
+  EXPECT_EQ(coloursOf(screen, 24, 1, 80), "10/0");
+  EXPECT_EQ(screen.row(), 24);
+  EXPECT_DOUBLE_EQ(con.clock.nowMs(), 37 * kShortPauseMs);
+
+  announceAllFilesCreated(con, nullptr);
+  expectBlankRows(screen, 1, 25);
+  EXPECT_DOUBLE_EQ(con.clock.nowMs(), 37 * kShortPauseMs + kLongPauseMs);
+  EXPECT_EQ(filesIn(dir.path()), expectedFiles());
+}
+
+TEST(DataFilesSetup, TheScrollingStartsWhenTheMessagesReachTheLastRowOfTheWindow) {
+  TempDir dir;
+  // The 14th message of the second group is the last one that needs no scroll:
+  // make the 15th creation of that group fail and look at the screen it left.
+  writeProtect(dir, "tt3.dat", "");
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  createManagementFiles(con, nullptr);
+  announceManagementFilesCreated(con, nullptr);
+  EXPECT_THROW(createAccountAndTotalFiles(con, nullptr), DataFileFailure);
+  const console::Screen& screen = con.screen;
+  EXPECT_EQ(trimmedRow(screen, 9),
+            std::string(19, ' ') + " CREATION DES FICHIERS COMPTES ET TOTAUX")
+      << dump(screen);
+  EXPECT_EQ(coloursOf(screen, 9, 20, 40), "10/0");
+  EXPECT_EQ(trimmedRow(screen, 10), "fichier 9");
+  EXPECT_EQ(trimmedRow(screen, 23), "fichier 22");
+  expectBlankRows(screen, 24, 25);
+}
+
+TEST(DataFilesSetup, TheFinalMessageIsShownBeforeTheLongPause) {
+  TempDir dir;
+  TempDir scratch;
+  fs::path shown = scratch.path() / "display.bin";
+  int fd = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  {
+    console::Terminal terminal;
+    terminal.attachDisplay(fd, "xterm");
+    console::Console con(terminal, dir.path());
+    createManagementFiles(con, nullptr);
+    announceManagementFilesCreated(con, nullptr);
+    createAccountAndTotalFiles(con, nullptr);
+    double before = con.clock.nowMs();
+    announceAllFilesCreated(con, nullptr);
+    EXPECT_DOUBLE_EQ(con.clock.nowMs() - before, kLongPauseMs);
+  }
+  ::close(fd);
+  // Every pause shows the screen first, so what the terminal received holds
+  // the final message although the screen is cleared after the pause.
+  std::string bytes = scratch.read("display.bin");
+  EXPECT_NE(bytes.find("TOUS LES FICHIERS SONT CREES"), std::string::npos);
+  EXPECT_NE(bytes.find("fichier 35"), std::string::npos);
+}
+
+TEST(DataFilesSetup, PlainLinesGiveEveryTextShownInOrder) {
+  TempDir dir;
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runWithPlainLines(con, out, err), 0);
+  EXPECT_EQ(linesOf(out.str()), expectedLines());
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(filesIn(dir.path()), expectedFiles());
+}
+
+struct FailureCase {
+  std::string protectedFile;
+  int creation;
+  std::string lastMessage;  // the last progress line before the failure
+};
+
+class FailingSetup : public ::testing::TestWithParam<FailureCase> {};
+
+// Old data in files before and after the failing one; the failing file is
+// write-protected with old contents of its own.
+TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndLeavesTheLaterOnesAlone) {
+  const FailureCase& c = GetParam();
+  TempDir dir;
+  std::map<std::string, std::string> old{{"coul.dat", " 2 \r\n"},
+                                         {"compteur.dat", " 9 " + std::string(11, ' ') + " 3 \r\n"},
+                                         {"cb5.dat", "\"1\",\"a\"\r\n"},
+                                         {"tt12.dat", " 10  20 \r\n"},
+                                         {"empr.dat", "x\r\n"}};
+  for (const auto& [name, bytes] : old)
+    if (name != c.protectedFile) dir.write(name, bytes);
+  writeProtect(dir, c.protectedFile, "ancien\r\n");
+
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runWithPlainLines(con, out, err), kExitAfterFailure);
+  EXPECT_EQ(err.str(), "Erreur 70 : Accès refusé (création de " + c.protectedFile + ", " +
+                           std::to_string(c.creation) + (c.creation == 1 ? "re" : "e") +
+                           " sur 36)\n");
+  std::vector<std::string> lines = linesOf(out.str());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), c.lastMessage);
+
+  // Files of the creations before the failing one are new, the rest as they were.
+  std::vector<std::string> order;
+  for (const DataFileCreation& f : managementFiles()) order.emplace_back(f.name);
+  for (const DataFileCreation& f : accountAndTotalFiles()) order.emplace_back(f.name);
+  ASSERT_EQ(order.size(), 36u);
+  std::map<std::string, std::string> expected = old;
+  expected[c.protectedFile] = "ancien\r\n";
+  std::map<std::string, std::string> fresh = expectedFiles();
+  for (int i = 0; i < c.creation - 1; ++i) expected[order[i]] = fresh[order[i]];
+  EXPECT_EQ(filesIn(dir.path()), expected);
+  struct stat status {};
+  ASSERT_EQ(::stat((dir.path() / c.protectedFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0444u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingSetup,
+    ::testing::Values(FailureCase{"coul.dat", 1, "CREATION DES FICHIERS GESTION PERIPHERIQUES"},
+                      FailureCase{"banq.dat", 2, "fichier 1"},
+                      FailureCase{"ttgan.dat", 9, "fichier 8"},
+                      FailureCase{"cb1.dat", 10, " CREATION DES FICHIERS COMPTES ET TOTAUX"},
+                      FailureCase{"tt7.dat", 28, "fichier 26"},
+                      FailureCase{"empr.dat", 36, "fichier 34"}),
+    [](const ::testing::TestParamInfo<FailureCase>& testCase) {
+      std::string name = testCase.param.protectedFile;
+      return name.substr(0, name.find('.'));
+    });
+
+TEST(DataFilesSetup, AFailureOnTheScreenShowsTheReportLineAndWaitsForAKey) {
+  TempDir dir;
+  writeProtect(dir, "banq.dat", "");
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  terminal.typeAhead("x");  // typed during the set-up: must not end the report
+  terminal.type("\r");
+  EXPECT_EQ(runOnScreen(con), kExitAfterFailure);
+  const console::Screen& screen = con.screen;
+  EXPECT_EQ(trimmedRow(screen, 11), "fichier 1") << dump(screen);
+  EXPECT_EQ(trimmedRow(screen, 12), "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)");
+  expectBlankRows(screen, 13, 13);
+  EXPECT_EQ(trimmedRow(screen, 14), "Appuyez sur une touche pour retourner au système");
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(filesIn(dir.path()),
+            (std::map<std::string, std::string>{{"coul.dat", kColourLine}, {"banq.dat", ""}}));
+}
+
+TEST(DataFilesSetup, ASuccessfulRunOnTheScreenEndsOnAClearedScreenWithoutWaiting) {
+  TempDir dir;
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  EXPECT_EQ(runOnScreen(con), 0);  // no key typed: a wait would throw KeysExhausted
+  expectBlankRows(con.screen, 1, 25);
+  EXPECT_DOUBLE_EQ(con.clock.nowMs(), 37 * kShortPauseMs + kLongPauseMs);
+  EXPECT_EQ(filesIn(dir.path()), expectedFiles());
+}
+
+TEST(DataFilesSetup, AFullDiskStopsTheSetUpWithItsOwnNumber) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  TempDir dir;
+  fs::path place = dir.path() / "small";
+  fs::create_directory(place);
+  if (::mount("tmpfs", place.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no small file system: " << std::strerror(errno);
+  {
+    std::ofstream filler(place / "filler", std::ios::binary);
+    std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
+    }
+  }
+  console::Terminal terminal;
+  console::Console con(terminal, place);
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = runWithPlainLines(con, out, err);
+  std::map<std::string, std::string> left = filesIn(place);
+  ::umount2(place.c_str(), MNT_DETACH);
+
+  EXPECT_EQ(status, kExitAfterFailure);
+  // Nothing could hold the colour line: the write or the close reports it.
+  EXPECT_TRUE(err.str() == "Erreur 61 : Disque saturé (écriture de coul.dat, 1re sur 36)\n" ||
+              err.str() == "Erreur 61 : Disque saturé (fermeture de coul.dat, 1re sur 36)\n")
+      << err.str();
+  EXPECT_EQ(left.size(), 1u) << "only the filler stays, no temporary file";
+}
+
+// --- The built program, run as a script runs it.
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun runProgramIn(const fs::path& directory, const fs::path& scratch) {
+  const char* buildDir = std::getenv("TRESOVIA_BUILD_DIR");
+  fs::path program = fs::path(buildDir) / "setup" / "tresovia_init";
+  fs::path errFile = scratch / "stderr.txt";
+  std::string command = "cd '" + directory.string() + "' && '" + program.string() +
+                        "' </dev/null 2>'" + errFile.string() + "'";
+  ProgramRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, n);
+  int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(errFile, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  run.err = bytes.str();
+  return run;
+}
+
+class BuiltProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* buildDir = std::getenv("TRESOVIA_BUILD_DIR");
+    if (buildDir == nullptr) GTEST_SKIP() << "TRESOVIA_BUILD_DIR is set by CTest";
+    ASSERT_TRUE(fs::exists(fs::path(buildDir) / "setup" / "tresovia_init"))
+        << "build tresovia_init first";
+  }
+  TempDir data;
+  TempDir scratch;
+};
+
+TEST_F(BuiltProgram, WithoutATerminalCreatesTheFilesAndWritesPlainLines) {
+  data.write("cb1.dat", "\"1\",\"x\"\r\n");
+  ProgramRun run = runProgramIn(data.path(), scratch.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(linesOf(run.out), expectedLines());
+  EXPECT_EQ(run.out.back(), '\n');
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(filesIn(data.path()), expectedFiles());
+}
+
+TEST_F(BuiltProgram, AFailingRunEndsWithANonZeroStatusAndReportsOnStandardError) {
+  writeProtect(data, "compte.dat", "");
+  ProgramRun run = runProgramIn(data.path(), scratch.path());
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.err, "Erreur 70 : Accès refusé (création de compte.dat, 6e sur 36)\n");
+  EXPECT_EQ(linesOf(run.out).back(), "fichier 5");
+  EXPECT_FALSE(data.exists("compteur.dat"));
+  EXPECT_EQ(data.read("coul.dat"), kColourLine);
+}
+
+}  // namespace
+}  // namespace setup
