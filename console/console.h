@@ -1,9 +1,13 @@
 // The console: every outside effect of a program goes through these objects.
 #pragma once
 
+#include <cstdlib>
+
 #include "console/clock.h"
 #include "console/keyboard.h"
+#include "console/printer.h"
 #include "console/record_file.h"
+#include "console/run_time_error.h"
 #include "console/screen.h"
 #include "console/speaker.h"
 #include "console/terminal.h"
@@ -12,9 +16,16 @@ namespace console {
 
 struct Console {
   // The console of a run on `t` (headless or real), which must outlive it,
-  // with its data files in `dataDirectory`.
+  // with its data files in `dataDirectory`. The printer's destination is the
+  // setting TRESOVIA_PRINTER, read here once (see console/printer.h).
   explicit Console(Terminal& t, std::filesystem::path dataDirectory = ".")
-      : terminal(t), screen(t), keyboard(t), speaker(t), clock(t), files(std::move(dataDirectory)) {
+      : terminal(t),
+        screen(t),
+        keyboard(t),
+        speaker(t),
+        clock(t),
+        files(std::move(dataDirectory)),
+        printer(files.directory(), std::getenv("TRESOVIA_PRINTER")) {
     terminal.attachScreen(&screen);
   }
   Console(const Console&) = delete;
@@ -27,6 +38,7 @@ struct Console {
   Speaker speaker;
   Clock clock;
   RecordFiles files;
+  Printer printer;
 };
 
 }  // namespace console

@@ -114,7 +114,7 @@ void Terminal::readTty(int timeoutMs) {
 
 void Terminal::showNow() {
   if (!tty_ || screen_ == nullptr) return;
-  if (screen_->version() == lastShownVersion_) return;
+  if (screen_->version() == lastShownVersion_ && !tty_->stale()) return;
   // A terminal too small for the grid shows a message until it grows.
   while (!tty_->present(*screen_)) {
     if (headless_) return;

@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -173,8 +174,24 @@ void TtyDevice::setUpColours() {
   }
 }
 
+void TtyDevice::followSize() {
+  struct winsize size {};
+  if (!interactive_ || ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return;
+  if (size.ws_row != LINES || size.ws_col != COLS) {
+    resizeterm(size.ws_row, size.ws_col);
+    fullRedraw_ = true;
+  }
+}
+
+bool TtyDevice::stale() {
+  set_term(screen_);
+  followSize();
+  return fullRedraw_;
+}
+
 bool TtyDevice::present(const Screen& screen) {
   set_term(screen_);
+  followSize();
   if (LINES < Screen::kRows || COLS < Screen::kColumns) {
     if (!tooSmallShown_) {
       curs_set(0);
@@ -193,8 +210,10 @@ bool TtyDevice::present(const Screen& screen) {
   int top = (LINES - Screen::kRows) / 2;
   int left = (COLS - Screen::kColumns) / 2;
   if (fullRedraw_) {
+    // After a resize the terminal may hold anything: repaint it whole.
     attrset(A_NORMAL);
     erase();
+    clearok(curscr, TRUE);
   }
   for (int r = 1; r <= Screen::kRows; ++r) {
     for (int c = 1; c <= Screen::kColumns; ++c) {

@@ -37,6 +37,10 @@ class TtyDevice {
   // Appends every key waiting on the terminal to `keys`, decoded.
   TtyInput readKeys(std::deque<std::string>& keys);
 
+  // True when the terminal must be painted again although the screen did not
+  // change: after a resize, or while it is too small.
+  bool stale();
+
   void bell();
   int inputFd() const { return inFd_; }
   // Restores the terminal; idempotent.
@@ -44,6 +48,8 @@ class TtyDevice {
 
  private:
   void setUpColours();
+  // Takes the terminal's current size when it changed without a resize key.
+  void followSize();
   void decode(int status, unsigned int key, std::deque<std::string>& keys, TtyInput& input);
 
   int inFd_;

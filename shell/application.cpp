@@ -113,7 +113,23 @@ void Application::ColourMenu() {
   subResult = MenuSelector(con, colours, 1, menuItems, false);
   if (subResult >= 2 && subResult <= 8) {
     colours.currentScheme = subResult;
+    saveCurrentScheme();
   }
+}
+
+void Application::loadCurrentScheme() {
+  double scheme = 0;
+  con.files.open(1, "coul.dat", console::FileMode::Input).readItem(scheme);
+  con.files.closeAll();
+  bool known = scheme >= 1 && scheme <= 8 && scheme == static_cast<int>(scheme);
+  colours.currentScheme = known ? static_cast<int>(scheme) : 6;
+}
+
+void Application::saveCurrentScheme() {
+  console::RecordFile& file = con.files.open(1, "coul.dat", console::FileMode::Output);
+  file.writeItem(colours.currentScheme);
+  file.endLine();
+  file.close();
 }
 
 }  // namespace tresovia

@@ -37,6 +37,13 @@ class Application {
   void ExitMenu();
   // The about box over the action frame, until a key.
   void AboutBox();
+  // The title screen shown once at launch, until a fresh key press.
+  void TitleScreen();
+  // Reads the saved colour scheme from coul.dat (before anything is drawn).
+  // A value other than 1 to 8 starts in scheme 6 and leaves the file as it is.
+  void loadCurrentScheme();
+  // Writes currentScheme to coul.dat.
+  void saveCurrentScheme();
   // The colour menu (main bar item 5).
   void ColourMenu();
 
@@ -44,7 +51,47 @@ class Application {
   void LoanMenu();
 
   // --- Bank book
+  // The bank-book menu (main bar item 3): nine items, each run after the action frame.
   void BankBookMenu();
+  // Menu item 1: types the five account names (replacing all five in
+  // accountNames) and shows them until a key. Does not save them.
+  void enterAccountNames();
+  // Menu item 2: rewrites compte.dat with the five names held in memory, one
+  // per line (a name that would not read back whole is quoted).
+  void saveAccountNames();
+  // Empties accountNames and reads the five names from compte.dat; the file
+  // must hold five fields (InputPastEnd otherwise, FileNotFound when missing).
+  void loadAccountNames();
+  // Reads counter.number from compteur.dat, and counter.row too when `both`.
+  void readEntryCounter(bool both);
+  // The correction dialogue: tune, a number typed at (1, 30) replaces
+  // counter.number, shown at (2, 1). counter.row is left alone.
+  void adjustEntryCounter();
+  // One more entry: counter.number and counter.row each go up by one.
+  void nextEntry();
+  // Rewrites compteur.dat with counter.number and counter.row.
+  void writeEntryCounter();
+  // Menu item 3: the capture dialogue; each confirmed entry is appended to its
+  // month file, and the counter is written back when the dialogue is saved.
+  // Needs accountNames loaded; uses currentEntry for the entry being typed.
+  void captureEntries();
+  // Shows "ENREGISTREMENT", appends `entry` as one quoted line to the month
+  // file of `month` (1 to 12), then waits on the banner.
+  void appendEntry(const BookEntry& entry, int month);
+  // Menu item 4, first half: the column headings of the monthly table, until a key.
+  void showEntryTableHeader();
+  // Menu item 4, second half: asks the month (sets currentMonth), lists its
+  // month file with signed amounts and totals, saves them (saveMonthTotals).
+  void showMonthTable();
+  // Replaces the totals file of `totals.month` with `totals` as one line;
+  // writes nothing when the month is not a whole number from 1 to 12.
+  void saveMonthTotals(const MonthTotals& totals);
+  // Menu item 5: copies the totals file of currentMonth to the end of ttg.dat
+  // (nothing when currentMonth names no month), then waits on the banner.
+  void closeMonth();
+  // Menu item 7: the year table from ttg.dat and its totals; on confirmation
+  // rewrites ttgan.dat with them. currentMonth and monthTotals are left alone.
+  void generalClosing();
 
   // --- Fixed-asset depreciation
   // Bank-book menu item 9: one asset's straight-line depreciation table.

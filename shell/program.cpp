@@ -32,6 +32,8 @@ int runProgram(console::Console& con) {
     con.screen.selectTextMode(std::nullopt, 25);
     con.screen.resetTextWindow();
     Application app(con);
+    app.loadCurrentScheme();
+    app.TitleScreen();
     app.run();
     con.screen.setColours(7, 0);
     con.screen.clear();

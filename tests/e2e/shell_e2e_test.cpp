@@ -1,0 +1,127 @@
+// The real tresovia in tmux: title screen, main screen, the bar and the
+// pull-downs compared cell by cell with the headless model, and every way out
+// leaving the terminal as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "console/keys.h"
+#include "shell/program.h"
+#include "tests/e2e/tmux_harness.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+class ShellEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    dir.write("coul.dat", " 6 \r\n");
+  }
+
+  // The headless model after `keys`, stopped at the wait that follows them.
+  void expectPaneMatchesModel(TmuxSession& session, const std::vector<std::string>& keys) {
+    testing_support::TempDir modelDir;
+    modelDir.write("coul.dat", dir.read("coul.dat"));
+    console::Terminal terminal;
+    console::Console con(terminal, modelDir.path());
+    for (const auto& key : keys) terminal.type(key);
+    EXPECT_THROW(tresovia::runProgram(con), console::KeysExhausted);
+    session.waitStable();
+    e2e::PaneShot shot = session.capture();
+    EXPECT_EQ(e2e::compareWithModel(shot, con.screen), "")
+        << "pane:\n" << shot.text() << "model:\n" << testing_support::dump(con.screen);
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(ShellEndToEnd, ScreensMatchTheModelAndTheExitRestoresTheTerminal) {
+  TmuxSession session(dir.path());
+  session.runCommand("clear; echo AVANT; " + e2e::programPath("tresovia").string() +
+                     "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+  expectPaneMatchesModel(session, {});
+
+  session.press("Space");
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  expectPaneMatchesModel(session, {" "});
+
+  session.press("Right");
+  session.press("Down");  // opens the loan menu, as Enter does
+  ASSERT_TRUE(session.waitForText("SAISIE ENTETE"));
+  expectPaneMatchesModel(session, {" ", console::keys::Right, console::keys::Down});
+
+  session.press("Left");  // the exit menu
+  session.press("Down");
+  expectPaneMatchesModel(session, {" ", console::keys::Right, console::keys::Down,
+                                   console::keys::Left, console::keys::Down});
+
+  session.press("Escape");  // back to the main screen, bar on the exit item
+  ASSERT_TRUE(session.waitForText("Utilisez les"));
+  session.press("Enter");
+  session.press("Enter");  // "  SORTIE  "
+  ASSERT_TRUE(session.waitForText("EXIT=0"));
+  e2e::PaneShot after = session.capture();
+  EXPECT_EQ(after.rowText(1).substr(0, 5), "AVANT") << after.text();
+}
+
+TEST_F(ShellEndToEnd, CtrlCShowsTheBreakReportAndRestoresTheTerminal) {
+  TmuxSession session(dir.path());
+  session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+  session.press("Space");
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.press("C-c", 400);
+  ASSERT_TRUE(session.waitForText("*Rupture*")) << session.capture().text();
+  EXPECT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
+  // The report discards the keys of its first moments.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  session.press("Space");
+  EXPECT_TRUE(session.waitForText("EXIT=1")) << session.capture().text();
+}
+
+TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    TmuxSession session(dir.path());
+    session.runCommand("clear; echo AVANT; " + e2e::programPath("tresovia").string() +
+                       "; echo EXIT=$?");
+    ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+    session.signalProgram("tresovia", sig);
+    if (sig == SIGINT) {
+      // SIGINT stands for Ctrl+Break: the break report waits for a key.
+      ASSERT_TRUE(session.waitForText("*Rupture*"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      session.press("Space");
+      EXPECT_TRUE(session.waitForText("EXIT=1"));
+    } else {
+      EXPECT_TRUE(session.waitForText("EXIT=" + std::to_string(128 + sig)))
+          << session.capture().text();
+    }
+    EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT");
+  }
+}
+
+TEST_F(ShellEndToEnd, ASmallTerminalGetsAMessageUntilItGrows) {
+  TmuxSession session(dir.path());
+  session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+  session.resize(60, 20);
+  EXPECT_TRUE(session.waitForText("trop petit")) << session.capture().text();
+  session.resize(80, 25);
+  EXPECT_TRUE(session.waitForText("appuyez sur une touche")) << session.capture().text();
+  expectPaneMatchesModel(session, {});
+}
+
+TEST(ShellWithoutTerminal, EndsAtOnceWithAMessage) {
+  std::string command = e2e::programPath("tresovia").string() + " </dev/null >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
