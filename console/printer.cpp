@@ -1,0 +1,302 @@
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "console/run_time_error.h"
+
+extern char** environ;
+
+namespace console {
+
+namespace {
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+constexpr char kBackspace = 8;
+constexpr char kEscape = 27;
+constexpr int kZoneWidth = 14;
+// The shell's statuses for a command it could not find or could not run.
+constexpr int kCommandNotExecutable = 126;
+constexpr int kCommandNotFound = 127;
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// A broken pipe must come back as EPIPE from write, not end the program.
+void ignoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+// Columns of the line from `column` to 80, the column itself included.
+int columnsLeft(int column) { return Printer::kLineWidth - column + 1; }
+
+}  // namespace
+
+PrinterDestination printerDestination(const std::filesystem::path& dataDirectory,
+                                      const char* setting) {
+  PrinterDestination destination;
+  std::string_view value = setting == nullptr ? std::string_view() : std::string_view(setting);
+  if (value.empty()) {
+    destination.path = dataDirectory / Printer::kDefaultFileName;
+  } else if (value.front() == '|') {
+    destination.kind = PrinterDestination::Kind::Command;
+    destination.command = std::string(value.substr(1));
+  } else {
+    destination.path = dataDirectory / std::filesystem::path(std::string(value));
+  }
+  return destination;
+}
+
+Printer::Printer(const std::filesystem::path& dataDirectory, const char* setting, int timeoutMs)
+    : destination_(printerDestination(dataDirectory, setting)), timeoutMs_(timeoutMs) {}
+
+Printer::~Printer() {
+  if (child_ > 0) {
+    finishCommand(false);
+  } else if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+}
+
+std::string Printer::place() const {
+  return destination_.kind == PrinterDestination::Kind::Command ? "|" + destination_.command
+                                                                : destination_.path.string();
+}
+
+void Printer::fail(ErrorCode code) const { throw RunTimeError(code, place()); }
+
+void Printer::openDestination() {
+  if (destination_.kind == PrinterDestination::Kind::Command) {
+    startCommand();
+    return;
+  }
+  // Non-blocking, so that a device that is off line shows as a timeout of
+  // the write instead of hanging the program at the opening.
+  int fd = ::open(destination_.path.c_str(),
+                  O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) fail(ErrorCode::DeviceUnavailable);
+  descriptor_ = fd;
+}
+
+void Printer::startCommand() {
+  if (destination_.command.find_first_not_of(' ') == std::string::npos) {
+    fail(ErrorCode::DeviceUnavailable);
+  }
+  ignoreBrokenPipes();
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) fail(ErrorCode::DeviceUnavailable);
+
+  // The command reads the pipe; what it says would spoil the screen, so its
+  // output goes nowhere. It gets back the default handling of broken pipes.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  sigset_t noneBlocked;
+  sigemptyset(&noneBlocked);
+  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::string shell = "sh";
+  std::string option = "-c";
+  char* arguments[] = {shell.data(), option.data(), destination_.command.data(), nullptr};
+  pid_t pid = -1;
+  int started = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(ends[0]);
+  if (started != 0) {
+    ::close(ends[1]);
+    fail(ErrorCode::DeviceUnavailable);
+  }
+  ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  descriptor_ = ends[1];
+  child_ = pid;
+}
+
+void Printer::finishCommand(bool mayThrow) {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  pid_t pid = child_;
+  child_ = -1;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) {
+      if (mayThrow) fail(ErrorCode::DeviceIOError);
+      return;
+    }
+    if (millisecondsLeft(deadline) == 0) {
+      // The command is left to finish on its own; it is not ours to kill.
+      if (mayThrow) fail(ErrorCode::DeviceTimeout);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!mayThrow) return;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  if (WIFEXITED(status) &&
+      (WEXITSTATUS(status) == kCommandNotFound || WEXITSTATUS(status) == kCommandNotExecutable)) {
+    fail(ErrorCode::DeviceUnavailable);
+  }
+  fail(ErrorCode::DeviceIOError);
+}
+
+void Printer::send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (descriptor_ < 0) openDestination();
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+  while (!bytes.empty()) {
+    ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd waiting{descriptor_, POLLOUT, 0};
+      int left = millisecondsLeft(deadline);
+      if (left == 0 || ::poll(&waiting, 1, left) == 0) {
+        fail(ErrorCode::DeviceTimeout);
+      }
+      continue;
+    }
+    if (written < 0 && errno == EPIPE && child_ > 0) {
+      // The command stopped reading: its status tells whether it could run.
+      finishCommand(true);
+    }
+    fail(ErrorCode::DeviceIOError);
+  }
+}
+
+namespace {
+
+// The bytes of the printer operations, built up before they are sent, and
+// the column they leave.
+struct LineBuilder {
+  int column;
+  std::string bytes;
+
+  void newLine() {
+    bytes += kCarriageReturn;
+    bytes += kLineFeed;
+    column = 1;
+  }
+
+  void text(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(columnsLeft(column)) && column != 1) newLine();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      unsigned char ch = static_cast<unsigned char>(text[i]);
+      bytes += static_cast<char>(ch);
+      if (ch >= 32) {
+        if (column == Printer::kLineWidth) {
+          newLine();
+        } else {
+          ++column;
+        }
+      } else if (ch == kCarriageReturn) {
+        column = 1;
+        if (i + 1 == text.size() || text[i + 1] != kLineFeed) bytes += kLineFeed;
+      } else if (ch == kBackspace && column > 1) {
+        --column;
+      }
+    }
+  }
+
+  void tab(int col) {
+    int target = ((std::max(col, 1) - 1) % Printer::kLineWidth) + 1;
+    if (column > target) newLine();
+    bytes.append(static_cast<std::size_t>(target - column), ' ');
+    column = target;
+  }
+};
+
+}  // namespace
+
+void Printer::write(std::string_view text) {
+  LineBuilder line{column_, {}};
+  line.text(text);
+  send(line.bytes);
+  column_ = line.column;
+}
+
+void Printer::newLine() {
+  LineBuilder line{column_, {}};
+  line.newLine();
+  send(line.bytes);
+  column_ = line.column;
+}
+
+void Printer::tab(int col) {
+  LineBuilder line{column_, {}};
+  line.tab(col);
+  send(line.bytes);
+  column_ = line.column;
+}
+
+void Printer::nextZone() {
+  LineBuilder line{column_, {}};
+  int blanks = kZoneWidth - (column_ - 1) % kZoneWidth;
+  if (columnsLeft(column_) >= blanks + kZoneWidth) {
+    line.tab(column_ + blanks);
+  } else {
+    line.newLine();
+  }
+  send(line.bytes);
+  column_ = line.column;
+}
+
+void Printer::writeCentredLine(std::string_view text) {
+  // Halves go to the even neighbour, as the default rounding of nearbyint does.
+  double start = std::nearbyint(41.0 - static_cast<double>(text.size()) / 2.0);
+  LineBuilder line{column_, {}};
+  line.tab(start < 1 ? 1 : static_cast<int>(start));
+  line.text(text);
+  line.newLine();
+  send(line.bytes);
+  column_ = line.column;
+}
+
+void Printer::titleModeOn() { writeControlLine("~11"); }
+
+void Printer::titleModeOff() { writeControlLine("~10"); }
+
+void Printer::writeControlLine(std::string_view sequence) {
+  LineBuilder line{column_, {}};
+  line.text(std::string{kEscape} + std::string(sequence));
+  line.newLine();
+  send(line.bytes);
+  column_ = line.column;
+}
+
+void Printer::endReport() {
+  if (child_ > 0) finishCommand(true);
+}
+
+}  // namespace console

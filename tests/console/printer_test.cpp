@@ -1,0 +1,294 @@
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "console/run_time_error.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using console::ErrorCode;
+using console::Printer;
+using console::RunTimeError;
+
+const std::string kCrLf = "\r\n";
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// The error code that `print` ends with, on a printer for `setting`.
+ErrorCode failureOf(const char* setting, const std::function<void(Printer&)>& print,
+                    int timeoutMs = Printer::kDefaultTimeoutMs) {
+  testing_support::TempDir dir;
+  Printer printer(dir.path(), setting, timeoutMs);
+  try {
+    print(printer);
+  } catch (const RunTimeError& e) {
+    return e.code;
+  }
+  ADD_FAILURE() << "no failure for " << setting;
+  return ErrorCode::OutOfMemory;
+}
+
+struct LayoutCase {
+  const char* name;
+  std::function<void(Printer&)> print;
+  std::string bytes;
+  int column;
+};
+
+class PrinterLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PrinterLayout, SendsTheseBytesAndLeavesTheColumn) {
+  const LayoutCase& c = GetParam();
+  testing_support::TempDir dir;
+  int column = 0;
+  {
+    Printer printer(dir.path());
+    c.print(printer);
+    column = printer.column();
+  }
+  std::string bytes = dir.exists("imprimante.prn") ? dir.read("imprimante.prn") : "";
+  EXPECT_EQ(bytes, c.bytes);
+  EXPECT_EQ(column, c.column);
+}
+
+const std::string k80(80, 'x');
+const std::string kBand(20, '\xB0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrinterLayout,
+    testing::Values(
+        LayoutCase{"TitleModeOn", [](Printer& p) { p.titleModeOn(); },
+                   std::string{27, 126, 49, 49, 13, 10}, 1},
+        LayoutCase{"TitleModeOff", [](Printer& p) { p.titleModeOff(); },
+                   std::string{27, 126, 49, 48, 13, 10}, 1},
+        LayoutCase{"TitleModeOnMidLineStaysOnTheLine",
+                   [](Printer& p) {
+                     p.write("ab");
+                     p.titleModeOn();
+                   },
+                   "ab\x1b~11\r\n", 1},
+        LayoutCase{"CentredEightyCharactersLeaveAnEmptyLine",
+                   [](Printer& p) { p.writeCentredLine(k80); }, k80 + kCrLf + kCrLf, 1},
+        LayoutCase{"CentredBandAndNameStartAtNine",
+                   [](Printer& p) {
+                     p.writeCentredLine(kBand + "  " + std::string(20, 'N') + "  " + kBand);
+                   },
+                   blanks(8) + kBand + "  " + std::string(20, 'N') + "  " + kBand + kCrLf, 1},
+        LayoutCase{"CentredOddLengthRoundsHalfToEven",
+                   [](Printer& p) { p.writeCentredLine(std::string(23, 't')); },
+                   blanks(29) + std::string(23, 't') + kCrLf, 1},
+        LayoutCase{"CentredLengthSeventeenStartsAtThirtyTwo",
+                   [](Printer& p) { p.writeCentredLine(std::string(17, 't')); },
+                   blanks(31) + std::string(17, 't') + kCrLf, 1},
+        LayoutCase{"CentredTooLongStartsAtOneAndWraps",
+                   [](Printer& p) { p.writeCentredLine(std::string(94, 'w')); },
+                   std::string(80, 'w') + kCrLf + std::string(14, 'w') + kCrLf, 1},
+        LayoutCase{"CentredEmptyTextTabsToFortyOne", [](Printer& p) { p.writeCentredLine(""); },
+                   blanks(40) + kCrLf, 1},
+        LayoutCase{"TabSixtyFromColumnOne", [](Printer& p) { p.tab(60); }, blanks(59), 60},
+        LayoutCase{"TabBackwardsEndsTheLine",
+                   [](Printer& p) {
+                     p.write(std::string(29, 'a'));
+                     p.tab(10);
+                   },
+                   std::string(29, 'a') + kCrLf + blanks(9), 10},
+        LayoutCase{"TabBelowOneCountsAsOneAndWrapsModuloEighty",
+                   [](Printer& p) {
+                     p.tab(0);
+                     p.write("abcdef");
+                     p.tab(85);
+                   },
+                   "abcdef" + kCrLf + blanks(4), 5},
+        LayoutCase{"WriteThatDoesNotFitStartsANewLine",
+                   [](Printer& p) {
+                     p.tab(75);
+                     p.write("0123456789");
+                   },
+                   blanks(74) + kCrLf + "0123456789", 11},
+        LayoutCase{"WriteThatJustFitsEndsTheLineItself",
+                   [](Printer& p) {
+                     p.tab(71);
+                     p.write("0123456789");
+                   },
+                   blanks(70) + "0123456789" + kCrLf, 1},
+        LayoutCase{"LongWriteFromColumnOneWrapsAfterEighty",
+                   [](Printer& p) { p.write(std::string(85, 'z')); },
+                   std::string(80, 'z') + kCrLf + std::string(5, 'z'), 6},
+        LayoutCase{"ControlBytesDoNotMoveTheColumn",
+                   [](Printer& p) {
+                     p.write(
+                         "\x1b"
+                         "ab\x07");
+                     p.tab(5);
+                   },
+                   "\x1b"
+                   "ab\x07  ",
+                   5},
+        LayoutCase{"CarriageReturnGetsItsLineFeed",
+                   [](Printer& p) {
+                     p.write("abc\rd");
+                     p.tab(4);
+                   },
+                   "abc\r\nd  ", 4},
+        LayoutCase{"BackspaceStepsBack",
+                   [](Printer& p) {
+                     p.write("abc\b");
+                     p.tab(5);
+                   },
+                   "abc\b  ", 5},
+        LayoutCase{"NextZoneFromOneAndFromFifty",
+                   [](Printer& p) {
+                     p.nextZone();
+                     p.tab(50);
+                     p.nextZone();
+                   },
+                   blanks(14) + blanks(35) + blanks(7), 57},
+        LayoutCase{"NextZoneFromFiftySevenEndsTheLine",
+                   [](Printer& p) {
+                     p.tab(57);
+                     p.nextZone();
+                   },
+                   blanks(56) + kCrLf, 1}),
+    [](const testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
+
+TEST(Printer, OpensNothingBeforeTheFirstOutput) {
+  testing_support::TempDir dir;
+  {
+    Printer printer(dir.path());
+    printer.tab(1);
+    printer.endReport();
+  }
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+TEST(Printer, AppendsToWhatTheFileAlreadyHolds) {
+  testing_support::TempDir dir;
+  dir.write("imprimante.prn", "earlier\r\n");
+  {
+    Printer printer(dir.path());
+    printer.write("first");
+    printer.endReport();
+    printer.write("second");
+    printer.newLine();
+    printer.endReport();
+  }
+  EXPECT_EQ(dir.read("imprimante.prn"), "earlier\r\nfirstsecond\r\n");
+}
+
+TEST(Printer, ChosenPathIsOpenedAsAPathFromTheDataDirectory) {
+  testing_support::TempDir dir;
+  {
+    Printer printer(dir.path(), "sortie |x.prn");
+    printer.write("a");
+    printer.newLine();
+  }
+  EXPECT_EQ(dir.read("sortie |x.prn"), "a\r\n");
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+TEST(Printer, CommandReceivesEachReportWhenItEnds) {
+  testing_support::TempDir dir;
+  std::string command = "|cat >> '" + (dir.path() / "spool").string() + "'";
+  Printer printer(dir.path(), command.c_str());
+  printer.write("one");
+  printer.newLine();
+  printer.endReport();
+  EXPECT_EQ(dir.read("spool"), "one\r\n");
+  printer.write("two");
+  printer.newLine();
+  printer.endReport();
+  EXPECT_EQ(dir.read("spool"), "one\r\ntwo\r\n");
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+TEST(Printer, DestinationSetting) {
+  std::filesystem::path data = "/data";
+  auto empty = console::printerDestination(data, "");
+  EXPECT_EQ(empty.kind, console::PrinterDestination::Kind::File);
+  EXPECT_EQ(empty.path, data / "imprimante.prn");
+  EXPECT_EQ(console::printerDestination(data, nullptr).path, data / "imprimante.prn");
+  EXPECT_EQ(console::printerDestination(data, "/dev/usb/lp0").path, "/dev/usb/lp0");
+  auto command = console::printerDestination(data, "|lp -o raw");
+  EXPECT_EQ(command.kind, console::PrinterDestination::Kind::Command);
+  EXPECT_EQ(command.command, "lp -o raw");
+}
+
+void printALine(Printer& p) {
+  p.write("line");
+  p.newLine();
+  p.endReport();
+}
+
+TEST(PrinterFailure, FullDeviceIsAnInputOutputError) {
+  EXPECT_EQ(failureOf("/dev/full", printALine), ErrorCode::DeviceIOError);
+}
+
+TEST(PrinterFailure, MissingDirectoryIsUnavailable) {
+  ErrorCode code = failureOf("/nonexistent-directory/imprimante.prn", printALine);
+  EXPECT_EQ(code, ErrorCode::DeviceUnavailable);
+  EXPECT_EQ(console::errorMessage(code), "Périphérique non disponible");
+}
+
+TEST(PrinterFailure, CommandsThatFail) {
+  struct Case {
+    const char* setting;
+    ErrorCode code;
+  } cases[] = {
+      {"|cat > /dev/null; exit 3", ErrorCode::DeviceIOError},
+      {"|exit 1", ErrorCode::DeviceIOError},
+      {"|no-such-spooler-command-here", ErrorCode::DeviceUnavailable},
+      {"|", ErrorCode::DeviceUnavailable},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failureOf(c.setting, printALine), c.code) << c.setting;
+  }
+  EXPECT_EQ(console::errorMessage(ErrorCode::DeviceIOError),
+            "Erreur d'entrée/sortie sur périphérique");
+}
+
+TEST(PrinterFailure, CommandThatStopsReadingIsABrokenPipe) {
+  // Far more than a pipe holds, so the writes meet the closed end.
+  auto printMuch = [](Printer& p) {
+    for (int i = 0; i < 2000; ++i) p.writeCentredLine(std::string(70, 'x'));
+    p.endReport();
+  };
+  EXPECT_EQ(failureOf("|head -c 10 > /dev/null", printMuch), ErrorCode::DeviceIOError);
+}
+
+TEST(PrinterFailure, PipeWithoutReaderIsUnavailable) {
+  testing_support::TempDir dir;
+  std::filesystem::path fifo = dir.path() / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(failureOf(fifo.c_str(), printALine), ErrorCode::DeviceUnavailable);
+}
+
+TEST(PrinterFailure, DeviceThatStopsTakingBytesTimesOutAndKeepsWhatWasSent) {
+  testing_support::TempDir dir;
+  std::filesystem::path fifo = dir.path() / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Printer printer(dir.path(), fifo.c_str(), 200);
+  printer.write("first");
+  printer.newLine();
+  char received[16] = {};
+  EXPECT_EQ(::read(reader, received, sizeof received), 7);
+  EXPECT_EQ(std::string(received, 7), "first\r\n");
+  try {
+    for (int i = 0; i < 5000; ++i) printer.writeCentredLine(std::string(70, 'x'));
+    ADD_FAILURE() << "the writes never waited";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.code, ErrorCode::DeviceTimeout);
+    EXPECT_EQ(console::errorMessage(e.code), "Délai d'attente du périphérique écoulé");
+  }
+  ::close(reader);
+}
+
+}  // namespace
