@@ -156,6 +156,27 @@ void createDataFiles(console::Console& con, std::ostream* plainLines) {
   announceAllFilesCreated(con, plainLines);
 }
 
+namespace {
+
+// The end of a run that stopped early: the report stays on the screen until
+// the user has seen it, since restoring the terminal takes the screen away.
+void waitForKeyAfterReport(console::Console& con) {
+  con.screen.newLine();
+  con.screen.newLine();
+  con.screen.write(console::cp437("Appuyez sur une touche pour retourner au système"));
+  // Keys typed while the files were being created must not end the report unseen.
+  con.clock.pause(kShortPauseMs);
+  con.keyboard.discardPending();
+  try {
+    con.keyboard.waitKey();
+  } catch (const console::BreakRequested&) {
+  }
+  con.screen.newLine();
+  con.terminal.present();
+}
+
+}  // namespace
+
 int runOnScreen(console::Console& con) {
   try {
     try {
@@ -165,23 +186,15 @@ int runOnScreen(console::Console& con) {
     } catch (const DataFileFailure& failure) {
       if (con.screen.column() != 1) con.screen.newLine();
       con.screen.write(console::cp437(failureLine(failure)));
-      con.screen.newLine();
-      con.screen.newLine();
-      con.screen.write(console::cp437("Appuyez sur une touche pour retourner au système"));
-      // Keys typed while the files were being created must not end the report unseen.
-      con.clock.pause(kShortPauseMs);
-      con.keyboard.discardPending();
-      con.keyboard.waitKey();
-      con.screen.newLine();
+      waitForKeyAfterReport(con);
+      return kExitAfterFailure;
+    } catch (const console::BreakRequested&) {
+      // The files already created keep their new contents; the others are untouched.
+      con.files.abandonAll();
+      con.screen.write("*Rupture*");
+      waitForKeyAfterReport(con);
       return kExitAfterFailure;
     }
-  } catch (const console::BreakRequested&) {
-    // The files already created keep their new contents; the others are untouched.
-    con.files.abandonAll();
-    con.screen.write("*Rupture*");
-    con.screen.newLine();
-    con.terminal.present();
-    return kExitAfterFailure;
   } catch (const console::TerminationRequested& e) {
     con.files.abandonAll();
     return 128 + e.signalNumber;

@@ -87,11 +87,12 @@ void announceAllFilesCreated(console::Console& con, std::ostream* plainLines);
 inline constexpr int kExitAfterFailure = 1;
 
 // A run on the screen of a terminal: the set-up, and after a failure the
-// report line at the cursor, an empty row, "Appuyez sur une touche pour
-// retourner au système" and a wait for one key (keys typed before are
-// discarded). Returns 0, or kExitAfterFailure after a failure or a break
-// (Ctrl+C), or 128 + n after signal n. Headless, a wait for a key that was
-// never typed throws console::KeysExhausted.
+// report line at the cursor (after a break, Ctrl+C, "*Rupture*"), an empty
+// row, "Appuyez sur une touche pour retourner au système" and a wait for one
+// key (keys typed before are discarded). The files created before keep their
+// new contents. Returns 0, or kExitAfterFailure after a failure or a break,
+// or 128 + n after signal n (SIGTERM, SIGHUP). Headless, a wait for a key
+// that was never typed throws console::KeysExhausted.
 int runOnScreen(console::Console& con);
 
 // A run without a terminal, on a headless console (pauses cost nothing):
