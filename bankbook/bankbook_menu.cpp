@@ -22,6 +22,31 @@ void Application::BankBookMenu() {
   subResult = MenuSelector(con, colours, 1, menuItems, false);
   if (subResult < 1) return;
   ActionFrame(con, colours);
+  switch (subResult) {
+    case 1:
+      enterAccountNames();
+      break;
+    case 2:
+      saveAccountNames();
+      break;
+    case 3:
+      loadAccountNames();
+      captureEntries();
+      break;
+    case 4:
+      loadAccountNames();
+      showEntryTableHeader();
+      showMonthTable();
+      break;
+    case 5:
+      closeMonth();
+      break;
+    case 7:
+      generalClosing();
+      break;
+    default:
+      break;  // the separator lines show only the work screen
+  }
 }
 
 }  // namespace tresovia

@@ -2,6 +2,10 @@
 // year file ttg.dat by the month closing.
 #pragma once
 
+#include <string>
+
+#include "console/record_file.h"
+
 namespace tresovia {
 
 struct MonthTotals {
@@ -10,5 +14,19 @@ struct MonthTotals {
   double expenses = 0;  // a positive amount
   double balance = 0;   // receipts - expenses
 };
+
+// The totals file of month `month` (1 to 12): "tt1.dat" to "tt12.dat", the
+// month without leading zero. Needs 1 <= month <= 12 (std::out_of_range otherwise).
+std::string monthTotalsFileName(int month);
+
+// Writes `totals` as one month totals line on `file` (open for writing):
+// month, receipts, expenses and balance in the plain number form, each
+// starting in the next 14-column zone, then the line end.
+void writeMonthTotalsLine(console::RecordFile& file, const MonthTotals& totals);
+
+// Reads one month totals line from `file` (open for reading): four number
+// fields in the order written. Throws RunTimeError(InputPastEnd) when the
+// file holds fewer than four more numbers.
+MonthTotals readMonthTotalsLine(console::RecordFile& file);
 
 }  // namespace tresovia

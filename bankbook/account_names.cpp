@@ -1,0 +1,58 @@
+// The five account names: typed, saved in compte.dat and loaded back.
+#include "bankbook/storable_text.h"
+#include "console/cp437.h"
+#include "console/numbers.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+namespace {
+
+constexpr const char* kNamesFile = "compte.dat";
+
+}  // namespace
+
+void Application::enterAccountNames() {
+  console::Screen& screen = con.screen;
+  accountNames = {};
+  for (int n = 1; n <= 5; ++n) {
+    screen.moveTo(3, 10);
+    screen.write(cp437("N° d'ordre :"));
+    screen.write(console::formatNumber(n));
+    screen.newLine();
+    // The screen is cleared after every name, so the whole question row is free.
+    accountNames.names[static_cast<std::size_t>(n - 1)] =
+        inputStorableText(con, TextStore::OwnLine, 12, 18, 80 - 18 + 1, 14,
+                          cp437("Entrez un N° ou Nom de compte :  "), false);
+    screen.clear();
+  }
+  for (int n = 1; n <= 5; ++n) {
+    screen.moveTo(2 + n, 3);
+    screen.write(console::formatNumber(n));
+    screen.write(")  ");
+    screen.write(cp437("N° de compte : "));
+    screen.write(accountNames.names[static_cast<std::size_t>(n - 1)]);
+    screen.newLine();
+  }
+  WaitBanner(con);
+}
+
+void Application::saveAccountNames() {
+  console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Output);
+  for (const std::string& name : accountNames.names) {
+    file.writeTextItem(name);
+    file.endLine();
+  }
+  file.close();
+}
+
+void Application::loadAccountNames() {
+  accountNames = {};
+  console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Input);
+  for (std::string& name : accountNames.names) file.readItem(name);
+  file.close();
+}
+
+}  // namespace tresovia

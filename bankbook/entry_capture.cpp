@@ -1,0 +1,187 @@
+// Entry capture: bank-book entries typed one after the other and appended to
+// the month files cb1.dat to cb12.dat.
+#include <stdexcept>
+#include <string>
+
+#include "bankbook/book_entry.h"
+#include "bankbook/month_number.h"
+#include "bankbook/storable_text.h"
+#include "console/cp437.h"
+#include "console/line_input.h"
+#include "console/numbers.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+namespace {
+
+// The question rows of the input box run from column 6 to the box's inside edge.
+constexpr int kFieldColumn = 6;
+constexpr int kFieldWidth = 76 - kFieldColumn + 1;
+// The free row at the foot of the input box, where a refused answer is explained.
+constexpr int kComplaintRow = 13;
+
+bool isYes(const std::string& answer) { return answer == "o" || answer == "O"; }
+bool isNo(const std::string& answer) { return answer == "n" || answer == "N"; }
+
+std::string refusedMonthMessage() {
+  return cp437("Le mois doit être un nombre entier de 1 à 12 : recommencez");
+}
+
+// The month question at (10, 6), asked again at the same place until the
+// answer names a month, since only a month has a file to take the entry.
+int askEntryMonth(console::Console& con) {
+  console::Screen& screen = con.screen;
+  bool refused = false;
+  while (true) {
+    screen.moveTo(10, kFieldColumn);
+    std::optional<int> month = wholeMonth(console::inputNumber(con, "MOIS en chiffres  : ", false));
+    if (month) {
+      if (refused) {
+        screen.moveTo(kComplaintRow, kFieldColumn);
+        screen.write(std::string(refusedMonthMessage().size(), ' '));
+      }
+      return *month;
+    }
+    refused = true;
+    con.speaker.beep();
+    screen.moveTo(kComplaintRow, kFieldColumn);
+    screen.write(refusedMonthMessage());
+    screen.moveTo(10, kFieldColumn);
+    screen.write(std::string(kFieldWidth, ' '));
+  }
+}
+
+}  // namespace
+
+std::string monthFileName(int month) {
+  if (month < 1 || month > 12) throw std::out_of_range("month " + std::to_string(month));
+  return "cb" + std::to_string(month) + ".dat";
+}
+
+void Application::appendEntry(const BookEntry& entry, int month) {
+  console::Screen& screen = con.screen;
+  screen.moveTo(12, 18);
+  screen.write("ENREGISTREMENT");
+  screen.newLine();
+  console::RecordFile& file = con.files.open(1, monthFileName(month), console::FileMode::Append);
+  file.writeQuoted(
+      {entry.account, entry.label, entry.cheque, entry.amount, entry.kind, entry.date});
+  file.close();
+  WaitBanner(con);
+}
+
+void Application::captureEntries() {
+  console::Screen& screen = con.screen;
+  screen.setColours(role(accent), role(panelBack));
+  DrawBox(screen, 15, 50, 23, 77);  // accounts
+  DrawBox(screen, 15, 4, 23, 30);   // legend
+  DrawBox(screen, 3, 4, 14, 77);    // input
+  DrawBox(screen, 15, 31, 23, 49);  // amount
+
+  readEntryCounter(true);
+  screen.moveTo(2, 1);
+  screen.write(cp437("compteur début : "));
+  screen.write(console::formatNumber(counter.number));
+  screen.newLine();
+
+  struct Question {
+    int row;
+    int colour;
+    const char* prompt;  // UTF-8
+    std::string BookEntry::*field;
+  };
+  static const Question questions[] = {
+      {4, 2, "COMPTE  1.2.3.4.5 :  ", &BookEntry::account},
+      {5, 3, "LIBELLE           :  ", &BookEntry::label},
+      {6, 4, "Chèque N°         :  ", &BookEntry::cheque},
+      {7, 5, "MONTANT           :  ", &BookEntry::amount},
+      {8, 9, "CHOIX R ou D      :  ", &BookEntry::kind},
+      {9, 11, "DATE              :  ", &BookEntry::date},
+  };
+  struct AccountLine {
+    int row;
+    int colour;
+    const char* label;  // UTF-8
+  };
+  static const AccountLine accountLines[] = {
+      {16, 2, " N° Compte 1: "}, {17, 3, " N° Compte 2: "}, {18, 5, " N° Compte 3: "},
+      {19, 6, " N° Compte 4: "}, {20, 7, " N° Compte 5: "},
+  };
+
+  while (true) {
+    adjustEntryCounter();
+    currentEntry = {};
+
+    for (std::size_t k = 0; k < 5; ++k) {
+      screen.moveTo(accountLines[k].row, 52);
+      screen.setColours(accountLines[k].colour);
+      screen.write(cp437(accountLines[k].label));
+      screen.write(accountNames.names[k]);
+    }
+    screen.moveTo(16, 6);
+    screen.setColours(4);
+    screen.write(cp437(" Ventilation dépense: D"));
+    screen.moveTo(17, 6);
+    screen.setColours(9);
+    screen.write(cp437(" Ventilation recette: R"));
+
+    int month = 0;
+    while (true) {
+      nextEntry();
+      currentEntry = {};
+      screen.setColours(15);
+      DrawBox(screen, 3, 24, 12, 40);
+      screen.moveTo(2, 50);
+      screen.write("compteur en cours");
+      screen.write(console::formatNumber(counter.number));
+      screen.newLine();
+
+      for (const Question& q : questions) {
+        screen.setColours(q.colour);
+        currentEntry.*q.field =
+            inputStorableText(con, TextStore::QuotedField, q.row, kFieldColumn, kFieldWidth,
+                              kComplaintRow, cp437(q.prompt), false);
+      }
+      month = askEntryMonth(con);
+      con.speaker.beep();
+      con.speaker.beep();
+
+      screen.setColours(4);
+      DrawBox(screen, 5, 40, 9, 77);
+      screen.moveTo(7, 42);
+      screen.setColours(10);
+      if (!isYes(console::inputText(con, "Autre Saisie O/N :  ", false))) break;
+      appendEntry(currentEntry, month);
+    }
+
+    screen.setColours(11);
+    double account = console::numericValue(currentEntry.account);
+    if (account == 1 || account == 2 || account == 3 || account == 4 || account == 5) {
+      screen.moveTo(15 + static_cast<int>(account), 33);
+      screen.write(currentEntry.amount);
+    }
+
+    screen.setColours(4);
+    DrawBox(screen, 5, 40, 9, 77);
+    screen.moveTo(7, 42);
+    screen.setColours(14);
+    // Rejecting the last entry drops it and starts again from the counter.
+    if (isNo(console::inputText(con, "DERNIERE SAISIE CORRECTE O/N :", true))) continue;
+
+    screen.moveTo(20, 6);
+    screen.write("Compteur sortie");
+    screen.write(console::formatNumber(counter.number));
+    screen.newLine();
+    screen.moveTo(22, 6);
+    screen.setColours(15);
+    screen.write("SAUVE LES DONNEES !!!!!");
+    writeEntryCounter();
+    appendEntry(currentEntry, month);
+    return;
+  }
+}
+
+}  // namespace tresovia

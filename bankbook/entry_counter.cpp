@@ -1,0 +1,51 @@
+// The entry counter and its capture-table row, kept in compteur.dat.
+#include "console/cp437.h"
+#include "console/line_input.h"
+#include "console/numbers.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+namespace {
+
+constexpr const char* kCounterFile = "compteur.dat";
+
+}  // namespace
+
+void Application::readEntryCounter(bool both) {
+  console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Input);
+  file.readItem(counter.number);
+  if (both) file.readItem(counter.row);
+  file.close();
+}
+
+void Application::adjustEntryCounter() {
+  console::Screen& screen = con.screen;
+  con.speaker.play("mfo4l25efgefdc");
+  screen.moveTo(1, 30);
+  screen.setColours(15);
+  counter.number = console::inputNumber(con, "Ajustement compteur fichier  ", false);
+  screen.moveTo(2, 1);
+  screen.setColours(14);
+  screen.write(cp437("compteur début : "));
+  screen.write(console::formatNumber(counter.number));
+  screen.newLine();
+}
+
+void Application::nextEntry() {
+  counter.number += 1;
+  counter.row += 1;
+}
+
+void Application::writeEntryCounter() {
+  console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Output);
+  file.writeItem(counter.number);
+  file.nextZone();
+  file.writeItem(counter.row);
+  file.endLine();
+  file.close();
+}
+
+}  // namespace tresovia

@@ -1,0 +1,94 @@
+// The general closing: the year table from ttg.dat, its totals, and on
+// confirmation the year totals file ttgan.dat.
+#include <string>
+
+#include "bankbook/month_number.h"
+#include "bankbook/month_totals.h"
+#include "bankbook/year_totals.h"
+#include "console/cp437.h"
+#include "console/line_input.h"
+#include "console/numbers.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+namespace {
+
+constexpr const char* kAmountMask = "######.##";
+
+// Masked amounts go out character by character, without the fit check.
+void writeMasked(console::Screen& screen, double value) {
+  for (char c : console::formatUsing(kAmountMask, value)) screen.write(std::string_view(&c, 1));
+}
+
+void writeAmounts(console::Screen& screen, double receipts, double expenses, double balance) {
+  screen.tab(25);
+  writeMasked(screen, receipts);
+  screen.tab(40);
+  writeMasked(screen, expenses);
+  screen.tab(55);
+  writeMasked(screen, balance);
+  screen.newLine();
+}
+
+}  // namespace
+
+void Application::generalClosing() {
+  console::Screen& screen = con.screen;
+  screen.setColours(role(accent), role(panelBack));
+  DrawBox(screen, 3, 1, 24, 80);
+  DrawBox(screen, 3, 1, 5, 80);
+  screen.moveTo(4, 3);
+  screen.write("MOIS");
+  screen.moveTo(4, 25);
+  screen.write("RECETTES");
+  screen.moveTo(4, 40);
+  screen.write("DEPENSES");
+  screen.moveTo(4, 55);
+  screen.write("SOLDES");
+  screen.newLine();
+  WaitBanner(con);
+
+  YearTotals year;
+  console::RecordFile& file = con.files.open(1, "ttg.dat", console::FileMode::Input);
+  while (!file.atEnd()) {
+    MonthTotals line = readMonthTotalsLine(file);
+    year.receipts += line.receipts;
+    year.expenses += line.expenses;
+    year.balance += line.balance;
+    // A line of a damaged file that names no month still counts in the totals,
+    // but has no row of its own.
+    if (std::optional<int> month = wholeMonth(line.month)) {
+      screen.moveTo(5 + *month, 2);
+      screen.write(console::formatNumber(line.month));
+      writeAmounts(screen, line.receipts, line.expenses, line.balance);
+    }
+  }
+  file.close();
+
+  screen.moveTo(23, 2);
+  screen.write("TOTAUX");
+  writeAmounts(screen, year.receipts, year.expenses, year.balance);
+
+  screen.moveTo(2, 2);
+  std::string answer = console::inputText(con, "Est-ce correct :", true);
+  if (answer == "n" || answer == "N" || answer.empty()) {
+    screen.moveTo(2, 2);
+    screen.write(cp437("recommencez l'opération ou appuyez sur une touche"));
+    screen.newLine();
+  } else {
+    console::RecordFile& totals = con.files.open(1, "ttgan.dat", console::FileMode::Output);
+    totals.writeItem(year.receipts);
+    totals.nextZone();
+    totals.writeItem(year.expenses);
+    totals.nextZone();
+    totals.writeItem(year.balance);
+    totals.endLine();
+    totals.close();
+  }
+  WaitBanner(con);
+}
+
+}  // namespace tresovia

@@ -1,0 +1,164 @@
+// The monthly table: one month file listed with signed amounts and totals.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "bankbook/book_entry.h"
+#include "bankbook/month_number.h"
+#include "console/cp437.h"
+#include "console/line_input.h"
+#include "console/numbers.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+
+namespace {
+
+constexpr const char* kMonthNames[12] = {
+    "JANVIER", "FEVRIER", "MARS",      "AVRIL",   "MAI",      "JUIN",
+    "JUILLET", "AOUT",    "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE",
+};
+
+// The capture legend shows the kinds as capitals and a typed answer may keep
+// a blank, so the kind is read without regard to case or surrounding blanks.
+bool isExpense(std::string_view kind) {
+  while (!kind.empty() && kind.front() == ' ') kind.remove_prefix(1);
+  while (!kind.empty() && kind.back() == ' ') kind.remove_suffix(1);
+  return kind.size() == 1 && (kind[0] == 'd' || kind[0] == 'D');
+}
+
+// A masked amount goes out character by character: it wraps at the row's end
+// instead of moving to the next row as a whole.
+void writeMasked(console::Screen& screen, const std::string& masked) {
+  for (char c : masked) screen.write(std::string_view(&c, 1));
+}
+
+}  // namespace
+
+void Application::showEntryTableHeader() {
+  console::Screen& screen = con.screen;
+  screen.setColours(role(accent), role(panelBack));
+  DrawBox(screen, 5, 1, 25, 80);
+  DrawBox(screen, 5, 2, 6, 79);
+  struct Heading {
+    int column;
+    const char* text;  // UTF-8
+  };
+  static const Heading headings[] = {
+      {2, "COMPTE"},   {11, "LIBELLE"}, {25, "CB N°"},  {35, "MONTANT"},
+      {45, "Dép/Rec"}, {55, "DATE"},    {70, "COMPTE"},
+  };
+  for (const Heading& h : headings) {
+    screen.moveTo(5, h.column);
+    screen.write(cp437(h.text));
+    screen.newLine();
+  }
+  screen.newLine();
+  screen.newLine();
+  WaitBanner(con);
+}
+
+void Application::showMonthTable() {
+  console::Screen& screen = con.screen;
+  readEntryCounter(false);
+  screen.moveTo(1, 40);
+  screen.write("compteur : ");
+  screen.write(console::formatNumber(counter.number));
+  screen.newLine();
+
+  int month = 0;
+  while (true) {
+    screen.setColours(14);
+    screen.moveTo(1, 10);
+    currentMonth = console::inputNumber(con, "QUEL MOIS OUVRIR :", true);
+    if (std::optional<int> chosen = wholeMonth(currentMonth)) {
+      month = *chosen;
+      break;
+    }
+    // 0, and any answer that names no month, asks again.
+    WaitBanner(con);
+    screen.write("\a");
+    screen.newLine();
+    con.speaker.play("mfo2l32efgefdc ");
+  }
+
+  console::RecordFile& file = con.files.open(1, monthFileName(month), console::FileMode::Input);
+  screen.write(kMonthNames[month - 1]);
+  screen.newLine();
+  for (int i = 0; i < 4; ++i) screen.newLine();
+
+  monthTotals = MonthTotals{};
+  monthTotals.month = month;
+  BookEntry entry;
+  while (!file.atEnd()) {
+    file.readItem(entry.account);
+    file.readItem(entry.label);
+    file.readItem(entry.cheque);
+    file.readItem(entry.amount);
+    file.readItem(entry.kind);
+    file.readItem(entry.date);
+
+    double amount = console::numericValue(entry.amount);
+    double signedAmount = amount;
+    if (isExpense(entry.kind)) {
+      monthTotals.expenses += amount;
+      signedAmount = -amount;
+    } else {
+      monthTotals.receipts += amount;
+    }
+
+    screen.write("\xBA");
+    screen.tab(3);
+    screen.write(entry.account);
+    screen.setColours(12);
+    screen.tab(8);
+    screen.write(entry.label);
+    screen.setColours(13);
+    screen.tab(25);
+    screen.write(entry.cheque);
+    screen.setColours(14);
+    screen.tab(35);
+    screen.write(entry.amount);
+    screen.setColours(9);
+    screen.tab(48);
+    screen.write(entry.kind);
+    screen.setColours(11);
+    screen.tab(56);
+    screen.write(entry.date);
+    screen.tab(70);
+    writeMasked(screen, console::formatUsing("######.##", signedAmount));
+    screen.newLine();
+  }
+  screen.write(std::string(80, '\xCD'));
+  screen.newLine();
+
+  monthTotals.balance = monthTotals.receipts - monthTotals.expenses;
+  struct TotalLine {
+    int row;
+    const char* label;
+    double value;
+  };
+  const TotalLine totals[] = {
+      {22, "TOTAL RECETTES : ", monthTotals.receipts},
+      {23, "TOTAL DEPENSES : ", monthTotals.expenses},
+      {24, "BALANCE DU MOIS: ", monthTotals.balance},
+  };
+  for (const TotalLine& t : totals) {
+    screen.moveTo(t.row, 50);
+    screen.write(t.label);
+    writeMasked(screen, console::formatUsing("#####.##  ", t.value));
+    screen.newLine();
+  }
+  file.close();
+
+  saveMonthTotals(monthTotals);
+  monthTotals.receipts = 0;
+  monthTotals.expenses = 0;
+  monthTotals.balance = 0;
+  WaitBanner(con);
+}
+
+}  // namespace tresovia
