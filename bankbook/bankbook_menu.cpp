@@ -44,6 +44,9 @@ void Application::BankBookMenu() {
     case 7:
       generalClosing();
       break;
+    case 9:
+      depreciationCalculator();
+      break;
     default:
       break;  // the separator lines show only the work screen
   }
