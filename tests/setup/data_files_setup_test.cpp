@@ -65,6 +65,17 @@ std::map<std::string, std::string> filesIn(const fs::path& directory) {
   return files;
 }
 
+// The 36 creations in order: the two year files come twice.
+std::vector<std::string> creationOrder() {
+  std::vector<std::string> order{"coul.dat",     "banq.dat",  "empr1.dat",
+                                 "empr2.dat",    "empr3.dat", "compte.dat",
+                                 "compteur.dat", "ttg.dat",   "ttgan.dat"};
+  for (int month = 1; month <= 12; ++month) order.push_back("cb" + std::to_string(month) + ".dat");
+  for (int month = 1; month <= 12; ++month) order.push_back("tt" + std::to_string(month) + ".dat");
+  for (const char* name : {"ttg.dat", "ttgan.dat", "empr.dat"}) order.push_back(name);
+  return order;
+}
+
 // The lines a whole set-up shows, in order.
 std::vector<std::string> expectedLines() {
   std::vector<std::string> lines{"CREATION DES FICHIERS GESTION PERIPHERIQUES"};
@@ -266,10 +277,7 @@ TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndLeavesTheLaterOnesAlone
   EXPECT_EQ(lines.back(), c.lastMessage);
 
   // Files of the creations before the failing one are new, the rest as they were.
-  std::vector<std::string> order;
-  for (const DataFileCreation& f : managementFiles()) order.emplace_back(f.name);
-  for (const DataFileCreation& f : accountAndTotalFiles()) order.emplace_back(f.name);
-  ASSERT_EQ(order.size(), 36u);
+  std::vector<std::string> order = creationOrder();
   std::map<std::string, std::string> expected = old;
   expected[c.protectedFile] = "ancien\r\n";
   std::map<std::string, std::string> fresh = expectedFiles();
