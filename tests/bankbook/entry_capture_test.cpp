@@ -1,0 +1,259 @@
+// Entry capture: the dialogue, the month files it appends to and the counter
+// it writes back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bankbook/storable_text.h"
+#include "console/cp437.h"
+#include "console/run_time_error.h"
+#include "shell/application.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using console::cp437;
+
+struct Typed {
+  std::string account, label, cheque, amount, kind, date, month;
+};
+
+class EntryCapture : public ::testing::Test {
+ protected:
+  EntryCapture() : con(t, dir.path()), app(con) {
+    dir.write("compteur.dat", " 57           12 \r\n");
+    app.accountNames.names = {"BNP 123", "Caisse", "CCP", "", "Livret"};
+  }
+
+  // Types the six fields and the month of one entry.
+  void typeEntry(const Typed& e) {
+    for (const std::string* field :
+         {&e.account, &e.label, &e.cheque, &e.amount, &e.kind, &e.date, &e.month})
+      t.typeLine(*field);
+  }
+  // "o" at "Autre Saisie": the entry is appended, the banner takes a key.
+  void anotherEntry() {
+    t.typeLine("o");
+    t.type(" ");
+  }
+  // Any other answer, then "o" at the check: saved, the banner takes a key.
+  void lastEntryConfirmed() {
+    t.typeLine("n");
+    t.typeLine("o");
+    t.type(" ");
+  }
+
+  testing_support::TempDir dir;
+  console::Terminal t;
+  console::Console con;
+  tresovia::Application app;
+};
+
+TEST_F(EntryCapture, ThreeEntriesAreAppendedInOrderAndTheCounterSaved) {
+  t.typeLine("20");
+  typeEntry({"1", "Loyer", "1001", "450", "D", "01/05", "5"});
+  anotherEntry();
+  typeEntry({"2", "Salaire", "", "1800.5", "R", "02/05", "5"});
+  anotherEntry();
+  typeEntry({"1", "EDF", "1002", "62.30", "d", "03/05", "5"});
+  lastEntryConfirmed();
+  app.captureEntries();
+
+  EXPECT_EQ(dir.read("cb5.dat"),
+            "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n"
+            "\"2\",\"Salaire\",\"\",\"1800.5\",\"R\",\"02/05\"\r\n"
+            "\"1\",\"EDF\",\"1002\",\"62.30\",\"d\",\"03/05\"\r\n");
+  EXPECT_EQ(dir.read("compteur.dat"), " 23 " + std::string(10, ' ') + " 15 \r\n");
+  EXPECT_EQ(con.screen.textAt(20, 6, 18), "Compteur sortie 23");
+  EXPECT_EQ(con.screen.textAt(22, 6, 23), "SAUVE LES DONNEES !!!!!");
+  EXPECT_EQ(con.screen.cell(22, 6).fg, 15);
+  EXPECT_EQ(t.scriptedKeysLeft(), 0u);
+}
+
+TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
+  t.typeLine("0");
+  typeEntry({"2", "Essence", "77", "40", "D", "04/05", "5"});
+  t.typeLine("n");
+  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);  // waiting at the check
+
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(2, 1, 20), "compteur début :  0 ");
+  EXPECT_EQ(s.cell(2, 1).fg, 14);
+  EXPECT_EQ(s.textAt(2, 50, 20), "compteur en cours 1 ");
+  EXPECT_EQ(s.cell(2, 50).fg, 15);
+  EXPECT_EQ(s.textAt(1, 30, 29), "Ajustement compteur fichier  ");
+  EXPECT_EQ(s.textAt(16, 52, 21), " N° Compte 1: BNP 123");
+  EXPECT_EQ(s.cell(16, 52).fg, 2);
+  EXPECT_EQ(s.cell(20, 52).fg, 7);
+  EXPECT_EQ(s.textAt(16, 6, 23), " Ventilation dépense: D");
+  EXPECT_EQ(s.cell(17, 6).fg, 9);
+  EXPECT_EQ(s.textAt(6, 6, 21), "Chèque N°         :  ");
+  EXPECT_EQ(s.cell(6, 6).fg, 4);
+  EXPECT_EQ(s.textAt(10, 6, 20), "MOIS en chiffres  : ");
+  EXPECT_EQ(s.textAt(7, 42, 32), "DERNIERE SAISIE CORRECTE O/N :? ");
+  EXPECT_EQ(s.cell(7, 42).fg, 14);
+  EXPECT_EQ(s.textAt(17, 33, 2), "40") << "account 2: amount beside its line";
+  EXPECT_EQ(s.cell(17, 33).fg, 11);
+  EXPECT_EQ(con.speaker.lastTune().empty(), false);
+  EXPECT_EQ(dir.read("compteur.dat"), " 57           12 \r\n");
+}
+
+TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {
+  struct Case {
+    std::string account;
+    int row;  // 0: nowhere
+  };
+  for (const Case& c : std::vector<Case>{{"1", 16}, {"5", 20}, {"2 bis", 17}, {"7", 0}, {"x", 0}}) {
+    testing_support::TempDir d;
+    d.write("compteur.dat", " 1  1 \r\n");
+    console::Terminal term;
+    console::Console c2(term, d.path());
+    tresovia::Application a(c2);
+    for (const char* key : {"0", c.account.c_str(), "l", "", "987", "r", "", "3", "n"})
+      term.typeLine(key);
+    EXPECT_THROW(a.captureEntries(), console::KeysExhausted);
+    for (int row = 16; row <= 20; ++row)
+      EXPECT_EQ(c2.screen.textAt(row, 33, 3), row == c.row ? "987" : "   ")
+          << "account " << c.account << " row " << row;
+  }
+}
+
+TEST_F(EntryCapture, NoAtTheCheckDropsTheEntryAndAsksTheCounterAgain) {
+  t.typeLine("0");
+  typeEntry({"1", "Erreur", "", "10", "D", "", "5"});
+  t.typeLine("n");
+  t.typeLine("n");  // the last entry is wrong
+  t.typeLine("0");  // the counter is corrected again: the retyped entry is number 1 again
+  typeEntry({"1", "Correct", "", "10", "D", "", "5"});
+  t.typeLine("");
+  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);
+
+  EXPECT_FALSE(dir.exists("cb5.dat"));
+  EXPECT_EQ(dir.read("compteur.dat"), " 57           12 \r\n");
+  EXPECT_EQ(con.screen.textAt(2, 50, 20), "compteur en cours 1 ");
+  EXPECT_EQ(app.counter.row, 14) << "the dropped entry keeps its row";
+}
+
+TEST_F(EntryCapture, MonthsAsTypedChooseTheirFile) {
+  t.typeLine("0");
+  typeEntry({"1", "a", "", "1", "r", "", "05"});
+  anotherEntry();
+  typeEntry({"1", "b", "", "2", "r", "", "12"});
+  anotherEntry();
+  typeEntry({"1", "c", "", "3", "r", "", "5.0"});
+  lastEntryConfirmed();
+  app.captureEntries();
+
+  EXPECT_EQ(dir.read("cb5.dat"),
+            "\"1\",\"a\",\"\",\"1\",\"r\",\"\"\r\n\"1\",\"c\",\"\",\"3\",\"r\",\"\"\r\n");
+  EXPECT_EQ(dir.read("cb12.dat"), "\"1\",\"b\",\"\",\"2\",\"r\",\"\"\r\n");
+}
+
+TEST_F(EntryCapture, AMonthThatNamesNoMonthIsAskedAgain) {
+  t.typeLine("0");
+  for (const char* key : {"1", "a", "", "1", "r", ""}) t.typeLine(key);
+  t.typeLine("13");
+  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);
+  EXPECT_EQ(
+      con.screen.textAt(13, 6, 58),
+      console::cp437ToUtf8(cp437("Le mois doit être un nombre entier de 1 à 12 : recommencez")));
+  EXPECT_EQ(con.screen.textAt(10, 6, 20), "MOIS en chiffres  : ");
+  EXPECT_EQ(con.screen.textAt(10, 26, 2), "  ") << "the refused answer is wiped";
+
+  testing_support::TempDir d;
+  d.write("compteur.dat", " 1  1 \r\n");
+  console::Terminal term;
+  console::Console c2(term, d.path());
+  tresovia::Application a(c2);
+  term.typeLine("0");
+  for (const char* key : {"1", "a", "", "1", "r", "", "0", "2.5", "-3", "1E400", "3"})
+    term.typeLine(key);
+  term.typeLine("x");  // not "o": on to the check
+  term.typeLine("o");
+  term.type(" ");
+  a.captureEntries();
+  EXPECT_EQ(d.read("cb3.dat"), "\"1\",\"a\",\"\",\"1\",\"r\",\"\"\r\n");
+  for (const char* other : {"cb0.dat", "cb2.dat", "cb13.dat"}) EXPECT_FALSE(d.exists(other));
+  EXPECT_EQ(c2.screen.textAt(13, 6, 20), std::string(20, ' ')) << "the complaint is wiped";
+}
+
+TEST_F(EntryCapture, FractionalAndZeroCountersCountOnFromTheCorrection) {
+  t.typeLine("10.5");
+  typeEntry({"1", "a", "", "1", "r", "", "1"});
+  anotherEntry();
+  typeEntry({"1", "b", "", "1", "r", "", "1"});
+  t.typeLine("");
+  t.typeLine("O");
+  t.type(" ");
+  app.captureEntries();
+  EXPECT_EQ(dir.read("compteur.dat"), " 12.5 " + std::string(8, ' ') + " 14 \r\n");
+  EXPECT_EQ(con.screen.textAt(20, 6, 20), "Compteur sortie 12.5");
+}
+
+TEST_F(EntryCapture, TextsWithCommasAndBlanksReadBackAsTyped) {
+  t.typeLine("0");
+  typeEntry({"1", "\"Loyer, mars\"", "\"  12 \"", "100", "R", "\"1,5\"", "3"});
+  lastEntryConfirmed();
+  app.captureEntries();
+  EXPECT_EQ(dir.read("cb3.dat"), "\"1\",\"Loyer, mars\",\"  12 \",\"100\",\"R\",\"1,5\"\r\n");
+
+  console::RecordFile& file = con.files.open(1, "cb3.dat", console::FileMode::Input);
+  std::vector<std::string> fields(6);
+  for (std::string& f : fields) file.readItem(f);
+  EXPECT_TRUE(file.atEnd());
+  file.close();
+  EXPECT_EQ(fields, (std::vector<std::string>{"1", "Loyer, mars", "  12 ", "100", "R", "1,5"}));
+}
+
+TEST_F(EntryCapture, AFieldThatWouldDamageItsLineIsRefusedAndAskedAgain) {
+  for (const std::string& bad : {std::string("Dupont \"fils\""), std::string("fin\x1a")}) {
+    testing_support::TempDir d;
+    d.write("compteur.dat", " 1  1 \r\n");
+    console::Terminal term;
+    console::Console c2(term, d.path());
+    tresovia::Application a(c2);
+    term.typeLine("0");
+    term.typeLine("1");
+    term.typeLine(bad);  // the label
+    auto beepsBefore = c2.speaker.beeps();
+    EXPECT_THROW(a.captureEntries(), console::KeysExhausted);
+    EXPECT_EQ(c2.screen.textAt(13, 6, 52), console::cp437ToUtf8(tresovia::refusedTextMessage()));
+    EXPECT_GT(c2.speaker.beeps(), beepsBefore);
+    EXPECT_EQ(c2.screen.textAt(5, 6, 30), "LIBELLE           :  " + std::string(9, ' '))
+        << "asked again at its place";
+
+    testing_support::TempDir d2;
+    d2.write("compteur.dat", " 1  1 \r\n");
+    console::Terminal term2;
+    console::Console c3(term2, d2.path());
+    tresovia::Application a2(c3);
+    for (const std::string& key :
+         {std::string("0"), std::string("1"), bad, std::string("Dupont fils"), std::string(""),
+          std::string("5"), std::string("d"), std::string(""), std::string("4"), std::string("n"),
+          std::string("o")})
+      term2.typeLine(key);
+    term2.type(" ");
+    a2.captureEntries();
+    EXPECT_EQ(d2.read("cb4.dat"), "\"1\",\"Dupont fils\",\"\",\"5\",\"d\",\"\"\r\n");
+    EXPECT_EQ(c3.screen.textAt(13, 6, 52), std::string(52, ' '));
+  }
+}
+
+TEST_F(EntryCapture, TheBookGoesOnPastRowFiveHundred) {
+  dir.write("compteur.dat", " 499          499 \r\n");
+  t.typeLine("499");
+  for (int i = 0; i < 2; ++i) {
+    typeEntry({"1", "a", "", "1", "r", "", "6"});
+    anotherEntry();
+  }
+  typeEntry({"1", "c", "", "1", "r", "", "6"});
+  lastEntryConfirmed();
+  app.captureEntries();
+  EXPECT_EQ(dir.read("compteur.dat"), " 502 " + std::string(9, ' ') + " 502 \r\n");
+  const std::string book = dir.read("cb6.dat");
+  EXPECT_EQ(std::count(book.begin(), book.end(), '\n'), 3);
+}
+
+}  // namespace
