@@ -21,6 +21,9 @@ void Application::PrintMenu() {
     case 2:
       ActionFrame(con, colours);
       break;
+    case 4:
+      chooseBulletin();
+      break;
     case 5:
       quitRequested = true;
       break;

@@ -98,7 +98,25 @@ class Application {
   void depreciationCalculator();
 
   // --- Printing
+  // The print menu (main bar item 4): letterhead, loan schedule, bank
+  // bulletins, or the end of the run (sets quitRequested).
   void PrintMenu();
+  // After the printer check, prints the letterhead block of `header` (the
+  // caller has loaded the saved one); ends on the wait banner.
+  void printHeader();
+  // After the printer check, prints the schedule listing of `loan` from the
+  // payment, rate, count and capital that showSchedule left in `schedule`,
+  // whose table it rebuilds; returns without a key wait.
+  void printLoanSchedule();
+  // Asks which bulletin to print (1 monthly, 2 annual) and prints it; any
+  // other answer prints nothing.
+  void chooseBulletin();
+  // Asks a month (again until it is 1 to 12) and prints its entries from its
+  // month file and its totals from its totals file; ends on the wait banner.
+  void printMonthlyBulletin();
+  // Prints the closed months of ttg.dat and the year totals of ttgan.dat;
+  // ends on the wait banner.
+  void printAnnualBulletin();
 
   // Shorthand for the current scheme's colour of `role`.
   int role(int r) const { return colours.roleColour(r); }
