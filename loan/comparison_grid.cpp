@@ -1,0 +1,32 @@
+// The comparison grid's arithmetic, in double precision from the loan's values
+// and the single-precision rate step.
+#include "loan/comparison_grid.h"
+
+#include <cmath>
+
+#include "loan/amortization_schedule.h"
+
+namespace tresovia {
+
+double comparisonAmount(const LoanRecord& loan, int j) {
+  return loan.amount + kComparisonAmountStep * j;
+}
+
+double comparisonMonthlyRate(const LoanRecord& loan, int i) {
+  return i * static_cast<double>(kComparisonRateStep) + loan.annualRate / 1200;
+}
+
+double shownYearlyRate(double monthlyRate) { return std::floor(monthlyRate * 120000 + 0.5) / 100; }
+
+ComparisonGrid buildComparisonGrid(const LoanRecord& loan) {
+  ComparisonGrid grid;
+  const double n = loan.years * 12;
+  for (int i = 0; i < kComparisonRows; ++i) {
+    const double factor = paymentFactor(comparisonMonthlyRate(loan, i), n);
+    for (int j = 0; j < kComparisonColumns; ++j)
+      grid.cells[i][j] = roundToCent(comparisonAmount(loan, j) * factor);
+  }
+  return grid;
+}
+
+}  // namespace tresovia

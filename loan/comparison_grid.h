@@ -1,0 +1,40 @@
+// The grid that compares the monthly payment of a loan for slightly larger
+// amounts and slightly higher rates, over the same duration.
+#pragma once
+
+#include <array>
+
+#include "loan/loan_record.h"
+
+namespace tresovia {
+
+// Eight amounts across (the loan's, then 1000 more each), nineteen rates down.
+inline constexpr int kComparisonColumns = 8;
+inline constexpr int kComparisonRows = 19;
+inline constexpr double kComparisonAmountStep = 1000;
+
+// 0.2 point of yearly rate, per month, as the program has always held it: the
+// single-precision 0.000166667, exactly 0.00016666667943354696.
+inline constexpr float kComparisonRateStep = 0.000166667f;
+
+// The loan's amount plus 1000 for each column `j` (0 to 7).
+double comparisonAmount(const LoanRecord& loan, int j);
+
+// The monthly rate of rate row `i` (0 to 18): i x step + annualRate / 1200.
+double comparisonMonthlyRate(const LoanRecord& loan, int i);
+
+// The yearly rate in percent shown for a monthly rate, to two decimals:
+// floor(monthlyRate x 120000 + 0.5) / 100.
+double shownYearlyRate(double monthlyRate);
+
+// The monthly payments of the grid: cells[i][j] for rate row i, amount column j.
+struct ComparisonGrid {
+  std::array<std::array<double, kComparisonColumns>, kComparisonRows> cells{};
+};
+
+// Every cell for `loan`: roundToCent(amount of column j x paymentFactor(monthly
+// rate of row i, years x 12)). Throws RunTimeError(DivisionByZero) for a
+// duration of 0 or a row whose monthly rate is 0.
+ComparisonGrid buildComparisonGrid(const LoanRecord& loan);
+
+}  // namespace tresovia
