@@ -17,8 +17,34 @@ void Application::LoanMenu() {
       {" AMORTISSEMENT  ", 9, 9, "tableau des amortissements emprunt"},
   };
   subResult = MenuSelector(con, colours, 1, menuItems, false);
-  if (subResult < 1) return;
+  if (subResult < 1 || subResult > 7) return;
   ActionFrame(con, colours);
+  switch (subResult) {
+    case 1:
+      enterHeader();
+      break;
+    case 2:
+      saveHeader();
+      break;
+    case 3:
+      loadHeader();
+      break;
+    case 4:
+      enterLoan();
+      break;
+    case 5:
+      saveLoan();
+      break;
+    case 6:
+      // The tables always work on the saved dossier, never on one just typed.
+      loadLoan();
+      showComparison();
+      break;
+    case 7:
+      loadLoan();
+      showSchedule();
+      break;
+  }
 }
 
 }  // namespace tresovia

@@ -48,7 +48,41 @@ class Application {
   void ColourMenu();
 
   // --- Loan module
+  // The loan menu (main bar item 2): seven items, each run after the action
+  // frame; items 6 and 7 load the saved dossier first. Sets subResult.
   void LoanMenu();
+  // Menu item 1: asks the eight letterhead fields in foreground 15, each
+  // answer replacing its field of `header` at once. Saves nothing.
+  void enterHeader();
+  // Menu item 2: message, wait banner, then banq.dat rewritten with the eight
+  // fields of `header`, one a line (a text that would not read back whole,
+  // such as one holding a comma, is written between double quotes).
+  void saveHeader();
+  // Menu item 3: message, wait banner, then the eight fields of `header` read
+  // from banq.dat (FileNotFound when missing, InputPastEnd when short).
+  void loadHeader();
+  // Menu item 4: the dossier panel and its twelve questions; each answer
+  // replaces its field of `loan` at once, and firstInstalment becomes 1.
+  // Saves nothing.
+  void enterLoan();
+  // Menu item 5: rewrites empr1.dat (reservedValue, counter.number, the client),
+  // empr2.dat (references, date, amount, rate) and empr3.dat (instalments a
+  // year, years, firstInstalment, startDate). No message, no wait.
+  void saveLoan();
+  // Replaces every field of `loan`, and counter.number, with the saved
+  // dossier of the three files (FileNotFound when one is missing, InputPastEnd
+  // when one is short).
+  void loadLoan();
+  // Menu item 7, after loadLoan: computes `schedule` from `loan` and lists its
+  // rows on the screen, a beep and a short pause for each, then the total
+  // interest and a wait banner. The print reuses `schedule` afterwards.
+  // Throws DivisionByZero for a rate or duration of 0, SubscriptOutOfRange for
+  // more than 500 instalments.
+  void showSchedule();
+  // Menu item 6, after loadLoan: the grid of payments for eight amounts and
+  // nineteen rates, then a wait banner. Changes no state and no file. Throws
+  // DivisionByZero for a duration of 0 or a row whose rate is 0.
+  void showComparison();
 
   // --- Bank book
   // The bank-book menu (main bar item 3): nine items, each run after the action frame.

@@ -1,0 +1,77 @@
+// The comparison grid on the screen: amounts across, rates down, and the
+// payment of each pair filled in cell by cell.
+#include <string>
+
+#include "console/numbers.h"
+#include "loan/amortization_schedule.h"
+#include "loan/comparison_grid.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::formatNumber;
+using console::formatUsing;
+
+namespace {
+
+// Twice the schedule's row pause.
+constexpr double kComparisonPauseMs = 80;
+
+int gridColumn(int j) { return 8 * j + 13; }
+int gridRow(int i) { return i + 5; }
+
+}  // namespace
+
+void Application::showComparison() {
+  console::Screen& screen = con.screen;
+  screen.setColours(role(accent), role(screenBack));
+  DrawBox(screen, 1, 1, 25, 80);
+  DrawBox(screen, 2, 2, 4, 79);
+  screen.selectTextMode(80, std::nullopt);
+
+  for (int j = 0; j < kComparisonColumns; ++j) {
+    screen.moveTo(3, gridColumn(j));
+    screen.setColours(11);
+    screen.write("    ");
+    screen.moveTo(3, gridColumn(j));
+    screen.write(formatNumber(comparisonAmount(loan, j)));
+    screen.newLine();
+    con.clock.pause(kComparisonPauseMs);
+  }
+
+  for (int i = 0; i < kComparisonRows; ++i) {
+    screen.moveTo(gridRow(i), 1);
+    screen.setColours(3);
+    screen.write("\xBA");
+    screen.setColours(15);
+    screen.tab(3);
+    screen.write(formatUsing("##.##", shownYearlyRate(comparisonMonthlyRate(loan, i))));
+    screen.newLine();
+    con.clock.pause(kComparisonPauseMs);
+  }
+
+  const double n = loan.years * 12;
+  const double baseRate = loan.annualRate / 1200;
+  const double step = kComparisonRateStep;
+  for (int i = 0; i < kComparisonRows; ++i) {
+    const double factor = paymentFactor(comparisonMonthlyRate(loan, i), n);
+    for (int j = 0; j < kComparisonColumns; ++j) {
+      con.speaker.beep();
+      screen.moveTo(gridRow(i), gridColumn(j));
+      screen.setColours(10);
+      screen.write(formatUsing("####.##", roundToCent(comparisonAmount(loan, j) * factor)));
+      // The working figures of the current row stay in view on the top line.
+      screen.moveTo(1, 1);
+      screen.write(formatNumber(baseRate));
+      screen.nextZone();
+      screen.write(formatNumber(step));
+      screen.nextZone();
+      screen.write(formatNumber(factor));
+      screen.newLine();
+    }
+  }
+
+  WaitBanner(con);
+}
+
+}  // namespace tresovia

@@ -1,0 +1,92 @@
+// The amortization schedule listed on the screen, one framed row per
+// instalment, scrolling the whole screen once it is full.
+#include <string>
+
+#include "console/cp437.h"
+#include "console/numbers.h"
+#include "loan/amortization_schedule.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+using console::cp437;
+using console::formatUsing;
+
+namespace {
+
+constexpr std::string_view kAmountMask = "######.##";
+constexpr std::string_view kCountMask = "####";
+
+// Long enough to follow the rows as they scroll by; the comparison grid takes
+// twice as long.
+constexpr double kRowPauseMs = 40;
+
+void writeHeading(console::Screen& screen, int col, std::string_view text) {
+  screen.moveTo(3, col);
+  screen.write(text);
+  screen.newLine();
+}
+
+}  // namespace
+
+void Application::showSchedule() {
+  console::Screen& screen = con.screen;
+  screen.setColours(role(accent), role(panelBack));
+  // A key typed ahead must not end the listing before it starts.
+  (void)con.keyboard.poll();
+  DrawBox(screen, 2, 1, 25, 80);
+  writeHeading(screen, 3, cp437("  CAPITAL DÜ"));
+  writeHeading(screen, 19, "  MENSUALITE");
+  writeHeading(screen, 35, "  PRINCIPAL");
+  writeHeading(screen, 51, "   INTERETS");
+  writeHeading(screen, 67, cp437("   N°"));
+  writeHeading(screen, 74, "reste ");
+
+  schedule = buildSchedule(loan);
+  const double n = schedule.periodCount;
+  const double payment = schedule.payment;
+  double totalInterest = 0;
+  screen.newLine();
+  screen.newLine();
+
+  const double first = loan.firstInstalment;
+  for (double k = first; k <= first + n - 1; ++k) {
+    if (k > n) continue;
+    const int row = scheduleRow(k);
+    const double remaining = n - k;
+    totalInterest = totalInterest + schedule.interest[row];
+    screen.tab(1);
+    screen.write("\xBA");
+    con.speaker.beep();
+    screen.tab(4);
+    screen.write(formatUsing(kAmountMask, schedule.capitalDue[row]));
+    screen.tab(19);
+    screen.write(formatUsing(kAmountMask, payment));
+    screen.tab(35);
+    screen.write(formatUsing(kAmountMask, payment - schedule.interest[row]));
+    screen.tab(51);
+    screen.write(formatUsing(kAmountMask, schedule.interest[row]));
+    screen.tab(67);
+    screen.write(formatUsing(kCountMask, k));
+    screen.tab(74);
+    screen.write(formatUsing(kCountMask, remaining));
+    screen.tab(80);
+    screen.write("\xBA");
+    screen.newLine();
+    con.clock.pause(kRowPauseMs);
+  }
+
+  screen.setColours(14);
+  screen.tab(35);
+  screen.write("TOTAL INTERETS: " + formatUsing(kAmountMask, totalInterest));
+  screen.newLine();
+  screen.setColours(13);
+  screen.write(std::string(80, '\xDB'));
+  screen.newLine();
+  screen.write(" appuyez sur barre espace ");
+  screen.newLine();
+  screen.showCursor(false);
+  WaitBanner(con);
+}
+
+}  // namespace tresovia
