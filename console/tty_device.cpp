@@ -86,6 +86,37 @@ int namedKeyScan(const char* name) {
   return -1;
 }
 
+// Key codes of our own for the Ctrl combinations that have no ncurses name.
+constexpr int kOwnKeyBase = KEY_MAX + 1;
+constexpr int kOwnScanCodes[] = {115, 116, 117, 118, 119, 132, 141, 145};
+
+// Terminals send some keys in either of two forms (normal or application
+// mode, xterm or rxvt style) whatever their terminal description says; both
+// are accepted so that a key never comes out as loose characters.
+void acceptBothKeyForms() {
+  struct Form {
+    const char* sequence;
+    int key;
+  };
+  static const Form kForms[] = {
+      {"\x1b[A", KEY_UP},     {"\x1bOA", KEY_UP},      {"\x1b[B", KEY_DOWN},   {"\x1bOB", KEY_DOWN},
+      {"\x1b[C", KEY_RIGHT},  {"\x1bOC", KEY_RIGHT},   {"\x1b[D", KEY_LEFT},   {"\x1bOD", KEY_LEFT},
+      {"\x1b[H", KEY_HOME},   {"\x1bOH", KEY_HOME},    {"\x1b[1~", KEY_HOME},  {"\x1b[7~", KEY_HOME},
+      {"\x1b[F", KEY_END},    {"\x1bOF", KEY_END},     {"\x1b[4~", KEY_END},   {"\x1b[8~", KEY_END},
+      {"\x1b[2~", KEY_IC},    {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+      {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
+      {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
+      {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
+      {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
+      {"\x1b[1;5D", kOwnKeyBase + 0}, {"\x1b[1;5C", kOwnKeyBase + 1}, {"\x1b[1;5F", kOwnKeyBase + 2},
+      {"\x1b[6;5~", kOwnKeyBase + 3}, {"\x1b[1;5H", kOwnKeyBase + 4}, {"\x1b[5;5~", kOwnKeyBase + 5},
+      {"\x1b[1;5A", kOwnKeyBase + 6}, {"\x1b[1;5B", kOwnKeyBase + 7}, {"\x1bOd", kOwnKeyBase + 0},
+      {"\x1bOc", kOwnKeyBase + 1},    {"\x1b[8^", kOwnKeyBase + 2},   {"\x1b[6^", kOwnKeyBase + 3},
+      {"\x1b[7^", kOwnKeyBase + 4},
+  };
+  for (const Form& form : kForms) define_key(form.sequence, form.key);
+}
+
 }  // namespace
 
 TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive)
@@ -109,6 +140,7 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(25);
+  acceptBothKeyForms();
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   curs_set(0);
@@ -278,6 +310,11 @@ void TtyDevice::decode(int status, unsigned int key, std::deque<std::string>& ke
     }
     if (key >= static_cast<unsigned>(KEY_F(1)) && key <= static_cast<unsigned>(KEY_F(12))) {
       keys.push_back(scanKey(functionKeyScan(static_cast<int>(key) - KEY_F0)));
+      return;
+    }
+    int own = static_cast<int>(key) - kOwnKeyBase;
+    if (own >= 0 && own < static_cast<int>(std::size(kOwnScanCodes))) {
+      keys.push_back(scanKey(kOwnScanCodes[own]));
       return;
     }
     int scan = namedKeyScan(keyname(static_cast<int>(key)));
