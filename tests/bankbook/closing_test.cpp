@@ -1,0 +1,175 @@
+// Month closing into ttg.dat and the general closing into ttgan.dat.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/run_time_error.h"
+#include "shell/application.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// A month totals line as the files hold it: each plain-form number padded to
+// the next 14-column zone, the last one followed by the line end.
+const std::string kMarch = " 3 " + std::string(11, ' ') + " 1500 " + std::string(8, ' ') +
+                           " 250.5 " + std::string(7, ' ') + " 1249.5 \r\n";
+const std::string kMay = " 5 " + std::string(11, ' ') + " 100 " + std::string(9, ' ') + " 30 " +
+                         std::string(10, ' ') + " 70 \r\n";
+
+// The blanks between two amounts of the year table (columns 34 to 39, 49 to 54).
+const std::string kGap(6, ' ');
+
+class Closing : public ::testing::Test {
+ protected:
+  Closing() : con(t, dir.path()), app(con) {
+    dir.write("ttg.dat", "");
+    dir.write("ttgan.dat", "");
+    for (int m = 1; m <= 12; ++m) dir.write("tt" + std::to_string(m) + ".dat", "");
+    tresovia::ActionFrame(con, app.colours);
+  }
+  void closeMonth() {
+    t.type(" ");
+    app.closeMonth();
+  }
+  // Runs the general closing with `answer` at the question.
+  void generalClosing(const std::string& answer) {
+    t.type(" ");
+    t.typeLine(answer);
+    t.type(" ");
+    app.generalClosing();
+  }
+
+  testing_support::TempDir dir;
+  console::Terminal t;
+  console::Console con;
+  tresovia::Application app;
+};
+
+TEST_F(Closing, BeforeAnyMonthlyTableNothingIsWritten) {
+  closeMonth();
+  EXPECT_EQ(dir.read("ttg.dat"), "");
+  EXPECT_EQ(t.scriptedKeysLeft(), 0u);
+}
+
+TEST_F(Closing, AMonthClosedTwiceGivesTwoIdenticalLines) {
+  app.saveMonthTotals({3, 1500, 250.5, 1249.5});
+  EXPECT_EQ(dir.read("tt3.dat"), kMarch);
+  EXPECT_EQ(dir.read("tt3.dat")[1], '3');
+  EXPECT_EQ(dir.read("tt3.dat")[15], '1');
+  EXPECT_EQ(dir.read("tt3.dat")[29], '2');
+  EXPECT_EQ(dir.read("tt3.dat")[43], '1');
+  app.currentMonth = 3;
+  closeMonth();
+  closeMonth();
+  EXPECT_EQ(dir.read("ttg.dat"), kMarch + kMarch);
+}
+
+TEST_F(Closing, DecemberAndTheMonthLastShownAreClosed) {
+  const std::string december = " 12 " + std::string(10, ' ') + " 0 " + std::string(11, ' ') +
+                               " 0 " + std::string(11, ' ') + " 0 \r\n";
+  app.saveMonthTotals({12, 0, 0, 0});
+  app.saveMonthTotals({4, 100, 30, 70});
+  app.currentMonth = 12;
+  closeMonth();
+  app.currentMonth = 4;
+  closeMonth();
+  EXPECT_EQ(dir.read("ttg.dat"), december + dir.read("tt4.dat"));
+}
+
+TEST_F(Closing, TotalsOfAMonthThatIsNoneAreNotSaved) {
+  for (double month : {0.0, 13.0, 2.5}) app.saveMonthTotals({month, 1, 2, 3});
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(dir.read("tt" + std::to_string(m) + ".dat"), "");
+  EXPECT_FALSE(dir.exists("tt0.dat"));
+}
+
+TEST_F(Closing, AnEmptyTotalsFileIsAFileError) {
+  app.currentMonth = 6;
+  try {
+    app.closeMonth();
+    FAIL();
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
+  }
+}
+
+TEST_F(Closing, TheYearTablePlacesEachLineOnItsMonthRowAndTotalsThem) {
+  dir.write("ttg.dat", kMay + kMarch + kMay);
+  generalClosing("o");
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(4, 3, 4), "MOIS");
+  EXPECT_EQ(s.textAt(4, 25, 8), "RECETTES");
+  EXPECT_EQ(s.textAt(4, 40, 8), "DEPENSES");
+  EXPECT_EQ(s.textAt(4, 55, 6), "SOLDES");
+  EXPECT_EQ(s.textAt(8, 2, 3), " 3 ");
+  EXPECT_EQ(s.textAt(8, 25, 39), "  1500.00" + kGap + "   250.50" + kGap + "  1249.50");
+  EXPECT_EQ(s.textAt(10, 2, 3), " 5 ");
+  EXPECT_EQ(s.textAt(10, 25, 39), "   100.00" + kGap + "    30.00" + kGap + "    70.00");
+  EXPECT_EQ(s.cell(10, 25).fg, 11);
+  EXPECT_EQ(s.cell(10, 25).bg, 1);
+  EXPECT_EQ(s.textAt(23, 2, 6), "TOTAUX");
+  EXPECT_EQ(s.textAt(23, 25, 39), "  1700.00" + kGap + "   310.50" + kGap + "  1389.50");
+  EXPECT_EQ(s.textAt(2, 2, 18), "Est-ce correct :? ");
+  EXPECT_EQ(dir.read("ttgan.dat"),
+            " 1700 " + std::string(8, ' ') + " 310.5 " + std::string(7, ' ') + " 1389.5 \r\n");
+  EXPECT_EQ(app.currentMonth, 0);
+}
+
+TEST_F(Closing, OnlyNoAndTheEmptyAnswerRefuse) {
+  const std::string before = "previous\r\n";
+  struct Case {
+    std::string answer;
+    bool saves;
+  };
+  for (const Case& c : std::vector<Case>{{"o", true},
+                                         {"O", true},
+                                         {"oui", true},
+                                         {"x", true},
+                                         {"no", true},
+                                         {"n", false},
+                                         {"N", false},
+                                         {"", false}}) {
+    dir.write("ttg.dat", kMay);
+    dir.write("ttgan.dat", before);
+    generalClosing(c.answer);
+    EXPECT_EQ(dir.read("ttgan.dat"),
+              c.saves ? " 100 " + std::string(9, ' ') + " 30 " + std::string(10, ' ') + " 70 \r\n"
+                      : before)
+        << "answer \"" << c.answer << "\"";
+    if (!c.saves) {
+      EXPECT_EQ(con.screen.textAt(2, 2, 49), "recommencez l'opération ou appuyez sur une touche");
+    }
+  }
+}
+
+TEST_F(Closing, AnEmptyYearGivesZerosAndTwoClosingsTheSameLine) {
+  generalClosing("o");
+  EXPECT_EQ(con.screen.textAt(23, 25, 39), "     0.00" + kGap + "     0.00" + kGap + "     0.00");
+  const std::string zeros = " 0 " + std::string(11, ' ') + " 0 " + std::string(11, ' ') + " 0 \r\n";
+  EXPECT_EQ(dir.read("ttgan.dat"), zeros);
+  generalClosing("o");
+  EXPECT_EQ(dir.read("ttgan.dat"), zeros);
+}
+
+TEST_F(Closing, ALineThatNamesNoMonthCountsButHasNoRow) {
+  dir.write("ttg.dat", " 13  1000  0  1000 \r\n 2.5  1  1  0 \r\n" + kMarch);
+  generalClosing("o");
+  for (int row = 6; row <= 22; ++row)
+    if (row != 8) {
+      EXPECT_EQ(con.screen.textAt(row, 2, 78), std::string(78, ' ')) << row;
+    }
+  EXPECT_EQ(con.screen.textAt(23, 25, 39), "  2501.00" + kGap + "   251.50" + kGap + "  2249.50");
+}
+
+TEST_F(Closing, AMissingYearFileIsAFileError) {
+  std::filesystem::remove(dir.path() / "ttg.dat");
+  t.type(" ");
+  try {
+    app.generalClosing();
+    FAIL();
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);
+  }
+}
+
+}  // namespace
