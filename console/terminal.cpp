@@ -131,8 +131,10 @@ void Terminal::screenChanged() {
   if (!tty_) return;
   // Reading the clock on every change would cost more than the change itself.
   if ((++changeCount_ & 15) != 0) return;
-  if (!headless_) checkSignals();
-  if (steadyMicros() - lastShownMicros_ >= kFrameMicros) showNow();
+  if (steadyMicros() - lastShownMicros_ < kFrameMicros) return;
+  // A long run of output is also when Ctrl+C must still be heard.
+  if (!headless_) readTty(0);
+  showNow();
 }
 
 void Terminal::pause(std::int64_t micros) {

@@ -20,8 +20,10 @@ int endWithReport(console::Console& con, const console::RunTimeError* error) {
     }
   } catch (const console::BreakRequested&) {
   } catch (const console::TerminationRequested& e) {
+    con.files.abandonAll();
     return 128 + e.signalNumber;
   }
+  con.files.abandonAll();
   return console::kExitAfterReport;
 }
 
@@ -47,6 +49,7 @@ int runProgram(console::Console& con) {
   } catch (const console::BreakRequested&) {
     return endWithReport(con, nullptr);
   } catch (const console::TerminationRequested& e) {
+    con.files.abandonAll();
     return 128 + e.signalNumber;
   }
 }

@@ -1,0 +1,94 @@
+// From an empty folder: tresovia_init sets it up, tresovia starts in scheme 6
+// on its title screen, a colour choice shows at once and survives a restart,
+// and a file error shows its French report and ends the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "console/keys.h"
+#include "shell/program.h"
+#include "tests/e2e/tmux_harness.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+class SetupEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(SetupEndToEnd, AFreshFolderStartsBrownAndKeepsTheColourChosen) {
+  TmuxSession session(dir.path());
+  session.runCommand(e2e::programPath("tresovia_init").string() + "; echo INIT=$?");
+  ASSERT_TRUE(session.waitForText("INIT=0", 15000)) << session.capture().text();
+  EXPECT_EQ(dir.read("coul.dat"), " 6 \r\n");
+
+  session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+  session.press("Space");
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.waitStable();
+  EXPECT_EQ(session.capture().cells[1][0].bg, 6);  // brown backdrop
+
+  session.press("Left");  // COULEURS
+  session.press("Enter");
+  session.press("Down");
+  session.press("Enter");  // FOND BLEU
+  session.waitStable();
+  EXPECT_EQ(session.capture().cells[1][0].bg, 1);
+  EXPECT_EQ(dir.read("coul.dat"), " 2 \r\n");
+
+  // The model of the same keys, from a fresh folder of the set-up utility.
+  testing_support::TempDir modelDir;
+  modelDir.write("coul.dat", " 6 \r\n");
+  console::Terminal terminal;
+  console::Console con(terminal, modelDir.path());
+  for (const auto& key : {std::string(" "), console::keys::Left, console::keys::Enter,
+                          console::keys::Down, console::keys::Enter}) {
+    terminal.type(key);
+  }
+  EXPECT_THROW(tresovia::runProgram(con), console::KeysExhausted);
+  EXPECT_EQ(e2e::compareWithModel(session.capture(), con.screen), "");
+
+  session.press("Right");  // back on SORTIE
+  session.press("Enter");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForText("EXIT=0"));
+
+  session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+  session.press("Space");
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.waitStable();
+  EXPECT_EQ(session.capture().cells[1][0].bg, 1);
+}
+
+TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndEndsTheRun) {
+  TmuxSession session(dir.path());
+  session.runCommand(e2e::programPath("tresovia_init").string() + " >/dev/null; clear; echo AVANT; " +
+                     e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche", 15000));
+  session.press("Space");
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.press("Right");  // EMPRUNT
+  session.press("Enter");
+  session.press("Down");
+  session.press("Down");
+  session.press("Enter");  // " OUVRIR ENTETE  "
+  ASSERT_TRUE(session.waitForText("LECTURE EN COURS"));
+  session.press("Space", 800);  // the banner's key: banq.dat is read, and is empty
+  ASSERT_TRUE(session.waitForText("Entr\u00e9e hors des limites du fichier")) << session.capture().text();
+  ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  session.press("Space");
+  ASSERT_TRUE(session.waitForText("EXIT=1"));
+  EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT");
+}
+
+}  // namespace
