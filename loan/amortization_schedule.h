@@ -12,9 +12,11 @@ namespace tresovia {
 inline constexpr int kScheduleRows = 501;
 
 // The half cent added before cutting to the cent. The program has always
-// worked with the single-precision 0.005, so amounts lying on the half cent
-// round as they did: its exact value is 0.005000000819563866.
-inline constexpr float kHalfCent = 0.005f;
+// added its single-precision 0.005, which is not the float nearest 0.005 but
+// two steps above it: exactly 0.005000000819563866. It is written by its bits
+// so that amounts close to the half cent keep rounding as they always did.
+inline constexpr float kHalfCent = 0x1.47ae18p-8f;
+static_assert(static_cast<double>(kHalfCent) == 0.005000000819563866);
 
 struct AmortizationSchedule {
   double periodCount = 0;  // n = years x 12
