@@ -86,7 +86,13 @@ TEST_F(ShellEndToEnd, CtrlCShowsTheBreakReportAndRestoresTheTerminal) {
 }
 
 TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  std::vector<int> signals = {SIGTERM, SIGHUP, SIGINT};
+#ifndef __SANITIZE_ADDRESS__
+  // SIGSEGV stands for a crash: the terminal is given back before the core
+  // dump. (Under AddressSanitizer its own handler takes the crash instead.)
+  signals.push_back(SIGSEGV);
+#endif
+  for (int sig : signals) {
     TmuxSession session(dir.path());
     session.runCommand("clear; echo AVANT; " + e2e::programPath("tresovia").string() +
                        "; echo EXIT=$?");
