@@ -18,8 +18,17 @@ void Application::PrintMenu() {
   subResult = MenuSelector(con, colours, 1, menuItems, false);
   switch (subResult) {
     case 1:
+      ActionFrame(con, colours);
+      break;
     case 2:
       ActionFrame(con, colours);
+      loadHeader();
+      printHeader();
+      break;
+    case 3:
+      loadLoan();
+      showSchedule();
+      printLoanSchedule();
       break;
     case 4:
       chooseBulletin();

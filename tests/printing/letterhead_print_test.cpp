@@ -46,10 +46,10 @@ tresovia::CompanyHeader headerNamed(const std::string& name) {
 
 // Lines 6 to 13 of the block, the same for every name below.
 const std::string kAfterName =
-    kOff + blanks(31) + "12 rue de la Paix" + kCrLf +  // 17 characters: column 32
-    blanks(34) + "75002  Paris" + kCrLf +              // 12: column 35
-    blanks(23) + "Tel  0102030405  fax.  0102030406" + kCrLf +  // 33: 24.5 gives 24
-    blanks(35) + "N\xF8  RCS 123" + kCrLf +                      // 11: 35.5 gives 36
+    kOff + blanks(31) + "12 rue de la Paix" + kCrLf +               // 17 characters: column 32
+    blanks(34) + "75002  Paris" + kCrLf +                           // 12: column 35
+    blanks(23) + "Tel  0102030405  fax.  0102030406" + kCrLf +      // 33: 24.5 gives 24
+    blanks(35) + "N\xF8  RCS 123" + kCrLf +                         // 11: 35.5 gives 36
     kOn + blanks(13) + kBand + "  Le meilleur  " + kBand + kCrLf +  // 55: 13.5 gives 14
     blanks(5) + kRule70 + kCrLf + kOff;
 
@@ -83,11 +83,10 @@ TEST_F(LetterheadPrint, EmptyFieldsPrintAsCentredEmptyTexts) {
   app.printHeader();
   // 44, 2, 13 and 4 characters: columns 19, 40, 34 (34.5 to even) and 39.
   std::string emptyBands = kBand + "    " + kBand;
-  EXPECT_EQ(printed(), kCrLf + kOn + blanks(5) + kRule70 + kCrLf + blanks(18) + emptyBands +
-                           kCrLf + kOff + blanks(40) + kCrLf + blanks(39) + "  " + kCrLf +
-                           blanks(33) + "Tel    fax.  " + kCrLf + blanks(38) + "N\xF8  " + kCrLf +
-                           kOn + blanks(18) + emptyBands + kCrLf + blanks(5) + kRule70 + kCrLf +
-                           kOff);
+  EXPECT_EQ(printed(), kCrLf + kOn + blanks(5) + kRule70 + kCrLf + blanks(18) + emptyBands + kCrLf +
+                           kOff + blanks(40) + kCrLf + blanks(39) + "  " + kCrLf + blanks(33) +
+                           "Tel    fax.  " + kCrLf + blanks(38) + "N\xF8  " + kCrLf + kOn +
+                           blanks(18) + emptyBands + kCrLf + blanks(5) + kRule70 + kCrLf + kOff);
 }
 
 TEST_F(LetterheadPrint, NothingIsPrintedBeforeThePrinterIsConfirmed) {

@@ -1,0 +1,99 @@
+// The printed amortization schedule: a title block, the client and the
+// references, one line per instalment and the totals.
+#include "console/cp437.h"
+#include "console/numbers.h"
+#include "console/printer.h"
+#include "loan/amortization_schedule.h"
+#include "printing/printed_rules.h"
+#include "printing/printer_ready.h"
+#include "shell/application.h"
+
+namespace tresovia {
+
+namespace {
+
+using console::cp437;
+
+std::string amount(double value) { return console::formatUsing("######.##", value); }
+
+// `text` at printer column `col`.
+void printAt(console::Printer& printer, int col, const std::string& text) {
+  printer.tab(col);
+  printer.write(text);
+}
+
+void printHeading(console::Printer& printer, const LoanRecord& loan) {
+  printer.newLine();
+  printer.titleModeOn();
+  printer.writeCentredLine(kPrintedRule70);
+  printer.writeCentredLine(kPrintedBand + "AMORTISSEMENT D'EMPRUNT" + kPrintedBand);
+  printer.titleModeOff();
+  printAt(printer, 60, "date: ");
+  printer.write(loan.dossierDate);
+  printer.newLine();
+  printer.writeCentredLine(kPrintedRule70);
+  printer.newLine();
+  printAt(printer, 10, loan.clientName);
+  printAt(printer, 30, loan.clientAddress + "  " + loan.clientPostCode + " " + loan.clientTown);
+  printer.newLine();
+  printAt(printer, 10, "Ref.emprunt : ");
+  printer.write(loan.loanRef);
+  printAt(printer, 40, " Ref.dossier : ");
+  printer.write(loan.fileRef);
+  printer.newLine();
+  printer.writeCentredLine(kPrintedRule80);
+  printAt(printer, 2, cp437("Reste dû"));
+  printAt(printer, 19, cp437("Mensualité"));
+  printAt(printer, 37, "Capital");
+  printAt(printer, 53, cp437("Intérêt"));
+  printAt(printer, 65, cp437("N°échéance"));
+  printer.newLine();
+  printer.writeCentredLine(kPrintedRule80);
+  printer.newLine();
+}
+
+void printTotal(console::Printer& printer, const std::string& label, const std::string& value) {
+  printAt(printer, 33, label);
+  printer.write(value);
+  printer.newLine();
+}
+
+}  // namespace
+
+void Application::printLoanSchedule() {
+  confirmPrinterReady(con);
+  console::Printer& printer = con.printer;
+  printHeading(printer, loan);
+
+  fillScheduleTable(schedule);
+  const double payment = schedule.payment;
+  // Set before the rows so that a listing without rows still shows the
+  // capital as borrowed and repaid, with no interest.
+  double totalBorrowed = schedule.capital;
+  double totalInterest = 0;
+  double totalRepaid = totalBorrowed;
+  const double last = loan.firstInstalment + schedule.periodCount - 1;
+  for (double k = loan.firstInstalment; k <= last; k += 1) {
+    int row = scheduleRow(k);
+    totalBorrowed = schedule.capitalDue[0];
+    totalInterest += schedule.interest[row];
+    totalRepaid = totalBorrowed + totalInterest;
+    printAt(printer, 2, amount(schedule.capitalDue[row]));
+    printAt(printer, 19, amount(payment));
+    printAt(printer, 35, amount(payment - schedule.interest[row]));
+    printAt(printer, 51, amount(schedule.interest[row]));
+    printAt(printer, 67, console::formatUsing("####", k));
+    printer.newLine();
+  }
+
+  printer.newLine();
+  printer.newLine();
+  printer.writeCentredLine(kPrintedRule80);
+  printTotal(printer, cp437(" TOTAL emprunté    : "), amount(totalBorrowed));
+  printTotal(printer, cp437(" TOTAL intérêts    : "), amount(totalInterest));
+  printTotal(printer, cp437(" TOTAL remboursé   : "), amount(totalRepaid));
+  printTotal(printer, cp437(" Date 1ère Echéance: "), console::formatNumber(loan.startDate));
+  printer.endReport();
+}
+
+}  // namespace tresovia

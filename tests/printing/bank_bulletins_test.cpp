@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/run_time_error.h"
+#include "shell/application.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+const std::string kUpperRule = std::string(3, ' ') + std::string(75, '\xDF') + "\r\n";
+const std::string kLowerRule = std::string(3, ' ') + std::string(75, '\xDC') + "\r\n";
+const std::string kFrameTop = " \xC9" + std::string(75, '\xCD') + "\xBB\r\n";
+const std::string kFrameBottom = " \xC8" + std::string(75, '\xCD') + "\xBC\r\n";
+const std::string kSide = "\xBA";
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+class BankBulletins : public testing::Test {
+ protected:
+  BankBulletins() { unsetenv("TRESOVIA_PRINTER"); }
+
+  std::string printed() const {
+    return dir.exists("imprimante.prn") ? dir.read("imprimante.prn") : std::string();
+  }
+
+  testing_support::TempDir dir;
+  console::Terminal terminal;
+  console::Console con{terminal, dir.path()};
+  tresovia::Application app{con};
+};
+
+// The monthly bulletin down to its column header and the rule under it.
+const std::string kMonthlyHead = kLowerRule + kCrLf + blanks(21) + std::string(6, '\xB2') +
+                                 " BULLETIN BANCAIRE MENSUEL " + std::string(6, '\xB2') + kCrLf +
+                                 kLowerRule + kCrLf + "COMPTE" + blanks(1) + "LIBELLE" +
+                                 blanks(10) + "CB N\xF8" + blanks(10) + "MONTANT" + blanks(6) +
+                                 " R/D" + blanks(6) + "date" + kCrLf + kLowerRule + kCrLf;
+
+// The end of the monthly bulletin from the rule under the entries, for these
+// plain-form totals (each a blank, its digits and a blank).
+std::string monthlyTail(const std::string& expenses, const std::string& receipts,
+                        const std::string& balance) {
+  int afterReceipts = 78 - 40 - static_cast<int>(receipts.size());
+  int afterBalance = 78 - 55 - static_cast<int>(balance.size());
+  return kLowerRule + kCrLf + kCrLf + blanks(36) + " TOTAUX " + kCrLf + kFrameTop + blanks(24) +
+         "DEPENSES" + blanks(7) + " RECETTES" + kCrLf + kFrameTop + " " + kSide + blanks(22) +
+         expenses + blanks(15 - static_cast<int>(expenses.size())) + receipts +
+         blanks(afterReceipts) + kSide + kCrLf + " " + kSide + blanks(75) + kSide + kCrLf + " " +
+         kSide + blanks(2) + "SOLDE du mois:" + blanks(59) + kSide + kCrLf + " " + kSide +
+         blanks(52) + balance + blanks(afterBalance) + kSide + kCrLf + kFrameBottom;
+}
+
+TEST_F(BankBulletins, MonthlyBulletinWithEntries) {
+  const std::string monthFile =
+      "\"1\",\"Loyer\",\"1234567\",\"-650.00\",\"D\",\"05/03\"\r\n"
+      "\"2\",\"Salaire mars\",\"\",\"2100\",\"R\",\"28/03\"\r\n"
+      "\"3\",\"Une longue designation de test\",\"77\",\"10\",\"D\",\"31/03\"\r\n";
+  dir.write("cb3.dat", monthFile);
+  dir.write("tt3.dat", " 3             2100          650           1450 \r\n");
+  terminal.typeLine("1");
+  terminal.typeLine("3");
+  terminal.type(" ");
+  app.chooseBulletin();
+  std::string entries =
+      " 1" + blanks(5) + "Loyer" + blanks(12) + "1234567" + blanks(8) + "-650.00" + blanks(8) +
+      "D" + blanks(9) + "05/03" + kCrLf +  //
+      " 2" + blanks(5) + "Salaire mars" + blanks(5) + blanks(15) + "2100" + blanks(11) + "R" +
+      blanks(9) + "28/03" + kCrLf +
+      // A label that runs past column 25 sends the cheque to that column of the next line.
+      " 3" + blanks(5) + "Une longue designation de test" + kCrLf + blanks(24) + "77" + blanks(13) +
+      "10" + blanks(13) + "D" + blanks(9) + "31/03" + kCrLf;
+  EXPECT_EQ(printed(), kMonthlyHead + entries + monthlyTail(" 650 ", " 2100 ", " 1450 "));
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(con.printer.column(), 1);
+  EXPECT_EQ(dir.read("cb3.dat"), monthFile);  // the bank book is only read
+}
+
+TEST_F(BankBulletins, MonthlyBulletinOfAMonthWithoutEntries) {
+  dir.write("cb4.dat", "");
+  dir.write("tt4.dat", " 4             0             0             0 \r\n");
+  terminal.typeLine("4");
+  terminal.type(" ");
+  app.printMonthlyBulletin();
+  EXPECT_EQ(printed(), kMonthlyHead + monthlyTail(" 0 ", " 0 ", " 0 "));
+}
+
+TEST_F(BankBulletins, MonthOutsideOneToTwelveIsAskedAgainWithoutOpeningAFile) {
+  dir.write("cb12.dat", "");
+  dir.write("tt12.dat", " 12            0             0             0 \r\n");
+  terminal.typeLine("13");
+  terminal.typeLine("0");
+  EXPECT_THROW(app.printMonthlyBulletin(), console::KeysExhausted);
+  EXPECT_EQ(con.screen.textAt(10, 25, 29), "ENTREZ LE MOIS en chiffre :? ");
+  EXPECT_EQ(printed(), "");
+  EXPECT_EQ(con.speaker.beeps(), 2);
+
+  terminal.typeLine("12");
+  terminal.type(" ");
+  app.printMonthlyBulletin();
+  EXPECT_EQ(printed(), kMonthlyHead + monthlyTail(" 0 ", " 0 ", " 0 "));
+}
+
+TEST_F(BankBulletins, EmptyTotalsFileEndsTheRunAfterTheEntriesArePrinted) {
+  dir.write("cb5.dat", "");
+  dir.write("tt5.dat", "");
+  terminal.typeLine("5");
+  try {
+    app.printMonthlyBulletin();
+    ADD_FAILURE() << "an empty totals file was read";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
+  }
+  EXPECT_EQ(printed(), kMonthlyHead + kLowerRule + kCrLf + kCrLf + blanks(36) + " TOTAUX " + kCrLf);
+}
+
+TEST_F(BankBulletins, MissingMonthFileEndsTheRunBeforeAnythingIsPrinted) {
+  terminal.typeLine("6");
+  try {
+    app.printMonthlyBulletin();
+    ADD_FAILURE() << "a missing month file was read";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);
+  }
+  EXPECT_EQ(printed(), "");
+}
+
+const std::string kAnnualHead = kCrLf + kCrLf + kCrLf + kCrLf + kCrLf + kUpperRule + blanks(21) +
+                                std::string(6, '\xB2') + " BULLETIN BANCAIRE ANNUEL " +
+                                std::string(6, '\xB2') + kCrLf + kUpperRule + kCrLf + blanks(2) +
+                                "MOIS  " + blanks(7) + "RECETTES" + blanks(7) + "DEPENSES" +
+                                blanks(7) + " BALANCE" + kCrLf + kLowerRule;
+
+std::string annualTail(const std::string& totalsLine) {
+  return kCrLf + kCrLf + kLowerRule + kCrLf + kCrLf + blanks(37) + "TOTAUX" + kCrLf + kFrameTop +
+         totalsLine + kFrameBottom;
+}
+
+TEST_F(BankBulletins, AnnualBulletinWithSeveralClosedMonths) {
+  dir.write("ttg.dat",
+            " 1             1500          250.5         1249.5 \r\n"
+            " 2             2000          2500         -500 \r\n"
+            " 12            1234567.5     0             1234567.5 \r\n");
+  dir.write("ttgan.dat", " 1238067.5     2750.5        1235317 \r\n");
+  terminal.typeLine("2");
+  terminal.type(" ");
+  app.chooseBulletin();
+  std::string months = kCrLf + blanks(2) + " 1 " + blanks(9) + "  1500.00" + blanks(6) +
+                       "   250.50" + blanks(6) + "  1249.50" + kCrLf +  //
+                       kCrLf + blanks(2) + " 2 " + blanks(9) + "  2000.00" + blanks(6) +
+                       "  2500.00" + blanks(6) + "  -500.00" + kCrLf +  //
+                       kCrLf + blanks(2) + " 12 " + blanks(8) + "%1234567.50" + blanks(4) +
+                       "     0.00" + blanks(6) + "%1234567.50" + kCrLf;
+  std::string totals = " " + kSide + blanks(12) + "%1238067.50" + blanks(4) + "  2750.50" +
+                       blanks(6) + "%1235317.00" + blanks(22) + kSide + kCrLf;
+  EXPECT_EQ(printed(), kAnnualHead + months + annualTail(totals));
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+}
+
+TEST_F(BankBulletins, AnnualBulletinWithoutClosedMonths) {
+  dir.write("ttg.dat", "");
+  dir.write("ttgan.dat", " 0             0             0 \r\n");
+  terminal.type(" ");
+  app.printAnnualBulletin();
+  std::string totals = " " + kSide + blanks(12) + "     0.00" + blanks(6) + "     0.00" +
+                       blanks(6) + "     0.00" + blanks(24) + kSide + kCrLf;
+  EXPECT_EQ(printed(), kAnnualHead + annualTail(totals));
+}
+
+TEST_F(BankBulletins, ChooserScreenAndAnAnswerThatPrintsNothing) {
+  terminal.typeLine("3");
+  terminal.type(" ");  // the wait banner
+  app.chooseBulletin();
+  EXPECT_EQ(con.screen.textAt(6, 20, 2), "╔═");
+  EXPECT_EQ(con.screen.textAt(8, 25, 21), " COMPTE MENSUELS : 1 ");
+  EXPECT_EQ(con.screen.textAt(9, 25, 21), " COMPTE ANNUELS  : 2 ");
+  EXPECT_EQ(con.screen.textAt(10, 25, 12), " REPONSE :? ");
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(printed(), "");
+}
+
+TEST_F(BankBulletins, OneBlankAnswerShowsTheErrorAndReturnsAtOnce) {
+  terminal.typeLine("\" \"");
+  app.chooseBulletin();
+  EXPECT_EQ(con.screen.textAt(8, 25, 21), "  ERREUR             ");
+  EXPECT_EQ(con.screen.textAt(9, 25, 21), std::string(21, ' '));  // the panel drawn afresh
+  EXPECT_EQ(printed(), "");
+}
+
+}  // namespace

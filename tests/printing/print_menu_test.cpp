@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/keys.h"
+#include "shell/application.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace keys = console::keys;
+
+class PrintMenu : public testing::Test {
+ protected:
+  PrintMenu() { unsetenv("TRESOVIA_PRINTER"); }
+
+  void choose(int item) {
+    for (int i = 1; i < item; ++i) terminal.type(keys::Down);
+    terminal.type(keys::Enter);
+  }
+
+  testing_support::TempDir dir;
+  console::Terminal terminal;
+  console::Console con{terminal, dir.path()};
+  tresovia::Application app{con};
+};
+
+TEST_F(PrintMenu, ItemsAtColumnTwentySeven) {
+  terminal.type(keys::Escape);
+  app.PrintMenu();
+  EXPECT_EQ(app.subResult, 0);
+  const char* labels[] = {"==================", " IMPRIME entête   ", " IMPRIME emprunt  ",
+                          " IMPRIME gestion  ", " SORTIE           "};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(con.screen.textAt(3 + i, 27, 18), labels[i]) << i;
+  }
+  EXPECT_FALSE(app.quitRequested);
+}
+
+TEST_F(PrintMenu, SeparatorOnlyShowsTheWorkScreen) {
+  choose(1);
+  app.PrintMenu();
+  EXPECT_EQ(app.subResult, 1);
+  EXPECT_EQ(con.screen.textAt(6, 15, 2), "╔═");
+  EXPECT_EQ(con.screen.textAt(7, 17, 2), "╔═");
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+TEST_F(PrintMenu, ArrowsOpenTheNeighbouringMenus) {
+  terminal.type(keys::Left);
+  app.PrintMenu();
+  EXPECT_EQ(app.subResult, tresovia::MenuToLeft);
+  terminal.type(keys::Right);
+  app.PrintMenu();
+  EXPECT_EQ(app.subResult, tresovia::MenuToRight);
+}
+
+TEST_F(PrintMenu, LastItemEndsTheRunAtOnce) {
+  // The bar from the exit item to the print item, then the print menu's last item.
+  for (int i = 0; i < 3; ++i) terminal.type(keys::Right);
+  terminal.type(keys::Enter);
+  choose(5);
+  app.run();
+  EXPECT_TRUE(app.quitRequested);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+TEST_F(PrintMenu, LetterheadItemPrintsTheSavedLetterheadNotTheTypedOne) {
+  dir.write("banq.dat", "SAVED\r\nA\r\nP\r\nT\r\n1\r\n2\r\nR\r\nPUB\r\n");
+  app.header.companyName = "TYPED";
+  choose(2);
+  terminal.type(" ");  // loading the letterhead
+  terminal.type(" ");  // the printer check
+  terminal.type(" ");  // the closing wait banner
+  app.PrintMenu();
+  EXPECT_EQ(app.header.companyName, "SAVED");
+  std::string bytes = dir.read("imprimante.prn");
+  EXPECT_NE(bytes.find("  SAVED  "), std::string::npos);
+  EXPECT_EQ(bytes.find("TYPED"), std::string::npos);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+}
+
+TEST_F(PrintMenu, LetterheadItemWithTheEmptySetUpFileEndsBeforePrinting) {
+  dir.write("banq.dat", "");
+  choose(2);
+  terminal.type(" ");
+  try {
+    app.PrintMenu();
+    ADD_FAILURE() << "an empty letterhead was read";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
+  }
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+TEST_F(PrintMenu, BulletinItemOpensTheChooserWithoutTheWorkScreen) {
+  choose(4);
+  terminal.typeLine("9");
+  terminal.type(" ");
+  app.PrintMenu();
+  EXPECT_EQ(con.screen.textAt(8, 25, 21), " COMPTE MENSUELS : 1 ");
+  // No action frame: its outer box would stand at (6, 15).
+  EXPECT_NE(con.screen.textAt(6, 15, 1), "╔");
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+}  // namespace
