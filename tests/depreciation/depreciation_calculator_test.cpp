@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/run_time_error.h"
+#include "shell/application.h"
+#include "tests/support/test_support.h"
+
+namespace tresovia {
+namespace {
+
+using testing_support::dump;
+
+struct Calculator : testing::Test {
+  testing_support::TempDir dir;
+  console::Terminal terminal;
+  console::Console con{terminal, dir.path()};
+  Application app{con};
+
+  // The bank-book menu draws the action frame before the calculator runs.
+  void SetUp() override { ActionFrame(con, app.colours); }
+
+  void answer(const std::string& amount, const std::string& month, const std::string& day,
+              const std::string& closing, const std::string& years, const std::string& year) {
+    for (const std::string* text : {&amount, &month, &day, &closing, &years, &year})
+      terminal.typeLine(*text);
+  }
+};
+
+TEST_F(Calculator, InputScreenWarnsAndAsksAtColumnEighteen) {
+  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(6, 23, 34), "LA DIVISION PAR  0  EST INTERDITE ");
+  EXPECT_EQ(s.textAt(8, 18, 33), "IMPERATIF MOIS en chiffres ex: 05");
+  EXPECT_EQ(s.textAt(10, 18, 28), "MONTANT investissement HT:  ");
+  EXPECT_EQ(s.cell(6, 23).fg, 14);
+  EXPECT_EQ(s.cell(10, 18).fg, 14);
+  EXPECT_EQ(s.cell(10, 18).bg, app.role(screenBack));
+  EXPECT_EQ(s.row(), 10);
+  EXPECT_EQ(s.column(), 46);  // no question mark after the prompt
+}
+
+TEST_F(Calculator, WorkedExampleTable) {
+  answer("10000", "03", "15", "12", "5", "1994");
+  const auto beepsBefore = con.speaker.beeps();
+  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(3, 3, 75),
+            "mont.ht:   taux:   date acq:   date fin ex:   annuite:   ann\u00e9e acquis/ fin.")
+      << dump(s);
+  EXPECT_EQ(s.textAt(4, 3, 3), "\u2550\u2550\u2550");
+  EXPECT_EQ(s.textAt(5, 3, 7), " 10000 ");
+  EXPECT_EQ(s.textAt(5, 13, 5), "20.00");
+  EXPECT_EQ(s.textAt(5, 22, 7), " 15  3 ");
+  EXPECT_EQ(s.textAt(5, 36, 6), "31 12 ");
+  EXPECT_EQ(s.textAt(5, 47, 8), " 2000.00");
+  EXPECT_EQ(s.textAt(5, 63, 12), " 1994  1999 ");
+  EXPECT_EQ(s.textAt(8, 18, 12), "DOTATION ex.");
+  EXPECT_EQ(s.textAt(9, 15, 2), "\u2550\u2550");
+  // Days from column 2, then the four amounts at columns 18, 30, 45 and 60.
+  EXPECT_EQ(s.textAt(10, 1, 68),
+            "\u2551jours 285         1583.33     1583.33       10000.00        8416.67");
+  EXPECT_EQ(s.textAt(11, 1, 68),
+            "\u2551jours  360        2000.00     3583.33        8416.67        6416.67");
+  EXPECT_EQ(s.textAt(14, 1, 68),
+            "\u2551jours  360        2000.00     9583.33        2416.67         416.67");
+  EXPECT_EQ(s.textAt(15, 1, 68),
+            "\u2551jours 75           416.67    10000.00         416.67           0.00");
+  EXPECT_EQ(s.textAt(16, 2, 10), "          ");
+  EXPECT_EQ(s.cell(10, 1).fg, 3);
+  EXPECT_EQ(s.cell(10, 1).bg, app.role(panelBack));
+  EXPECT_EQ(s.cell(3, 3).fg, 13);
+  // One a row, and one for the wait banner's first cycle.
+  EXPECT_EQ(con.speaker.beeps() - beepsBefore, 6 + 1);
+}
+
+TEST_F(Calculator, RateOfAHundredOrMoreOverflowsItsMask) {
+  answer("12000", "4", "10", "12", "1", "2000");
+  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  EXPECT_EQ(con.screen.textAt(5, 13, 7), "%100.00");
+  EXPECT_EQ(con.screen.textAt(11, 1, 10), "\u2551jours 100");
+}
+
+TEST_F(Calculator, MonthTypedAsAWordCountsAsZero) {
+  answer("3600", "mars", "30", "12", "1", "2000");
+  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  EXPECT_EQ(con.screen.textAt(10, 1, 10), "\u2551jours 360") << dump(con.screen);
+}
+
+TEST_F(Calculator, ZeroYearsEndsWithDivisionByZeroAfterTheFrame) {
+  answer("10000", "3", "15", "12", "", "1994");
+  try {
+    app.depreciationCalculator();
+    FAIL() << "no error";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);
+  }
+  EXPECT_EQ(con.screen.textAt(8, 18, 12), "DOTATION ex.");
+}
+
+TEST_F(Calculator, LongTableScrollsAndEndsOnTheWaitBanner) {
+  answer("30000", "1", "1", "12", "30", "1990");
+  terminal.type(" ");
+  app.depreciationCalculator();
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  // 31 rows from row 10 scroll the whole screen: the last row's line end
+  // leaves it on row 24, and the frame's bottom has scrolled away.
+  EXPECT_EQ(con.screen.textAt(24, 1, 9), "\u2551jours 1 ") << dump(con.screen);
+  EXPECT_EQ(con.screen.textAt(23, 1, 12), "\u2551jours  360 ");
+  EXPECT_EQ(con.screen.textAt(25, 1, 3), "   ");
+}
+
+}  // namespace
+}  // namespace tresovia
