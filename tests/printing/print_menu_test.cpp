@@ -5,6 +5,7 @@
 
 #include "console/keys.h"
 #include "shell/application.h"
+#include "shell/program.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -106,6 +107,49 @@ TEST_F(PrintMenu, BulletinItemOpensTheChooserWithoutTheWorkScreen) {
   EXPECT_NE(con.screen.textAt(6, 15, 1), "╔");
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
   EXPECT_FALSE(dir.exists("imprimante.prn"));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program, headless, printing the letterhead to `setting`: returns
+// its exit status and leaves the screen in `screenText`.
+int printLetterheadTo(const char* setting, std::string& screenText) {
+  testing_support::TempDir dir;
+  dir.write("coul.dat", " 6 \r\n");
+  dir.write("banq.dat", "NOM\r\nA\r\nP\r\nT\r\n1\r\n2\r\nR\r\nPUB\r\n");
+  setenv("TRESOVIA_PRINTER", setting, 1);
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  unsetenv("TRESOVIA_PRINTER");
+  terminal.type(" ");  // the title screen
+  for (int i = 0; i < 3; ++i) terminal.type(keys::Right);
+  terminal.type(keys::Enter);
+  terminal.type(keys::Down);
+  terminal.type(keys::Enter);
+  terminal.type(" ");  // loading the letterhead
+  terminal.type(" ");  // the printer check
+  terminal.type(" ");  // the error report
+  int status = tresovia::runProgram(con);
+  screenText = testing_support::dump(con.screen);
+  return status;
+}
+
+TEST(PrinterFailureReport, EachFailingDestinationEndsTheRunWithItsFrenchMessage) {
+  struct Case {
+    const char* setting;
+    const char* message;
+  } cases[] = {
+      {"/dev/full", "Erreur d'entrée/sortie sur périphérique"},
+      {"/no-such-directory/imprimante.prn", "Périphérique non disponible"},
+      {"|cat > /dev/null; exit 2", "Erreur d'entrée/sortie sur périphérique"},
+  };
+  for (const Case& c : cases) {
+    std::string screen;
+    EXPECT_EQ(printLetterheadTo(c.setting, screen), 1) << c.setting;
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.setting << "\n" << screen;
+  }
 }
 
 }  // namespace

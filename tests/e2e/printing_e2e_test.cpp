@@ -1,0 +1,120 @@
+// The real tresovia in tmux printing the letterhead and the annual bulletin:
+// to the default file of the data folder, and to a spooler command chosen
+// with TRESOVIA_PRINTER. The bytes must be those of a headless run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/keys.h"
+#include "shell/program.h"
+#include "tests/e2e/tmux_harness.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace keys = console::keys;
+using e2e::TmuxSession;
+
+void writeDataFiles(const testing_support::TempDir& dir) {
+  dir.write("coul.dat", " 6 \r\n");
+  dir.write("banq.dat",
+            "Boulangerie Dupont\r\n12 rue de la Paix\r\n75002\r\nParis\r\n0102030405\r\n"
+            "0102030406\r\nRCS 123\r\nLe bon pain\r\n");
+  dir.write("ttg.dat", " 1             1500          250.5         1249.5 \r\n");
+  dir.write("ttgan.dat", " 1500          250.5         1249.5 \r\n");
+}
+
+// The bytes a headless run prints for the same keys.
+std::string headlessPrint() {
+  testing_support::TempDir dir;
+  writeDataFiles(dir);
+  unsetenv("TRESOVIA_PRINTER");
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  const std::vector<std::string> script = {
+      " ",         keys::Right, keys::Right, keys::Right, keys::Enter,  // the print menu
+      keys::Down,  keys::Enter, " ",         " ",         " ",          // the letterhead
+      keys::Enter, keys::Down,  keys::Down,  keys::Down,  keys::Enter, "2",        keys::Enter,
+      " ",  // the annual bulletin
+      keys::Enter, keys::Down,  keys::Down,  keys::Down,  keys::Down,  keys::Enter  // the last item
+  };
+  for (const std::string& key : script) terminal.type(key);
+  EXPECT_EQ(tresovia::runProgram(con), 0);
+  return dir.read("imprimante.prn");
+}
+
+// A wait banner takes only a key pressed after its first full cycle.
+void pressOnBanner(TmuxSession& session, const std::string& shownText) {
+  ASSERT_TRUE(session.waitForText(shownText)) << session.capture().text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  session.press("Space");
+}
+
+void printLetterheadAndAnnualBulletin(TmuxSession& session) {
+  pressOnBanner(session, "appuyez sur une touche");  // the title screen
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.sendKeys({"Right", "Right", "Right", "Enter"});
+  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
+  session.sendKeys({"Down", "Enter"});
+  pressOnBanner(session, "LECTURE EN COURS appuyez sur une touche");
+  pressOnBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+  pressOnBanner(session, "A T T E N T E");
+  ASSERT_TRUE(session.waitForText("Utilisez les"));
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
+  session.sendKeys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(session.waitForText("REPONSE"));
+  session.typeText("2");
+  session.press("Enter");
+  pressOnBanner(session, "A T T E N T E");
+  ASSERT_TRUE(session.waitForText("Utilisez les"));
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
+  session.sendKeys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
+}
+
+class PrintingEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    writeDataFiles(dir);
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(PrintingEndToEnd, PrintsToTheDefaultFileOfTheDataFolder) {
+  TmuxSession session(dir.path());
+  session.runCommand("clear; env -u TRESOVIA_PRINTER " + e2e::programPath("tresovia").string() +
+                     "; echo EXIT=$?");
+  printLetterheadAndAnnualBulletin(session);
+  ASSERT_TRUE(dir.exists("imprimante.prn"));
+  std::string expected = headlessPrint();
+  EXPECT_EQ(dir.read("imprimante.prn"), expected);
+  EXPECT_NE(expected.find("  Boulangerie Dupont  "), std::string::npos);
+  EXPECT_NE(expected.find("BULLETIN BANCAIRE ANNUEL"), std::string::npos);
+}
+
+TEST_F(PrintingEndToEnd, HandsEachReportToTheChosenCommand) {
+  TmuxSession session(dir.path());
+  // Each report is one run of the command, which writes a file of its own
+  // named by the time it started.
+  session.runCommand("clear; TRESOVIA_PRINTER='|cat > report-$$-$(date +%s%N).prn' " +
+                     e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  printLetterheadAndAnnualBulletin(session);
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().extension() == ".prn") reports.push_back(entry.path().filename().string());
+  }
+  std::sort(reports.begin(), reports.end());
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(dir.read(reports[0]) + dir.read(reports[1]), headlessPrint());
+}
+
+}  // namespace
