@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/run_time_error.h"
+#include "shell/application.h"
+#include "tests/support/test_support.h"
+
+namespace tresovia {
+namespace {
+
+using testing_support::dump;
+
+struct Letterhead : testing::Test {
+  testing_support::TempDir dir;
+  console::Terminal terminal;
+  console::Console con{terminal, dir.path()};
+  Application app{con};
+
+  void SetUp() override { ActionFrame(con, app.colours); }
+};
+
+TEST_F(Letterhead, EightQuestionsAtTheirPlacesReplaceTheFields) {
+  for (const char* answer : {"Dupont SA", "3 rue Haute", "75001", "   Paris  ", "0102030405",
+                             "0102030406", "B 123", "Le meilleur"})
+    terminal.typeLine(answer);
+  app.enterHeader();
+  EXPECT_EQ(app.header.companyName, "Dupont SA");
+  EXPECT_EQ(app.header.town, "Paris");
+  EXPECT_EQ(app.header.advert, "Le meilleur");
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(8, 18, 30), "RAISON SOCIALE:    ? Dupont SA") << dump(s);
+  EXPECT_EQ(s.textAt(12, 18, 20), "VILLE:  ?    Paris  ");
+  EXPECT_EQ(s.textAt(16, 18, 20), "N\u00b0registre:  ? B 123");
+  EXPECT_EQ(s.textAt(17, 18, 24), "PUBLICITE: ? Le meilleur");
+  EXPECT_EQ(s.cell(8, 18).fg, 15);
+  EXPECT_EQ(s.cell(8, 18).bg, app.role(screenBack));
+  EXPECT_EQ(s.textAt(9, 18, 10), "          ");
+}
+
+TEST_F(Letterhead, SavedFileHoldsEightLinesAndReadsBackWhole) {
+  app.header = {
+      "Dupont, Fils et Cie", "3 rue Haute", "75001", "Paris", "", "0102", "B \"12\"", "  Pub  "};
+  terminal.type(" ");
+  app.saveHeader();
+  EXPECT_EQ(con.screen.textAt(12, 18, 37), "ENREGISTREMENT:    appuyez sur ENTREE");
+  // A text that would not read back whole goes between double quotes; the
+  // others are written unchanged.
+  EXPECT_EQ(dir.read("banq.dat"),
+            "\"Dupont, Fils et Cie\"\r\n3 rue Haute\r\n75001\r\nParis\r\n\r\n0102\r\nB "
+            "\"12\"\r\n\"  Pub  \"\r\n");
+  const CompanyHeader saved = app.header;
+  app.header = {};
+  terminal.type(" ");
+  app.loadHeader();
+  EXPECT_EQ(con.screen.textAt(12, 18, 39), "LECTURE EN COURS appuyez sur une touche");
+  EXPECT_EQ(app.header.companyName, saved.companyName);
+  EXPECT_EQ(app.header.address, saved.address);
+  EXPECT_EQ(app.header.phone, "");
+  EXPECT_EQ(app.header.registryNumber, "B \"12\"");
+  EXPECT_EQ(app.header.advert, "  Pub  ");
+}
+
+TEST_F(Letterhead, CommaTypedBetweenQuotesIsSavedAndReadBackWhole) {
+  terminal.typeLine("\"Dupont, Fils et Cie\"");
+  for (int i = 0; i < 7; ++i) terminal.typeLine("x" + std::to_string(i));
+  app.enterHeader();
+  terminal.type(" ");
+  app.saveHeader();
+  app.header = {};
+  terminal.type(" ");
+  app.loadHeader();
+  EXPECT_EQ(app.header.companyName, "Dupont, Fils et Cie");
+  EXPECT_EQ(app.header.address, "x0");
+  EXPECT_EQ(app.header.advert, "x6");
+}
+
+TEST_F(Letterhead, FileWrittenWithoutQuotesStaysReadable) {
+  dir.write("banq.dat", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\n");
+  terminal.type(" ");
+  app.loadHeader();
+  EXPECT_EQ(app.header.companyName, "A");
+  EXPECT_EQ(app.header.advert, "H");
+}
+
+TEST_F(Letterhead, CtrlZInAnAnswerIsRefusedAtTheQuestion) {
+  terminal.type("\x1A");
+  terminal.typeLine("bad");
+  // The script stops at the question asked again.
+  EXPECT_THROW(app.enterHeader(), console::KeysExhausted);
+  EXPECT_EQ(app.header.companyName, "");
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(10, 1, 55), "Caract\u00e8re Ctrl+Z interdit : ce texte ne se relirait pas")
+      << dump(s);
+  EXPECT_EQ(s.textAt(11, 1, 27), "Recommencer depuis le d\u00e9but");
+  EXPECT_EQ(s.textAt(12, 1, 21), "RAISON SOCIALE:    ? ");
+  terminal.typeLine("Dupont SA");
+  for (int i = 0; i < 7; ++i) terminal.typeLine("x");
+  app.enterHeader();
+  EXPECT_EQ(app.header.companyName, "Dupont SA");
+}
+
+struct LoadFailure {
+  const char* contents;  // nullptr: no file
+  console::ErrorCode code;
+};
+
+class LetterheadLoad : public Letterhead, public testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(LetterheadLoad, EndsWithTheFileError) {
+  if (GetParam().contents) dir.write("banq.dat", GetParam().contents);
+  terminal.type(" ");
+  try {
+    app.loadHeader();
+    FAIL() << "no error";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, GetParam().code);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LetterheadLoad,
+                         testing::Values(LoadFailure{nullptr, console::ErrorCode::FileNotFound},
+                                         LoadFailure{"", console::ErrorCode::InputPastEnd},
+                                         LoadFailure{"A\r\nB\r\nC\r\n",
+                                                     console::ErrorCode::InputPastEnd}));
+
+}  // namespace
+}  // namespace tresovia
