@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/run_time_error.h"
+#include "shell/application.h"
+#include "tests/support/test_support.h"
+
+namespace tresovia {
+namespace {
+
+using testing_support::dump;
+
+// The virtual time of the wait banner's first cycle, the one a test stops in.
+constexpr double kBannerCycleMs = 10 * kBannerStepMs;
+
+struct Tables : testing::Test {
+  testing_support::TempDir dir;
+  console::Terminal terminal;
+  console::Console con{terminal, dir.path()};
+  Application app{con};
+
+  void SetUp() override { ActionFrame(con, app.colours); }
+
+  void useLoan(double amount, double rate, double years, double first = 1) {
+    app.loan = LoanRecord{};
+    app.loan.amount = amount;
+    app.loan.annualRate = rate;
+    app.loan.years = years;
+    app.loan.firstInstalment = first;
+  }
+};
+
+TEST_F(Tables, ScheduleOfSixPercentOverOneYear) {
+  useLoan(12000, 6, 1);
+  const auto beeps = con.speaker.beeps();
+  const double start = con.clock.nowMs();
+  EXPECT_THROW(app.showSchedule(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(3, 3, 12), "  CAPITAL D\u00dc") << dump(s);
+  EXPECT_EQ(s.textAt(3, 67, 5), "   N\u00b0");
+  EXPECT_EQ(s.textAt(3, 74, 6), "reste ");
+  EXPECT_EQ(s.textAt(5, 2, 10), "          ");
+  // Amounts at columns 4, 19, 35 and 51, N\u00b0 at 67, the rest at 74, a frame at 1 and 80.
+  EXPECT_EQ(
+      s.rowText(6),
+      "\u2551   11027.20        1032.80          972.80           60.00          1     11  \u2551");
+  EXPECT_EQ(
+      s.rowText(17),
+      "\u2551      -0.02        1032.80         1027.66            5.14         12      0  \u2551");
+  EXPECT_EQ(s.textAt(18, 35, 25), "TOTAL INTERETS:    393.58");
+  EXPECT_EQ(s.cell(18, 35).fg, 14);
+  EXPECT_EQ(s.textAt(19, 1, 2), "\u2588\u2588");
+  EXPECT_EQ(s.cell(19, 80).fg, 13);
+  EXPECT_EQ(s.textAt(20, 1, 26), " appuyez sur barre espace ");
+  EXPECT_EQ(s.cell(6, 4).fg, app.role(accent));
+  EXPECT_EQ(s.cell(6, 4).bg, app.role(panelBack));
+  EXPECT_FALSE(s.cursorVisible());
+  EXPECT_EQ(con.speaker.beeps() - beeps, 12 + 1);  // a row each, the banner's cycle
+  EXPECT_EQ(con.clock.nowMs() - start, 12 * 40 + kBannerCycleMs);
+}
+
+TEST_F(Tables, LongScheduleScrollsTheWholeScreen) {
+  useLoan(100000, 12, 10);
+  EXPECT_THROW(app.showSchedule(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  // The last row, the totals and the invitation sit at the bottom; the box
+  // and the headings have scrolled away.
+  EXPECT_EQ(
+      s.rowText(21),
+      "\u2551      -0.14        1434.71         1420.51           14.20        120      0  \u2551")
+      << dump(s);
+  EXPECT_EQ(s.textAt(22, 35, 25), "TOTAL INTERETS:  72165.06");
+  EXPECT_EQ(s.textAt(24, 1, 26), " appuyez sur barre espace ");
+  EXPECT_EQ(s.textAt(20, 67, 14), " 119      1  \u2551");
+  EXPECT_EQ(s.textAt(1, 67, 14), " 100     20  \u2551");
+  EXPECT_EQ(app.schedule.payment, 1434.71);
+}
+
+TEST_F(Tables, FirstInstalmentZeroListsRowZeroAndDropsTheLast) {
+  useLoan(12000, 6, 1, 0);
+  EXPECT_THROW(app.showSchedule(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(
+      s.rowText(6),
+      "\u2551   12000.00        1032.80         1032.80            0.00          0     12  \u2551");
+  EXPECT_EQ(s.textAt(17, 67, 14), "  11      1  \u2551") << dump(s);
+  // Instalment 12 is not listed, nor its interest counted.
+  EXPECT_EQ(s.textAt(18, 35, 25), "TOTAL INTERETS:    388.44");
+}
+
+TEST_F(Tables, ScheduleErrors) {
+  struct Case {
+    double rate, years;
+    console::ErrorCode code;
+  };
+  for (const Case& c : {Case{0, 10, console::ErrorCode::DivisionByZero},
+                        Case{7, 0, console::ErrorCode::DivisionByZero},
+                        Case{7, 45, console::ErrorCode::SubscriptOutOfRange}}) {
+    useLoan(100000, c.rate, c.years);
+    con.keyboard.discardPending();  // as the action frame before each run
+    try {
+      app.showSchedule();
+      ADD_FAILURE() << "no error for " << c.rate << " " << c.years;
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, c.code);
+    }
+  }
+}
+
+TEST_F(Tables, ComparisonGridOfSevenPercentOverTenYears) {
+  useLoan(100000, 7, 10);
+  const auto beeps = con.speaker.beeps();
+  const double start = con.clock.nowMs();
+  EXPECT_THROW(app.showComparison(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(3, 13, 8), " 100000 ") << dump(s);
+  EXPECT_EQ(s.textAt(3, 69, 8), " 107000 ");
+  EXPECT_EQ(s.cell(3, 14).fg, 11);
+  EXPECT_EQ(s.textAt(5, 1, 7), "\u2551  7.00");
+  EXPECT_EQ(s.cell(5, 1).fg, 3);
+  EXPECT_EQ(s.cell(5, 3).fg, 15);
+  EXPECT_EQ(s.textAt(6, 3, 5), " 7.20");
+  EXPECT_EQ(s.textAt(23, 3, 5), "10.60");
+  EXPECT_EQ(s.textAt(5, 13, 7), "1161.08");
+  EXPECT_EQ(s.textAt(5, 21, 7), "1172.70");
+  EXPECT_EQ(s.textAt(5, 69, 7), "1242.36");
+  EXPECT_EQ(s.textAt(6, 13, 7), "1171.42");
+  EXPECT_EQ(s.textAt(23, 13, 7), "1354.96");
+  EXPECT_EQ(s.textAt(23, 69, 7), "1449.80");
+  EXPECT_EQ(s.cell(23, 69).fg, 10);
+  EXPECT_EQ(s.cell(23, 69).bg, app.role(screenBack));
+  EXPECT_EQ(s.textAt(24, 1, 1), "\u2551");
+  EXPECT_EQ(con.speaker.beeps() - beeps, 152 + 1);  // a cell each, the banner's cycle
+  EXPECT_EQ(con.clock.nowMs() - start, 27 * 80 + kBannerCycleMs);
+}
+
+TEST_F(Tables, WorkingFiguresAreRewrittenOverTheTopLine) {
+  useLoan(100000, 7, 10);
+  EXPECT_THROW(app.showComparison(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  // Base monthly rate, step, and the payment factor of the last row, from
+  // column 1 and at the next print zones; the banner then covers columns 4
+  // to 29 of row 1.
+  const std::string top = s.rowText(1) + s.rowText(2);
+  EXPECT_NE(top.find("1.66666679433547D-04"), std::string::npos) << dump(s);
+  EXPECT_NE(top.find("1.354955514750202D-02"), std::string::npos);
+  EXPECT_EQ(s.textAt(1, 1, 3), " 5.");
+  EXPECT_EQ(s.textAt(3, 13, 8), " 100000 ");
+}
+
+TEST_F(Tables, ComparisonRatesFollowTheDossiersRate) {
+  useLoan(100000, 7.3, 10);
+  EXPECT_THROW(app.showComparison(), console::KeysExhausted);
+  EXPECT_EQ(con.screen.textAt(5, 3, 5), " 7.30");
+  EXPECT_EQ(con.screen.textAt(23, 3, 5), "10.90");
+}
+
+TEST_F(Tables, ComparisonWithRateZeroFailsAtTheFirstCell) {
+  useLoan(100000, 0, 10);
+  try {
+    app.showComparison();
+    FAIL() << "no error";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);
+  }
+  // Headers and rates were drawn before the grid.
+  EXPECT_EQ(con.screen.textAt(23, 3, 5), " 3.60");
+  EXPECT_EQ(con.screen.textAt(5, 13, 7), "       ");
+}
+
+}  // namespace
+}  // namespace tresovia
