@@ -1,0 +1,32 @@
+// The loan computations: a full schedule table and the comparison grid.
+#include <benchmark/benchmark.h>
+
+#include "loan/amortization_schedule.h"
+#include "loan/comparison_grid.h"
+
+namespace {
+
+tresovia::LoanRecord loanOf(double amount, double rate, double years) {
+  tresovia::LoanRecord loan;
+  loan.amount = amount;
+  loan.annualRate = rate;
+  loan.years = years;
+  loan.firstInstalment = 1;
+  return loan;
+}
+
+// 500 instalments, the most the table holds.
+void BM_BuildSchedule500(benchmark::State& state) {
+  const tresovia::LoanRecord loan = loanOf(250000, 5.5, 500.0 / 12);
+  for (auto _ : state) benchmark::DoNotOptimize(tresovia::buildSchedule(loan));
+}
+BENCHMARK(BM_BuildSchedule500);
+
+// The 152 cells of the grid.
+void BM_ComparisonGrid(benchmark::State& state) {
+  const tresovia::LoanRecord loan = loanOf(100000, 7, 10);
+  for (auto _ : state) benchmark::DoNotOptimize(tresovia::buildComparisonGrid(loan));
+}
+BENCHMARK(BM_ComparisonGrid);
+
+}  // namespace
