@@ -36,10 +36,6 @@ bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
 }
 
-std::string textAt(const console::Screen& screen, int row, int col, int length) {
-  return screen.textAt(row, col, length);
-}
-
 std::string coloursOf(const console::Screen& screen, int row, int col, int length) {
   const console::Cell& first = screen.cell(row, col);
   for (int c = col; c < col + length; ++c) {

@@ -28,9 +28,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Row `row`, columns `col` to `col + length - 1`, as UTF-8.
-std::string textAt(const console::Screen& screen, int row, int col, int length);
-
 // The foreground and background of every cell of a span, "fg/bg" when they
 // are all the same, else "mixed".
 std::string coloursOf(const console::Screen& screen, int row, int col, int length);
