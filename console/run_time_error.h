@@ -53,8 +53,7 @@ struct BreakRequested : std::runtime_error {
 
 // SIGTERM or SIGHUP: ends the run at once, terminal restored and files closed.
 struct TerminationRequested : std::runtime_error {
-  explicit TerminationRequested(int sig)
-      : std::runtime_error("terminated"), signalNumber(sig) {}
+  explicit TerminationRequested(int sig) : std::runtime_error("terminated"), signalNumber(sig) {}
   int signalNumber;
 };
 

@@ -60,8 +60,8 @@ void Screen::scrollWindow() {
   auto first = cells_.begin() + index(top_, 1);
   auto last = cells_.begin() + index(bottom_, 1) + kColumns;
   std::copy(first + kColumns, last, first);
-  std::fill(last - kColumns, last, Cell{' ', static_cast<unsigned char>(fg_),
-                                         static_cast<unsigned char>(bg_ & 7)});
+  std::fill(last - kColumns, last,
+            Cell{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_ & 7)});
 }
 
 void Screen::lineBreak() {

@@ -1,5 +1,6 @@
 #include "console/terminal.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
-#include <langinfo.h>
 
 #include "console/cp437.h"
 #include "console/run_time_error.h"
@@ -98,7 +98,9 @@ void Terminal::checkSignals() {
 
 void Terminal::readTty(int timeoutMs) {
   checkSignals();
-  struct pollfd waiting {tty_->inputFd(), POLLIN, 0};
+  struct pollfd waiting {
+    tty_->inputFd(), POLLIN, 0
+  };
   int ready = ::poll(&waiting, 1, timeoutMs);
   checkSignals();
   if (ready > 0 && (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) &&

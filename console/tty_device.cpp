@@ -22,8 +22,8 @@ namespace {
 
 // The sixteen palette colours as the nearest colours of the 256-colour cube
 // and grey ramp, so that brown stays brown (index 130) where the terminal can.
-constexpr std::array<short, 16> kXterm256 = {16,  19,  34,  37,  124, 127, 130, 248,
-                                             240, 63,  83,  87,  203, 207, 227, 231};
+constexpr std::array<short, 16> kXterm256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                             240, 63, 83, 87, 203, 207, 227, 231};
 // The palette in the terminal's own order (it swaps blue and red, cyan and brown).
 constexpr std::array<short, 16> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
@@ -99,19 +99,54 @@ void acceptBothKeyForms() {
     int key;
   };
   static const Form kForms[] = {
-      {"\x1b[A", KEY_UP},     {"\x1bOA", KEY_UP},      {"\x1b[B", KEY_DOWN},   {"\x1bOB", KEY_DOWN},
-      {"\x1b[C", KEY_RIGHT},  {"\x1bOC", KEY_RIGHT},   {"\x1b[D", KEY_LEFT},   {"\x1bOD", KEY_LEFT},
-      {"\x1b[H", KEY_HOME},   {"\x1bOH", KEY_HOME},    {"\x1b[1~", KEY_HOME},  {"\x1b[7~", KEY_HOME},
-      {"\x1b[F", KEY_END},    {"\x1bOF", KEY_END},     {"\x1b[4~", KEY_END},   {"\x1b[8~", KEY_END},
-      {"\x1b[2~", KEY_IC},    {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
-      {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
-      {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
-      {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
-      {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
-      {"\x1b[1;5D", kOwnKeyBase + 0}, {"\x1b[1;5C", kOwnKeyBase + 1}, {"\x1b[1;5F", kOwnKeyBase + 2},
-      {"\x1b[6;5~", kOwnKeyBase + 3}, {"\x1b[1;5H", kOwnKeyBase + 4}, {"\x1b[5;5~", kOwnKeyBase + 5},
-      {"\x1b[1;5A", kOwnKeyBase + 6}, {"\x1b[1;5B", kOwnKeyBase + 7}, {"\x1bOd", kOwnKeyBase + 0},
-      {"\x1bOc", kOwnKeyBase + 1},    {"\x1b[8^", kOwnKeyBase + 2},   {"\x1b[6^", kOwnKeyBase + 3},
+      {"\x1b[A", KEY_UP},
+      {"\x1bOA", KEY_UP},
+      {"\x1b[B", KEY_DOWN},
+      {"\x1bOB", KEY_DOWN},
+      {"\x1b[C", KEY_RIGHT},
+      {"\x1bOC", KEY_RIGHT},
+      {"\x1b[D", KEY_LEFT},
+      {"\x1bOD", KEY_LEFT},
+      {"\x1b[H", KEY_HOME},
+      {"\x1bOH", KEY_HOME},
+      {"\x1b[1~", KEY_HOME},
+      {"\x1b[7~", KEY_HOME},
+      {"\x1b[F", KEY_END},
+      {"\x1bOF", KEY_END},
+      {"\x1b[4~", KEY_END},
+      {"\x1b[8~", KEY_END},
+      {"\x1b[2~", KEY_IC},
+      {"\x1b[3~", KEY_DC},
+      {"\x1b[5~", KEY_PPAGE},
+      {"\x1b[6~", KEY_NPAGE},
+      {"\x1bOP", KEY_F(1)},
+      {"\x1bOQ", KEY_F(2)},
+      {"\x1bOR", KEY_F(3)},
+      {"\x1bOS", KEY_F(4)},
+      {"\x1b[11~", KEY_F(1)},
+      {"\x1b[12~", KEY_F(2)},
+      {"\x1b[13~", KEY_F(3)},
+      {"\x1b[14~", KEY_F(4)},
+      {"\x1b[15~", KEY_F(5)},
+      {"\x1b[17~", KEY_F(6)},
+      {"\x1b[18~", KEY_F(7)},
+      {"\x1b[19~", KEY_F(8)},
+      {"\x1b[20~", KEY_F(9)},
+      {"\x1b[21~", KEY_F(10)},
+      {"\x1b[23~", KEY_F(11)},
+      {"\x1b[24~", KEY_F(12)},
+      {"\x1b[1;5D", kOwnKeyBase + 0},
+      {"\x1b[1;5C", kOwnKeyBase + 1},
+      {"\x1b[1;5F", kOwnKeyBase + 2},
+      {"\x1b[6;5~", kOwnKeyBase + 3},
+      {"\x1b[1;5H", kOwnKeyBase + 4},
+      {"\x1b[5;5~", kOwnKeyBase + 5},
+      {"\x1b[1;5A", kOwnKeyBase + 6},
+      {"\x1b[1;5B", kOwnKeyBase + 7},
+      {"\x1bOd", kOwnKeyBase + 0},
+      {"\x1bOc", kOwnKeyBase + 1},
+      {"\x1b[8^", kOwnKeyBase + 2},
+      {"\x1b[6^", kOwnKeyBase + 3},
       {"\x1b[7^", kOwnKeyBase + 4},
   };
   for (const Form& form : kForms) define_key(form.sequence, form.key);
@@ -197,7 +232,8 @@ void TtyDevice::setUpColours() {
   for (short fg = 0; fg < 16; ++fg) {
     for (short bg = 0; bg < 8; ++bg) {
       if (colourMode_ == 8) {
-        if (fg < 8 && (fg != 0 || bg != 0)) init_pair(static_cast<short>(fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
+        if (fg < 8 && (fg != 0 || bg != 0))
+          init_pair(static_cast<short>(fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
       } else {
         const auto& table = colourMode_ == 256 ? kXterm256 : kAnsi;
         init_pair(static_cast<short>(1 + fg * 8 + bg), table[fg], table[bg]);
@@ -292,21 +328,56 @@ void TtyDevice::decode(int status, unsigned int key, std::deque<std::string>& ke
                        TtyInput& input) {
   if (status == KEY_CODE_YES) {
     switch (key) {
-      case KEY_UP: keys.push_back(scanKey(72)); return;
-      case KEY_DOWN: keys.push_back(scanKey(80)); return;
-      case KEY_LEFT: keys.push_back(scanKey(75)); return;
-      case KEY_RIGHT: keys.push_back(scanKey(77)); return;
-      case KEY_HOME: case KEY_FIND: case KEY_A1: keys.push_back(scanKey(71)); return;
-      case KEY_END: case KEY_SELECT: case KEY_C1: keys.push_back(scanKey(79)); return;
-      case KEY_PPAGE: case KEY_A3: keys.push_back(scanKey(73)); return;
-      case KEY_NPAGE: case KEY_C3: keys.push_back(scanKey(81)); return;
-      case KEY_IC: keys.push_back(scanKey(82)); return;
-      case KEY_DC: keys.push_back(scanKey(83)); return;
-      case KEY_BTAB: keys.push_back(scanKey(15)); return;
-      case KEY_BACKSPACE: keys.push_back("\b"); return;
-      case KEY_ENTER: keys.push_back("\r"); return;
-      case KEY_RESIZE: fullRedraw_ = true; return;
-      default: break;
+      case KEY_UP:
+        keys.push_back(scanKey(72));
+        return;
+      case KEY_DOWN:
+        keys.push_back(scanKey(80));
+        return;
+      case KEY_LEFT:
+        keys.push_back(scanKey(75));
+        return;
+      case KEY_RIGHT:
+        keys.push_back(scanKey(77));
+        return;
+      case KEY_HOME:
+      case KEY_FIND:
+      case KEY_A1:
+        keys.push_back(scanKey(71));
+        return;
+      case KEY_END:
+      case KEY_SELECT:
+      case KEY_C1:
+        keys.push_back(scanKey(79));
+        return;
+      case KEY_PPAGE:
+      case KEY_A3:
+        keys.push_back(scanKey(73));
+        return;
+      case KEY_NPAGE:
+      case KEY_C3:
+        keys.push_back(scanKey(81));
+        return;
+      case KEY_IC:
+        keys.push_back(scanKey(82));
+        return;
+      case KEY_DC:
+        keys.push_back(scanKey(83));
+        return;
+      case KEY_BTAB:
+        keys.push_back(scanKey(15));
+        return;
+      case KEY_BACKSPACE:
+        keys.push_back("\b");
+        return;
+      case KEY_ENTER:
+        keys.push_back("\r");
+        return;
+      case KEY_RESIZE:
+        fullRedraw_ = true;
+        return;
+      default:
+        break;
     }
     if (key >= static_cast<unsigned>(KEY_F(1)) && key <= static_cast<unsigned>(KEY_F(12))) {
       keys.push_back(scanKey(functionKeyScan(static_cast<int>(key) - KEY_F0)));

@@ -17,11 +17,21 @@ void Application::run() {
     subResult = -1;
     while (subResult < 0) {
       switch (mainItem) {
-        case 1: ExitMenu(); break;
-        case 2: LoanMenu(); break;
-        case 3: BankBookMenu(); break;
-        case 4: PrintMenu(); break;
-        default: ColourMenu(); break;
+        case 1:
+          ExitMenu();
+          break;
+        case 2:
+          LoanMenu();
+          break;
+        case 3:
+          BankBookMenu();
+          break;
+        case 4:
+          PrintMenu();
+          break;
+        default:
+          ColourMenu();
+          break;
       }
       DrawBackdrop(con.screen, role(screenFore), role(screenBack));
       if (subResult == MenuToLeft) mainItem = ((mainItem + 3) % 5) + 1;
@@ -42,10 +52,8 @@ void Application::MainScreen() {
   PrintCentred(screen, 11, cp437("Utilisez les flèches"));
 
   menuItems = {
-      {" SORTIE ", 3, 2, "SORTIE du logiciel"},
-      {"EMPRUNT ", 1, 9, "EMPRUNT BANCAIRE"},
-      {"GESTION ", 1, 18, "TRESOVIA"},
-      {"IMPRIME ", 1, 27, "Choix imprimante"},
+      {" SORTIE ", 3, 2, "SORTIE du logiciel"}, {"EMPRUNT ", 1, 9, "EMPRUNT BANCAIRE"},
+      {"GESTION ", 1, 18, "TRESOVIA"},          {"IMPRIME ", 1, 27, "Choix imprimante"},
       {"COULEURS", 1, 36, "Choix couleurs"},
   };
 
@@ -58,10 +66,14 @@ void Application::MainScreen() {
     const std::string& value;
   };
   const PanelLine lines[] = {
-      {16, 3, "nom:", header.companyName},     {17, 2, "adresse:", header.address},
-      {18, 4, "codeP:", header.postCode},      {19, 5, "ville:", header.town},
-      {20, 6, "tel:", header.phone},           {21, 7, "fax:", header.fax},
-      {22, 9, cp437("N°r:"), header.registryNumber}, {23, 10, "pub:", header.advert},
+      {16, 3, "nom:", header.companyName},
+      {17, 2, "adresse:", header.address},
+      {18, 4, "codeP:", header.postCode},
+      {19, 5, "ville:", header.town},
+      {20, 6, "tel:", header.phone},
+      {21, 7, "fax:", header.fax},
+      {22, 9, cp437("N°r:"), header.registryNumber},
+      {23, 10, "pub:", header.advert},
   };
   for (const PanelLine& line : lines) {
     screen.moveTo(line.row, 5);
@@ -103,9 +115,8 @@ void Application::AboutBox() {
 }
 
 void Application::ColourMenu() {
-  static const char* const kLabels[] = {"===========", "FOND BLEU  ", "FOND CYAN  ",
-                                        "FOND ROUGE ", "FOND MAUVE ", "FOND MARRON",
-                                        "FOND GRIS  ", "FOND VERT  "};
+  static const char* const kLabels[] = {"===========", "FOND BLEU  ", "FOND CYAN  ", "FOND ROUGE ",
+                                        "FOND MAUVE ", "FOND MARRON", "FOND GRIS  ", "FOND VERT  "};
   menuItems.clear();
   for (int i = 1; i <= 8; ++i) {
     menuItems.push_back({kLabels[i - 1], i + 2, 36, cp437("couleur du fond d'écran")});

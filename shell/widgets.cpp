@@ -14,8 +14,8 @@ std::string repeat(unsigned char ch, int count) {
   return std::string(static_cast<std::size_t>(count > 0 ? count : 0), static_cast<char>(ch));
 }
 
-constexpr unsigned char kDoubleCross = 206;   // ╬
-constexpr unsigned char kDarkShade = 178;     // ▓
+constexpr unsigned char kDoubleCross = 206;  // ╬
+constexpr unsigned char kDarkShade = 178;    // ▓
 const std::string kBanner = " o o  A T T E N T E  o o  ";
 
 }  // namespace

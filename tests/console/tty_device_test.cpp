@@ -39,7 +39,8 @@ class PseudoTerminal : public ::testing::Test {
     std::string out;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(master, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(master, buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
     return out;
   }
   void typeBytes(const std::string& bytes) {

@@ -71,8 +71,9 @@ TEST_F(SetupEndToEnd, AFreshFolderStartsBrownAndKeepsTheColourChosen) {
 
 TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndEndsTheRun) {
   TmuxSession session(dir.path());
-  session.runCommand(e2e::programPath("tresovia_init").string() + " >/dev/null; clear; echo AVANT; " +
-                     e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  session.runCommand(e2e::programPath("tresovia_init").string() +
+                     " >/dev/null; clear; echo AVANT; " + e2e::programPath("tresovia").string() +
+                     "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche", 15000));
   session.press("Space");
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
@@ -83,7 +84,8 @@ TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndEndsTheRun) {
   session.press("Enter");  // " OUVRIR ENTETE  "
   ASSERT_TRUE(session.waitForText("LECTURE EN COURS"));
   session.press("Space", 800);  // the banner's key: banq.dat is read, and is empty
-  ASSERT_TRUE(session.waitForText("Entr\u00e9e hors des limites du fichier")) << session.capture().text();
+  ASSERT_TRUE(session.waitForText("Entr\u00e9e hors des limites du fichier"))
+      << session.capture().text();
   ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   session.press("Space");

@@ -33,8 +33,9 @@ class ShellEndToEnd : public ::testing::Test {
     EXPECT_THROW(tresovia::runProgram(con), console::KeysExhausted);
     session.waitStable();
     e2e::PaneShot shot = session.capture();
-    EXPECT_EQ(e2e::compareWithModel(shot, con.screen), "")
-        << "pane:\n" << shot.text() << "model:\n" << testing_support::dump(con.screen);
+    EXPECT_EQ(e2e::compareWithModel(shot, con.screen), "") << "pane:\n"
+                                                           << shot.text() << "model:\n"
+                                                           << testing_support::dump(con.screen);
   }
 
   testing_support::TempDir dir;

@@ -40,7 +40,8 @@ std::string runTool(const std::vector<std::string>& argv, int* status = nullptr)
   std::string out;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    out.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int st = 0;
   waitpid(pid, &st, 0);
@@ -52,7 +53,7 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 // The palette number of a terminal colour as the display sends it.
 int paletteOf256(int index) {
-  static constexpr int kCube[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+  static constexpr int kCube[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                     240, 63, 83, 87, 203, 207, 227, 231};
   for (int i = 0; i < 16; ++i) {
     if (kCube[i] == index) return i;
@@ -122,7 +123,8 @@ PaneShot parseCapture(const std::string& raw) {
     int col = 0;
     for (std::size_t i = 0; i < line.size();) {
       if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
-        std::size_t end = line.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
+        std::size_t end =
+            line.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
         if (end == std::string::npos) break;
         if (line[end] == 'm') applySgr(line.substr(i + 2, end - i - 2), fg, bg, bold);
         i = end + 1;
@@ -186,7 +188,8 @@ std::string compareWithModel(const PaneShot& shot, const console::Screen& model)
   int differences = 0;
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
-      const PaneCell& seen = shot.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+      const PaneCell& seen =
+          shot.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
       const console::Cell& want = model.cell(r, c);
       std::string glyph = model.textAt(r, c, 1);
       bool blank = glyph == " ";

@@ -49,11 +49,12 @@ TEST_F(MainLoopTest, TheMainScreenHasItsPanelsBarAndStatusLine) {
   EXPECT_EQ(coloursOf(s, 10, 32, 17), "2/0");
   EXPECT_EQ(s.textAt(11, 31, 20), "Utilisez les flèches");
   EXPECT_EQ(coloursOf(s, 11, 31, 20), "5/0");
-  EXPECT_EQ(s.textAt(9, 25, 32), "╔" + std::string() + [] {
-    std::string line;
-    for (int i = 0; i < 30; ++i) line += "═";
-    return line;
-  }() + "╗");
+  EXPECT_EQ(
+      s.textAt(9, 25, 32), "╔" + std::string() + [] {
+        std::string line;
+        for (int i = 0; i < 30; ++i) line += "═";
+        return line;
+      }() + "╗");
   EXPECT_EQ(coloursOf(s, 9, 25, 32), "3/0");
   const char* labels[] = {"nom:", "adresse:", "codeP:", "ville:", "tel:", "fax:", "N°r:", "pub:"};
   const int colours[] = {3, 2, 4, 5, 6, 7, 9, 10};
@@ -83,7 +84,7 @@ TEST_F(MainLoopTest, EscapeOnTheBarRedrawsTheBarOnTheItemLastChosen) {
   for (const auto& k : {std::string(" "), Right, Right, Escape}) again.type(k);
   EXPECT_THROW(tresovia::runProgram(con2), console::KeysExhausted);
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(con2.screen.rowText(row), before[row - 2]) << row;
-  EXPECT_EQ(coloursOf(con2.screen, 3, 2, 8), "0/3");   // back on " SORTIE ", the main item
+  EXPECT_EQ(coloursOf(con2.screen, 3, 2, 8), "0/3");    // back on " SORTIE ", the main item
   EXPECT_EQ(coloursOf(con2.screen, 1, 18, 8), "14/1");  // redrawn as never visited
 }
 
@@ -108,18 +109,18 @@ TEST_P(MenuWalkTest, LeftAndRightOpenTheNeighbouringPullDown) {
   terminal.type(" ");
   for (const auto& k : GetParam().keys) terminal.type(k);
   ASSERT_EQ(runToEnd(), -1);
-  EXPECT_EQ(screen().textAt(GetParam().row, GetParam().column,
-                            static_cast<int>(GetParam().label.size())),
-            GetParam().label)
+  EXPECT_EQ(
+      screen().textAt(GetParam().row, GetParam().column, static_cast<int>(GetParam().label.size())),
+      GetParam().label)
       << testing_support::dump(screen());
   EXPECT_EQ(screen().cell(GetParam().row, GetParam().column).bg, 3);  // highlighted: first item
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, MenuWalkTest,
-    ::testing::Values(WalkCase{{Enter, Left}, 3, 36, "==========="},        // exit -> colours
-                      WalkCase{{Enter, Right}, 3, 9, " SAISIE ENTETE  "},   // exit -> loan
-                      WalkCase{{Left, Enter, Right}, 3, 2, "  SORTIE  "},   // colours -> exit
+    ::testing::Values(WalkCase{{Enter, Left}, 3, 36, "==========="},          // exit -> colours
+                      WalkCase{{Enter, Right}, 3, 9, " SAISIE ENTETE  "},     // exit -> loan
+                      WalkCase{{Left, Enter, Right}, 3, 2, "  SORTIE  "},     // colours -> exit
                       WalkCase{{Right, Enter, Right}, 3, 18, "SAISIE    N"},  // loan -> bank book
                       WalkCase{{Right, Right, Enter, Right}, 3, 27, "=================="},
                       WalkCase{{Left, Left, Enter, Right}, 3, 36, "==========="}));

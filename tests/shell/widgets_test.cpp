@@ -33,8 +33,17 @@ class WidgetTest : public ::testing::Test {
 };
 
 TEST(CentringTest, HalvesGoToTheEvenColumn) {
-  for (auto [length, column] : {std::pair{22, 30}, {45, 18}, {17, 32}, {46, 18}, {80, 1},
-                                {18, 32}, {1, 40}, {70, 6}, {63, 10}, {75, 4}, {39, 22}}) {
+  for (auto [length, column] : {std::pair{22, 30},
+                                {45, 18},
+                                {17, 32},
+                                {46, 18},
+                                {80, 1},
+                                {18, 32},
+                                {1, 40},
+                                {70, 6},
+                                {63, 10},
+                                {75, 4},
+                                {39, 22}}) {
     EXPECT_EQ(tresovia::centredColumn(length), column) << length;
   }
 }
