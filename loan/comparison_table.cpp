@@ -54,11 +54,14 @@ void Application::showComparison() {
   const double baseRate = loan.annualRate / 1200;
   const double step = kComparisonRateStep;
   for (int i = 0; i < kComparisonRows; ++i) {
-    const double factor = paymentFactor(comparisonMonthlyRate(loan, i), n);
+    const double rate = comparisonMonthlyRate(loan, i);
     for (int j = 0; j < kComparisonColumns; ++j) {
       con.speaker.beep();
       screen.moveTo(gridRow(i), gridColumn(j));
       screen.setColours(10);
+      // Worked out at the cell itself, so that a rate or a duration of 0
+      // fails after the cell's beep, with the cursor on the cell.
+      const double factor = paymentFactor(rate, n);
       screen.write(formatUsing("####.##", roundToCent(comparisonAmount(loan, j) * factor)));
       // The working figures of the current row stay in view on the top line.
       screen.moveTo(1, 1);

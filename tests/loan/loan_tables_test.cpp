@@ -156,17 +156,30 @@ TEST_F(Tables, ComparisonRatesFollowTheDossiersRate) {
   EXPECT_EQ(con.screen.textAt(23, 3, 5), "10.90");
 }
 
-TEST_F(Tables, ComparisonWithRateZeroFailsAtTheFirstCell) {
-  useLoan(100000, 0, 10);
-  try {
-    app.showComparison();
-    FAIL() << "no error";
-  } catch (const console::RunTimeError& e) {
-    EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);
+TEST_F(Tables, ComparisonWithRateOrDurationZeroFailsAtTheFirstCell) {
+  struct Case {
+    double rate, years;
+    const char* lastRateShown;
+  };
+  for (const Case& c : {Case{0, 10, " 3.60"}, Case{7, 0, "10.60"}}) {
+    useLoan(100000, c.rate, c.years);
+    const auto beeps = con.speaker.beeps();
+    try {
+      app.showComparison();
+      ADD_FAILURE() << "no error for " << c.rate << " " << c.years;
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);
+    }
+    const console::Screen& s = con.screen;
+    // Headers and rates were drawn before the grid; the first cell beeped
+    // and took the cursor and its colour, but its value never came.
+    EXPECT_EQ(s.textAt(23, 3, 5), c.lastRateShown) << dump(s);
+    EXPECT_EQ(s.textAt(5, 13, 7), "       ");
+    EXPECT_EQ(con.speaker.beeps() - beeps, 1);
+    EXPECT_EQ(s.row(), 5);
+    EXPECT_EQ(s.column(), 13);
+    EXPECT_EQ(s.foreground(), 10);
   }
-  // Headers and rates were drawn before the grid.
-  EXPECT_EQ(con.screen.textAt(23, 3, 5), " 3.60");
-  EXPECT_EQ(con.screen.textAt(5, 13, 7), "       ");
 }
 
 }  // namespace
