@@ -98,17 +98,22 @@ void Application::depreciationCalculator() {
   screen.moveTo(5, 13);
   screen.write(formatUsing("##.##", plan.rate));
   screen.newLine();
+  // Each number is a text of its own for the fit check: one that does not fit
+  // after the first moves to the next row alone.
   screen.moveTo(5, 22);
-  screen.write(formatNumber(asset.acquisitionDay) + formatNumber(asset.acquisitionMonth));
+  screen.write(formatNumber(asset.acquisitionDay));
+  screen.write(formatNumber(asset.acquisitionMonth));
   screen.newLine();
   screen.moveTo(5, 36);
-  screen.write("31" + formatNumber(asset.closingMonth));
+  screen.write("31");
+  screen.write(formatNumber(asset.closingMonth));
   screen.newLine();
   screen.moveTo(5, 47);
   screen.write(formatUsing("#####.##", plan.annuity));
   screen.newLine();
   screen.moveTo(5, 63);
-  screen.write(formatNumber(asset.acquisitionYear) + formatNumber(plan.endYear));
+  screen.write(formatNumber(asset.acquisitionYear));
+  screen.write(formatNumber(plan.endYear));
   screen.newLine();
 
   screen.setColours(3);

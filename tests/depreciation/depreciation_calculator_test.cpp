@@ -81,6 +81,14 @@ TEST_F(Calculator, RateOfAHundredOrMoreOverflowsItsMask) {
   EXPECT_EQ(con.screen.textAt(11, 1, 10), "\u2551jours 100");
 }
 
+TEST_F(Calculator, EndYearThatDoesNotFitMovesAloneToTheNextRow) {
+  answer("10000", "3", "15", "12", "5", "1994.123456789");
+  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(5, 63, 16), " 1994.123456789 ") << dump(s);
+  EXPECT_EQ(s.textAt(6, 1, 16), " 1999.123456789 ");
+}
+
 TEST_F(Calculator, MonthTypedAsAWordCountsAsZero) {
   answer("3600", "mars", "30", "12", "1", "2000");
   EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
