@@ -20,6 +20,9 @@ double annuityDivisor(double monthlyRate, double periodCount) {
   // Floating division does not trap: each divisor is checked so that the run
   // ends with the division error instead of going on with an infinity.
   const double growth = std::pow(1 + monthlyRate, periodCount);
+  // An infinite growth would turn into a divisor of 1 and a finite payment.
+  if (std::isinf(growth)) throw RunTimeError(ErrorCode::Overflow, "annuity");
+  if (std::isnan(growth)) throw RunTimeError(ErrorCode::IllegalFunctionCall, "annuity");
   if (growth == 0) throw RunTimeError(ErrorCode::DivisionByZero, "annuity");
   const double divisor = 1 - 1 / growth;
   if (divisor == 0) throw RunTimeError(ErrorCode::DivisionByZero, "annuity");

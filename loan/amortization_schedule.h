@@ -35,7 +35,9 @@ double roundToCent(double x);
 // The annuity's divisor 1 - 1 / (1 + r)^n for `periodCount` n instalments at
 // `monthlyRate` r per instalment. Throws RunTimeError(DivisionByZero) when a
 // divisor is 0: a rate or a count of 0, or a rate too small to change
-// (1 + r)^n, or a rate of -1.
+// (1 + r)^n, or a rate of -1; RunTimeError(Overflow) when (1 + r)^n is too
+// large for a double, RunTimeError(IllegalFunctionCall) when it has no real
+// value (1 + r below 0 and n not whole).
 double annuityDivisor(double monthlyRate, double periodCount);
 
 // The payment per unit of capital, not rounded: r / annuityDivisor(r, n).

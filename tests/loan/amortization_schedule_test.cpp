@@ -146,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{0, 10, console::ErrorCode::DivisionByZero},
                     FailureCase{7, 0, console::ErrorCode::DivisionByZero},
                     FailureCase{-1200, 10, console::ErrorCode::DivisionByZero},
+                    FailureCase{1200000, 10, console::ErrorCode::Overflow},
+                    FailureCase{-2400, 1.1, console::ErrorCode::IllegalFunctionCall},
                     FailureCase{7, 45, console::ErrorCode::SubscriptOutOfRange},
                     FailureCase{7, 501.0 / 12, console::ErrorCode::SubscriptOutOfRange}));
 
