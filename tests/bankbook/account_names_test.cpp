@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bankbook/storable_text.h"
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "console/run_time_error.h"
 #include "shell/application.h"
@@ -135,6 +136,34 @@ TEST_F(BankBookMenu, CaptureLoadsTheSavedNamesNotTheTypedOnes) {
   EXPECT_THROW(app.BankBookMenu(), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(16, 52, 20), " N° Compte 1: Banque");
   EXPECT_EQ(app.accountNames.names[4], "PEA");
+}
+
+TEST_F(BankBookMenu, NineItemsAtColumnEighteenEachWithItsHelpText) {
+  struct Item {
+    const char* label;  // UTF-8
+    const char* help;   // UTF-8
+  };
+  const std::vector<Item> items = {
+      {"SAISIE    N° compte   ", "saisie N° compte (5)   "},
+      {"SAUVER    N° compte   ", "sauvegarde N°          "},
+      {"SAISIE   ECRITURE     ", "saisies opérations     "},
+      {"TABLEAU MENSUEL       ", "tableau des opérations "},
+      {"CLOTURE MOIS          ", "clôture du mois        "},
+      {"======================", "...................... "},
+      {"CLOTURE GENERALE>2mois", "clôture op générales   "},
+      {"======================", "...................... "},
+      {"IMMOBILISATION INVES. ", "calcul d'amortissement immobilisation/ tableau"},
+  };
+  for (std::size_t highlighted = 0; highlighted < items.size(); ++highlighted) {
+    for (std::size_t d = 0; d < highlighted; ++d) t.type(console::keys::Down);
+    EXPECT_THROW(app.BankBookMenu(), console::KeysExhausted);  // waiting on the item
+    for (std::size_t k = 0; k < items.size(); ++k)
+      EXPECT_EQ(con.screen.textAt(3 + static_cast<int>(k), 18, 22), items[k].label) << k + 1;
+    const int helpLength = static_cast<int>(console::cp437(items[highlighted].help).size());
+    EXPECT_EQ(con.screen.textAt(25, tresovia::centredColumn(helpLength), helpLength),
+              items[highlighted].help)
+        << "item " << highlighted + 1;
+  }
 }
 
 TEST_F(BankBookMenu, ArrowsAndEscapeRunNothing) {

@@ -100,6 +100,46 @@ TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
   EXPECT_EQ(dir.read("compteur.dat"), " 57           12 \r\n");
 }
 
+TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) {
+  const std::string panel = std::to_string(app.role(tresovia::accent)) + "/" +
+                            std::to_string(app.role(tresovia::panelBack));
+  t.typeLine("0");
+  typeEntry({"1", "Loyer", "1001", "450", "D", "01/05", "5"});
+  t.typeLine("o");
+  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);  // on the banner of the append
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(12, 18, 14), "ENREGISTREMENT");
+  EXPECT_EQ(testing_support::coloursOf(s, 12, 18, 14),
+            "10/" + std::to_string(app.role(tresovia::panelBack)))
+      << "in the colours of the question just answered";
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n");
+
+  testing_support::TempDir d;
+  d.write("compteur.dat", " 57           12 \r\n");
+  console::Terminal term;
+  console::Console c2(term, d.path());
+  tresovia::Application a(c2);
+  for (const char* key : {"0", "1", "Loyer", "1001", "450", "D", "01/05", "5", "o"})
+    term.typeLine(key);
+  term.type(" ");
+  term.typeLine("2");  // the next entry's account; the dialogue waits at its label
+  EXPECT_THROW(a.captureEntries(), console::KeysExhausted);
+  const console::Screen& s2 = c2.screen;
+  // The banner's background 1 (set as 9) stays under everything drawn next.
+  EXPECT_EQ(s2.textAt(3, 24, 17), "╔═══════════════╗");
+  EXPECT_EQ(testing_support::coloursOf(s2, 3, 24, 17), "15/1");
+  EXPECT_EQ(testing_support::coloursOf(s2, 11, 25, 15), "15/1") << "the wiped inside of the box";
+  EXPECT_EQ(s2.textAt(2, 50, 20), "compteur en cours 2 ");
+  EXPECT_EQ(testing_support::coloursOf(s2, 2, 50, 20), "15/1");
+  EXPECT_EQ(testing_support::coloursOf(s2, 4, 6, 22), "2/1") << "prompt and answer";
+  EXPECT_EQ(s2.textAt(5, 6, 21), "LIBELLE           :  ");
+  EXPECT_EQ(testing_support::coloursOf(s2, 5, 6, 21), "3/1");
+  EXPECT_EQ(testing_support::coloursOf(s2, 3, 4, 1), panel)
+      << "the frame drawn first keeps its colours";
+  EXPECT_EQ(testing_support::coloursOf(s2, 16, 52, 14),
+            "2/" + std::to_string(a.role(tresovia::panelBack)));
+}
+
 TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {
   struct Case {
     std::string account;

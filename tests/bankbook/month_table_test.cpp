@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/run_time_error.h"
 #include "shell/application.h"
@@ -73,6 +74,39 @@ TEST_F(MonthTable, ReceiptsAndExpensesAreSignedTotalledAndSaved) {
   EXPECT_EQ(app.currentMonth, 3);
   EXPECT_EQ(app.monthTotals.receipts, 0);
   EXPECT_EQ(app.monthTotals.balance, 0);
+}
+
+TEST_F(MonthTable, TheHeaderFramesTheColumnHeadingsInThePanelColours) {
+  t.type(" ");
+  tresovia::ActionFrame(con, app.colours);
+  app.showEntryTableHeader();
+  const console::Screen& s = con.screen;
+  struct Heading {
+    int column;
+    const char* text;  // UTF-8
+    int cells;
+  };
+  for (const Heading& h : std::vector<Heading>{{2, "COMPTE", 6},
+                                               {11, "LIBELLE", 7},
+                                               {25, "CB N°", 5},
+                                               {35, "MONTANT", 7},
+                                               {45, "Dép/Rec", 7},
+                                               {55, "DATE", 4},
+                                               {70, "COMPTE", 6}})
+    EXPECT_EQ(s.textAt(5, h.column, h.cells), h.text);
+  EXPECT_EQ(s.textAt(5, 1, 1), "╔");
+  EXPECT_EQ(s.textAt(5, 79, 2), "╗╗");
+  EXPECT_EQ(s.textAt(6, 1, 2), "║╚");
+  EXPECT_EQ(s.textAt(6, 79, 2), "╝║");
+  EXPECT_EQ(s.textAt(25, 1, 1), "╚");
+  EXPECT_EQ(s.textAt(25, 80, 1), "╝");
+  EXPECT_EQ(s.textAt(7, 2, 78), std::string(78, ' '));
+  const std::string panel = std::to_string(app.role(tresovia::accent)) + "/" +
+                            std::to_string(app.role(tresovia::panelBack));
+  EXPECT_EQ(testing_support::coloursOf(s, 5, 1, 80), panel);
+  EXPECT_EQ(testing_support::coloursOf(s, 25, 1, 80), panel);
+  EXPECT_EQ(s.foreground(), 11);
+  EXPECT_EQ(s.background(), 9) << "the banner's colours stay set for the table";
 }
 
 TEST_F(MonthTable, KindsOtherThanAnExpenseCountAsReceipts) {
