@@ -100,6 +100,32 @@ TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
   EXPECT_EQ(dir.read("compteur.dat"), " 57           12 \r\n");
 }
 
+TEST_F(EntryCapture, TheCounterReadStandsInItsBoxesWhileTheCorrectionWaits) {
+  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);  // at the correction prompt
+  const console::Screen& s = con.screen;
+  const std::string panel = std::to_string(app.role(tresovia::accent)) + "/" +
+                            std::to_string(app.role(tresovia::panelBack));
+  struct Box {
+    int top, left, bottom, right;
+  };
+  for (const Box& b :
+       std::vector<Box>{{15, 50, 23, 77}, {15, 4, 23, 30}, {3, 4, 14, 77}, {15, 31, 23, 49}}) {
+    EXPECT_EQ(s.textAt(b.top, b.left, 1), "╔") << b.top << "," << b.left;
+    EXPECT_EQ(s.textAt(b.top, b.right, 1), "╗") << b.top << "," << b.right;
+    EXPECT_EQ(s.textAt(b.bottom, b.left, 1), "╚") << b.bottom << "," << b.left;
+    EXPECT_EQ(s.textAt(b.bottom, b.right, 1), "╝") << b.bottom << "," << b.right;
+    EXPECT_EQ(testing_support::coloursOf(s, b.bottom, b.left, b.right - b.left + 1), panel);
+  }
+  EXPECT_EQ(s.textAt(2, 1, 21), "compteur début :  57 ");
+  EXPECT_EQ(testing_support::coloursOf(s, 2, 1, 21), panel);
+  EXPECT_EQ(s.textAt(1, 30, 29), "Ajustement compteur fichier  ");
+  EXPECT_EQ(testing_support::coloursOf(s, 1, 30, 29),
+            "15/" + std::to_string(app.role(tresovia::panelBack)));
+  std::vector<int> heard;
+  for (const console::Note& n : con.speaker.lastTune()) heard.push_back(n.frequencyHz);
+  EXPECT_EQ(heard, (std::vector<int>{1319, 1397, 1568, 1319, 1397, 1175, 1047}));
+}
+
 TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) {
   const std::string panel = std::to_string(app.role(tresovia::accent)) + "/" +
                             std::to_string(app.role(tresovia::panelBack));
