@@ -98,6 +98,11 @@ void Screen::write(std::string_view text) {
   changed();
 }
 
+void Screen::writeCharacters(std::string_view text) {
+  for (char c : text) putChar(static_cast<unsigned char>(c));
+  changed();
+}
+
 void Screen::newLine() {
   lineBreak();
   changed();

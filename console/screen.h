@@ -61,6 +61,11 @@ class Screen {
   // line, any other is stored; after column 80 the wrap is pending (column 81).
   void write(std::string_view text);
 
+  // Writes `text` character by character as write does, but without the fit
+  // check: the way masked numbers are put out, so that an overflowing one
+  // wraps where it stands instead of moving whole to the next row.
+  void writeCharacters(std::string_view text);
+
   // Line break: column 1 and the next row, scrolling the text window when the
   // cursor is on its bottom row (or on row 25 below the window).
   void newLine();

@@ -36,13 +36,13 @@ void writeRow(console::Console& con, const DepreciationRow& row) {
   console::Screen& screen = con.screen;
   screen.write("\xBA" + daysText(row));
   screen.tab(18);
-  screen.write(formatUsing(kAmountMask, row.dotation));
+  screen.writeCharacters(formatUsing(kAmountMask, row.dotation));
   screen.tab(30);
-  screen.write(formatUsing(kAmountMask, row.cumulative));
+  screen.writeCharacters(formatUsing(kAmountMask, row.cumulative));
   screen.tab(45);
-  screen.write(formatUsing(kAmountMask, row.previousBalance));
+  screen.writeCharacters(formatUsing(kAmountMask, row.previousBalance));
   screen.tab(60);
-  screen.write(formatUsing(kAmountMask, row.bookValue));
+  screen.writeCharacters(formatUsing(kAmountMask, row.bookValue));
   screen.newLine();
   con.speaker.beep();
 }
@@ -96,7 +96,7 @@ void Application::depreciationCalculator() {
   screen.write(formatNumber(asset.amount));
   screen.newLine();
   screen.moveTo(5, 13);
-  screen.write(formatUsing("##.##", plan.rate));
+  screen.writeCharacters(formatUsing("##.##", plan.rate));
   screen.newLine();
   // Each number is a text of its own for the fit check: one that does not fit
   // after the first moves to the next row alone.
@@ -109,7 +109,7 @@ void Application::depreciationCalculator() {
   screen.write(formatNumber(asset.closingMonth));
   screen.newLine();
   screen.moveTo(5, 47);
-  screen.write(formatUsing("#####.##", plan.annuity));
+  screen.writeCharacters(formatUsing("#####.##", plan.annuity));
   screen.newLine();
   screen.moveTo(5, 63);
   screen.write(formatNumber(asset.acquisitionYear));

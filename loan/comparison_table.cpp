@@ -45,7 +45,7 @@ void Application::showComparison() {
     screen.write("\xBA");
     screen.setColours(15);
     screen.tab(3);
-    screen.write(formatUsing("##.##", shownYearlyRate(comparisonMonthlyRate(loan, i))));
+    screen.writeCharacters(formatUsing("##.##", shownYearlyRate(comparisonMonthlyRate(loan, i))));
     screen.newLine();
     con.clock.pause(kComparisonPauseMs);
   }
@@ -62,7 +62,8 @@ void Application::showComparison() {
       // Worked out at the cell itself, so that a rate or a duration of 0
       // fails after the cell's beep, with the cursor on the cell.
       const double factor = paymentFactor(rate, n);
-      screen.write(formatUsing("####.##", roundToCent(comparisonAmount(loan, j) * factor)));
+      screen.writeCharacters(
+          formatUsing("####.##", roundToCent(comparisonAmount(loan, j) * factor)));
       // The working figures of the current row stay in view on the top line.
       screen.moveTo(1, 1);
       screen.write(formatNumber(baseRate));

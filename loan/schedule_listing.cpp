@@ -59,17 +59,17 @@ void Application::showSchedule() {
     screen.write("\xBA");
     con.speaker.beep();
     screen.tab(4);
-    screen.write(formatUsing(kAmountMask, schedule.capitalDue[row]));
+    screen.writeCharacters(formatUsing(kAmountMask, schedule.capitalDue[row]));
     screen.tab(19);
-    screen.write(formatUsing(kAmountMask, payment));
+    screen.writeCharacters(formatUsing(kAmountMask, payment));
     screen.tab(35);
-    screen.write(formatUsing(kAmountMask, payment - schedule.interest[row]));
+    screen.writeCharacters(formatUsing(kAmountMask, payment - schedule.interest[row]));
     screen.tab(51);
-    screen.write(formatUsing(kAmountMask, schedule.interest[row]));
+    screen.writeCharacters(formatUsing(kAmountMask, schedule.interest[row]));
     screen.tab(67);
-    screen.write(formatUsing(kCountMask, k));
+    screen.writeCharacters(formatUsing(kCountMask, k));
     screen.tab(74);
-    screen.write(formatUsing(kCountMask, remaining));
+    screen.writeCharacters(formatUsing(kCountMask, remaining));
     screen.tab(80);
     screen.write("\xBA");
     screen.newLine();
@@ -78,7 +78,8 @@ void Application::showSchedule() {
 
   screen.setColours(14);
   screen.tab(35);
-  screen.write("TOTAL INTERETS: " + formatUsing(kAmountMask, totalInterest));
+  screen.write("TOTAL INTERETS: ");
+  screen.writeCharacters(formatUsing(kAmountMask, totalInterest));
   screen.newLine();
   screen.setColours(13);
   screen.write(std::string(80, '\xDB'));

@@ -99,6 +99,17 @@ TEST_F(ScreenTest, ALineBreakOnRow25BelowTheWindowScrollsTheWindow) {
   EXPECT_EQ(screen.textAt(25, 1, 1), "Y");
 }
 
+TEST_F(ScreenTest, MaskedNumbersSkipTheFitCheckAndWrapWhereTheyStand) {
+  screen.moveTo(3, 75);
+  screen.writeCharacters("%1234567.89");
+  EXPECT_EQ(screen.textAt(3, 75, 6), "%1234");
+  EXPECT_EQ(screen.textAt(4, 1, 6), "567.89");
+  screen.moveTo(6, 75);
+  screen.write("%1234567.89");  // a plain write moves whole to the next row
+  EXPECT_EQ(screen.textAt(6, 75, 6), "      ");
+  EXPECT_EQ(screen.textAt(7, 1, 11), "%1234567.89");
+}
+
 TEST_F(ScreenTest, BellIsHeardNotSeen) {
   screen.moveTo(5, 5);
   screen.write("a\ab");
