@@ -18,18 +18,13 @@ namespace {
 
 constexpr const char* kAmountMask = "######.##";
 
-// Masked amounts go out character by character, without the fit check.
-void writeMasked(console::Screen& screen, double value) {
-  for (char c : console::formatUsing(kAmountMask, value)) screen.write(std::string_view(&c, 1));
-}
-
 void writeAmounts(console::Screen& screen, double receipts, double expenses, double balance) {
   screen.tab(25);
-  writeMasked(screen, receipts);
+  screen.writeCharacters(console::formatUsing(kAmountMask, receipts));
   screen.tab(40);
-  writeMasked(screen, expenses);
+  screen.writeCharacters(console::formatUsing(kAmountMask, expenses));
   screen.tab(55);
-  writeMasked(screen, balance);
+  screen.writeCharacters(console::formatUsing(kAmountMask, balance));
   screen.newLine();
 }
 

@@ -30,12 +30,6 @@ bool isExpense(std::string_view kind) {
   return kind.size() == 1 && (kind[0] == 'd' || kind[0] == 'D');
 }
 
-// A masked amount goes out character by character: it wraps at the row's end
-// instead of moving to the next row as a whole.
-void writeMasked(console::Screen& screen, const std::string& masked) {
-  for (char c : masked) screen.write(std::string_view(&c, 1));
-}
-
 }  // namespace
 
 void Application::showEntryTableHeader() {
@@ -129,7 +123,7 @@ void Application::showMonthTable() {
     screen.tab(56);
     screen.write(entry.date);
     screen.tab(70);
-    writeMasked(screen, console::formatUsing("######.##", signedAmount));
+    screen.writeCharacters(console::formatUsing("######.##", signedAmount));
     screen.newLine();
   }
   screen.write(std::string(80, '\xCD'));
@@ -149,7 +143,7 @@ void Application::showMonthTable() {
   for (const TotalLine& t : totals) {
     screen.moveTo(t.row, 50);
     screen.write(t.label);
-    writeMasked(screen, console::formatUsing("#####.##  ", t.value));
+    screen.writeCharacters(console::formatUsing("#####.##  ", t.value));
     screen.newLine();
   }
   file.close();
