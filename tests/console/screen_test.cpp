@@ -102,8 +102,8 @@ TEST_F(ScreenTest, ALineBreakOnRow25BelowTheWindowScrollsTheWindow) {
 TEST_F(ScreenTest, MaskedNumbersSkipTheFitCheckAndWrapWhereTheyStand) {
   screen.moveTo(3, 75);
   screen.writeCharacters("%1234567.89");
-  EXPECT_EQ(screen.textAt(3, 75, 6), "%1234");
-  EXPECT_EQ(screen.textAt(4, 1, 6), "567.89");
+  EXPECT_EQ(screen.textAt(3, 75, 6), "%12345");
+  EXPECT_EQ(screen.textAt(4, 1, 6), "67.89 ");
   screen.moveTo(6, 75);
   screen.write("%1234567.89");  // a plain write moves whole to the next row
   EXPECT_EQ(screen.textAt(6, 75, 6), "      ");
