@@ -5,25 +5,9 @@
 
 namespace tresovia {
 
-namespace {
-
-constexpr char kQuote = '"';
-constexpr char kEndOfData = 26;
-
-// True when a plain line of `text` would not read back as the same text, so
-// that writeTextItem has to put it between quotes.
-bool needsQuotesOnOwnLine(std::string_view text) {
-  if (text.empty()) return false;
-  return text.front() == ' ' || text.back() == ' ' || text.front() == kQuote ||
-         text.find_first_of(",\r\n") != std::string_view::npos;
-}
-
-}  // namespace
-
 bool readsBackWhole(std::string_view text, TextStore store) {
-  if (text.find(kEndOfData) != std::string_view::npos) return false;
-  bool quoted = store == TextStore::QuotedField || needsQuotesOnOwnLine(text);
-  return !quoted || text.find(kQuote) == std::string_view::npos;
+  return store == TextStore::OwnLine ? console::readsBackOnItsOwnLine(text)
+                                     : console::readsBackAsQuotedField(text);
 }
 
 std::string refusedTextMessage() {

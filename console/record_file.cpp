@@ -293,6 +293,16 @@ void RecordFile::writeItem(std::string_view text) {
   put(text);
 }
 
+bool readsBackOnItsOwnLine(std::string_view text) {
+  if (text.find(kEndOfData) != std::string_view::npos) return false;
+  return !needsQuotes(text) || text.find(kQuote) == std::string_view::npos;
+}
+
+bool readsBackAsQuotedField(std::string_view text) {
+  return text.find(kEndOfData) == std::string_view::npos &&
+         text.find(kQuote) == std::string_view::npos;
+}
+
 void RecordFile::writeTextItem(std::string_view text) {
   requireWritable();
   if (text.find(kEndOfData) != std::string_view::npos)

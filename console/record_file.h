@@ -171,6 +171,15 @@ class RecordFile {
   bool createdFile_ = false;
 };
 
+// True when RecordFile::writeTextItem can write `text` on a line of its own so
+// that one readItem(Text) gives it back exactly: it holds no byte 26 and, when
+// it needs the quotes, no double quote. Callers refuse other texts at input.
+bool readsBackOnItsOwnLine(std::string_view text);
+
+// True when `text`, written as a quoted field by RecordFile::writeQuoted,
+// reads back exactly: it holds neither a double quote nor a byte 26.
+bool readsBackAsQuotedField(std::string_view text);
+
 // The program's open data files, each under the number the program gives it
 // (it uses 1 and 2; any number from 1 to 255 is accepted).
 class RecordFiles {
