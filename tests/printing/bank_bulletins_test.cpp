@@ -5,6 +5,7 @@
 
 #include "console/run_time_error.h"
 #include "shell/application.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -16,21 +17,9 @@ const std::string kFrameTop = " \xC9" + std::string(75, '\xCD') + "\xBB\r\n";
 const std::string kFrameBottom = " \xC8" + std::string(75, '\xCD') + "\xBC\r\n";
 const std::string kSide = "\xBA";
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using print_testing::blanks;
 
-class BankBulletins : public testing::Test {
- protected:
-  BankBulletins() { unsetenv("TRESOVIA_PRINTER"); }
-
-  std::string printed() const {
-    return dir.exists("imprimante.prn") ? dir.read("imprimante.prn") : std::string();
-  }
-
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  tresovia::Application app{con};
-};
+using BankBulletins = print_testing::PrintFixture;
 
 // The monthly bulletin down to its column header and the rule under it.
 const std::string kMonthlyHead = kLowerRule + kCrLf + blanks(21) + std::string(6, '\xB2') +

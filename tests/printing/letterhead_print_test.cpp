@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "shell/application.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -15,21 +16,9 @@ const std::string kOff = "\x1b~10\r\n";
 const std::string kBand(20, '\xB0');
 const std::string kRule70(70, '\xB2');
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using print_testing::blanks;
 
-class LetterheadPrint : public testing::Test {
- protected:
-  LetterheadPrint() { unsetenv("TRESOVIA_PRINTER"); }
-
-  std::string printed() const {
-    return dir.exists("imprimante.prn") ? dir.read("imprimante.prn") : std::string();
-  }
-
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  tresovia::Application app{con};
-};
+using LetterheadPrint = print_testing::PrintFixture;
 
 tresovia::CompanyHeader headerNamed(const std::string& name) {
   tresovia::CompanyHeader h;

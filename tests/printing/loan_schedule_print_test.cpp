@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "shell/application.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -19,13 +20,12 @@ const std::string kRule70 = std::string(5, ' ') + std::string(70, '\xB2') + "\r\
 // The 80-character rule ends its line itself: an empty line follows it.
 const std::string kRule80 = std::string(80, '\xDC') + "\r\n\r\n";
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using print_testing::blanks;
 std::string amount(double v) { return console::formatUsing("######.##", v); }
 
-class LoanSchedulePrint : public testing::Test {
+class LoanSchedulePrint : public print_testing::PrintFixture {
  protected:
   LoanSchedulePrint() {
-    unsetenv("TRESOVIA_PRINTER");
     tresovia::LoanRecord& loan = app.loan;
     loan.clientName = "Martin";
     loan.clientAddress = "3 place Bellecour";
@@ -46,15 +46,6 @@ class LoanSchedulePrint : public testing::Test {
     app.schedule.capital = 100000;
     app.schedule.payment = 1434.71;
   }
-
-  std::string printed() const {
-    return dir.exists("imprimante.prn") ? dir.read("imprimante.prn") : std::string();
-  }
-
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  tresovia::Application app{con};
 };
 
 const std::string kHeading =

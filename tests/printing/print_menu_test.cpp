@@ -6,25 +6,19 @@
 #include "console/keys.h"
 #include "shell/application.h"
 #include "shell/program.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace keys = console::keys;
 
-class PrintMenu : public testing::Test {
+class PrintMenu : public print_testing::PrintFixture {
  protected:
-  PrintMenu() { unsetenv("TRESOVIA_PRINTER"); }
-
   void choose(int item) {
     for (int i = 1; i < item; ++i) terminal.type(keys::Down);
     terminal.type(keys::Enter);
   }
-
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  tresovia::Application app{con};
 };
 
 TEST_F(PrintMenu, ItemsAtColumnTwentySeven) {
