@@ -17,8 +17,9 @@
 #include "loan/amortization_schedule.h"
 #include "loan/company_header.h"
 #include "loan/loan_record.h"
-#include "shell/colours.h"
-#include "shell/widgets.h"
+#include "ui/colours.h"
+#include "ui/ui_context.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -154,6 +155,8 @@ class Application {
 
   // Shorthand for the current scheme's colour of `role`.
   int role(int r) const { return colours.roleColour(r); }
+  // The console and the colour table, as the subsystems' dialogues take them.
+  UiContext ui() { return {con, colours}; }
 
   console::Console& con;
   ColourTable colours;

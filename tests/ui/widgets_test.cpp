@@ -1,6 +1,6 @@
 // The widgets: box geometry, centring, the backdrop, the menu selector in both
 // orientations, the wait banner and the action frame.
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The bank-book menu: account names, entries, monthly table, closings and the
 // depreciation calculator.
 #include "console/cp437.h"
+#include "depreciation/depreciation_calculator.h"
 #include "shell/application.h"
 
 namespace tresovia {
@@ -51,5 +52,7 @@ void Application::BankBookMenu() {
       break;  // the separator lines show only the work screen
   }
 }
+
+void Application::depreciationCalculator() { tresovia::depreciationCalculator(ui()); }
 
 }  // namespace tresovia

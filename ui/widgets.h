@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "shell/colours.h"
+#include "ui/colours.h"
 
 namespace tresovia {
 
