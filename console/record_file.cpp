@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "console/file_fault_seam.h"
 #include "console/numbers.h"
 #include "console/run_time_error.h"
 
@@ -63,6 +64,7 @@ fs::path directoryOf(const fs::path& file) {
 // system's error number.
 int writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
+    if (int injected = injectedFileFailure(FileCall::Write); injected != 0) return injected;
     ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
@@ -76,11 +78,28 @@ int writeAll(int descriptor, std::string_view bytes) {
 // Makes a rename inside `directory` durable. File systems that cannot flush a
 // directory say so with EINVAL; there is nothing more to do on them.
 int flushDirectory(const fs::path& directory) {
+  if (int injected = injectedFileFailure(FileCall::FolderFlush); injected != 0) return injected;
   int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return errno;
   int result = ::fsync(descriptor) == 0 ? 0 : errno;
   ::close(descriptor);
   return result == EINVAL ? 0 : result;
+}
+
+int flushFile(int descriptor) {
+  if (int injected = injectedFileFailure(FileCall::FileFlush); injected != 0) return injected;
+  return ::fsync(descriptor) == 0 ? 0 : errno;
+}
+
+int closeFile(int descriptor) {
+  int injected = injectedFileFailure(FileCall::Close);
+  int result = ::close(descriptor) == 0 ? 0 : errno;
+  return injected != 0 ? injected : result;
+}
+
+int renameFile(const fs::path& from, const fs::path& to) {
+  if (int injected = injectedFileFailure(FileCall::Rename); injected != 0) return injected;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::string temporarySuffix() {
@@ -425,11 +444,12 @@ void RecordFile::close() {
       return;
     case FileMode::Append: {
       appendPendingLine();
-      if (::fsync(descriptor_) != 0) failWrite(errno);
+      if (int error = flushFile(descriptor_); error != 0) failWrite(error);
       int descriptor = descriptor_;
       descriptor_ = -1;
       open_ = false;
-      if (::close(descriptor) != 0) throw RunTimeError(codeForSystemError(errno), name_);
+      if (int error = closeFile(descriptor); error != 0)
+        throw RunTimeError(codeForSystemError(error), name_);
       if (createdFile_) {
         if (int error = flushDirectory(directoryOf(target_)); error != 0)
           throw RunTimeError(codeForSystemError(error), name_);
@@ -447,11 +467,11 @@ void RecordFile::commitOutput() {
     [[maybe_unused]] int ownerKept = ::fchown(descriptor_, replacedOwner_, replacedGroup_);
     if (::fchmod(descriptor_, replacedPermissions_) != 0) failWrite(errno);
   }
-  if (::fsync(descriptor_) != 0) failWrite(errno);
+  if (int error = flushFile(descriptor_); error != 0) failWrite(error);
   int descriptor = descriptor_;
   descriptor_ = -1;
-  if (::close(descriptor) != 0) failWrite(errno);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) failWrite(errno);
+  if (int error = closeFile(descriptor); error != 0) failWrite(error);
+  if (int error = renameFile(temporary_, target_); error != 0) failWrite(error);
   temporary_.clear();
   open_ = false;
   if (int error = flushDirectory(directoryOf(target_)); error != 0)
