@@ -2,6 +2,7 @@
 // rename, folder flush), made to happen through the file layer's seam, and
 // what a save leaves behind in every case.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -207,6 +208,69 @@ TEST_F(RecordFileFaultTest, AnAppendGoesBeforeTheEndOfDataByte) {
     std::string last;
     while (!reader.atEnd()) reader.readItem(last);
     EXPECT_EQ(last, "b") << c.what;
+  }
+}
+
+// What a kill between a temporary file's creation and its rename leaves is
+// found by its name alone, and removed; nothing else in the folder is.
+TEST_F(RecordFileFaultTest, StaleTemporaryFilesAreListedAndRemoved) {
+  const std::vector<std::string> stale = {".banq.dat.k3x9a0qz.tmp", ".cb12.dat.00000000.tmp",
+                                          ".compteur.dat.abcdefgh.tmp"};
+  const std::set<std::string> kept = {
+      "banq.dat",       ".banq.dat.tmp",           ".banq.dat.ABCDEFGH.tmp",
+      "..abcdefgh.tmp", ".banq.dat.abcdefg.tmp",   ".banq.dat.abcdefghi.tmp",
+      "x.abcdefgh.tmp", ".banq.dat.abcdefgh.tmpx", ".banq.dat_abcdefgh.tmp"};
+  for (const std::string& name : stale) plant(directory_ / name, "nouveau\r\n");
+  for (const std::string& name : kept) plant(directory_ / name, "garde\r\n");
+  fs::create_directory(directory_ / ".dossier.dat.abcdefgh.tmp");
+  fs::create_symlink("banq.dat", directory_ / ".lien.dat.abcdefgh.tmp");
+  EXPECT_EQ(staleTemporaryFiles(directory_), stale);
+  removeStaleTemporaryFiles(directory_);
+  std::set<std::string> left = kept;
+  left.insert(".dossier.dat.abcdefgh.tmp");
+  left.insert(".lien.dat.abcdefgh.tmp");
+  EXPECT_EQ(entriesOf(directory_), left);
+  EXPECT_TRUE(staleTemporaryFiles(directory_).empty());
+  EXPECT_TRUE(staleTemporaryFiles(directory_ / "absent").empty());
+}
+
+// The temporary file of a save that a kill interrupted is named as the
+// listing expects.
+TEST_F(RecordFileFaultTest, AKilledSaveLeavesOnlyATemporaryFileThatIsListed) {
+  plant(directory_ / "cb4.dat", "\"1\",\"ancien\"\r\n");
+  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+    EXPECT_EXIT(
+        {
+          RecordFiles files(directory_);
+          files.open(1, "cb4.dat", mode).writeQuoted({std::string("2"), std::string("neuf")});
+          ::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(slurp(directory_ / "cb4.dat"), "\"1\",\"ancien\"\r\n") << modeName(mode);
+    std::vector<std::string> stale = staleTemporaryFiles(directory_);
+    ASSERT_EQ(stale.size(), 1u) << modeName(mode);
+    EXPECT_EQ(stale[0].rfind(".cb4.dat.", 0), 0u) << stale[0];
+    removeStaleTemporaryFiles(directory_);
+    EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb4.dat"}));
+  }
+}
+
+// Root's save gives a file of another user back to that user.
+TEST_F(RecordFileFaultTest, AReplacedFileKeepsItsOwnerWhenRootSaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not running as root";
+  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+    fs::path target = directory_ / "compte.dat";
+    plant(target, "Caisse\r\n");
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    ::chmod(target.c_str(), 0640);
+    RecordFiles files(directory_);
+    files.open(1, "compte.dat", mode).writeItem("Banque");
+    files.close(1);
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u) << modeName(mode);
+    EXPECT_EQ(status.st_gid, 65534u) << modeName(mode);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << modeName(mode);
   }
 }
 

@@ -51,7 +51,9 @@ std::string reportOfBoundedChild(const std::function<std::string()>& check, unsi
   if (child == 0) {
     ::close(ends[0]);
     ::alarm(seconds);
-    struct rlimit memory {memoryBytes, memoryBytes};
+    struct rlimit memory {
+      memoryBytes, memoryBytes
+    };
     ::setrlimit(RLIMIT_AS, &memory);
     std::string report;
     try {
@@ -110,8 +112,7 @@ struct SpecialPlace {
 
 std::vector<SpecialPlace> specialPlaces() {
   return {
-      {"a FIFO",
-       [](SpecialFileTest&, const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; },
+      {"a FIFO", [](SpecialFileTest&, const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; },
        S_IFIFO},
       {"a link to a FIFO",
        [](SpecialFileTest&, const fs::path& p) {
@@ -229,7 +230,8 @@ TEST_F(SpecialFileTest, ALinkToARegularFileStaysALink) {
 TEST_F(SpecialFileTest, AnInputTooLargeForAnyDataFileIsRefused) {
   fs::path name = directory_ / "cb1.dat";
   plant(name, "\"1\",\"a\"\r\n");
-  ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(kLargestDataFile) + 1), 0) << std::strerror(errno);
+  ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(kLargestDataFile) + 1), 0)
+      << std::strerror(errno);
   for (FileMode mode : {FileMode::Input, FileMode::Append}) {
     std::string report = reportOfBoundedChild(
         [&] {
@@ -313,8 +315,8 @@ std::string checkPlace(const fs::path& folder, const PlaceCase& c, FileMode mode
     if (c.filePermissions != 0 && slurp(target) != before) wrong += "the file changed; ";
   } else {
     if (failure) wrong += "wanted a save, got " + describe(failure) + "; ";
-    std::string expected = mode == FileMode::Append && c.filePermissions != 0 ? before + " 3 \r\n"
-                                                                              : " 3 \r\n";
+    std::string expected =
+        mode == FileMode::Append && c.filePermissions != 0 ? before + " 3 \r\n" : " 3 \r\n";
     if (slurp(target) != expected) wrong += "the file does not hold the save; ";
   }
   return wrong;

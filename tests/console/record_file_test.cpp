@@ -564,7 +564,10 @@ TEST_F(RecordFileTest, ReplacingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(entriesOf(directory_ / "donnees"), (std::set<std::string>{"reel.dat"}));
 }
 
-TEST_F(RecordFileTest, AbandoningKeepsOldContentsAndCompleteLines) {
+// An abandoned save commits nothing, not even the lines it ended: abandoning
+// follows a failure that is reported, and what is reported as failed must
+// not be in the file.
+TEST_F(RecordFileTest, AbandoningKeepsTheOldContents) {
   plant(directory_ / "banq.dat", "Ancien\r\n");
   plant(directory_ / "ttg.dat", " 1 \r\n");
   RecordFiles files(directory_);
@@ -577,7 +580,7 @@ TEST_F(RecordFileTest, AbandoningKeepsOldContentsAndCompleteLines) {
   appended.writeItem(3);  // a line never ended
   files.abandonAll();
   EXPECT_EQ(slurp(directory_ / "banq.dat"), "Ancien\r\n");
-  EXPECT_EQ(slurp(directory_ / "ttg.dat"), " 1 \r\n 2 \r\n");
+  EXPECT_EQ(slurp(directory_ / "ttg.dat"), " 1 \r\n");
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"banq.dat", "ttg.dat"}));
   EXPECT_EQ(failureOf([&] { files.file(1); })->code, ErrorCode::BadFileNumber);
   EXPECT_NO_THROW(files.closeAll());
@@ -632,21 +635,24 @@ TEST_F(RecordFileTest, AFullDiskDuringOutputLeavesTheOldFile) {
   EXPECT_EQ(failureOf([&] { files.file(1); })->code, ErrorCode::BadFileNumber);
 }
 
-TEST_F(RecordFileTest, AFullDiskDuringAppendLeavesTheFileAsBeforeThatLine) {
+TEST_F(RecordFileTest, AFullDiskDuringAppendLeavesTheFileAsItWas) {
   if (!mountSmallFilesystem("64k")) GTEST_SKIP() << "no small file system: " << mountRefusal_;
   fs::path target = mountPoint() / "cb2.dat";
   const std::string before = "\"1\",\"avant\"\r\n";
   plant(target, before);
   fillUp();
   RecordFiles files(mountPoint());
-  RecordFile& file = files.open(1, "cb2.dat", FileMode::Append);
-  // Longer than what is left in the file's last block, so the write stops
-  // part-way through the line.
-  auto failure = failureOf([&] { file.writeQuoted({std::string(10000, 'z')}); });
+  auto failure = failureOf([&] {
+    RecordFile& file = files.open(1, "cb2.dat", FileMode::Append);
+    file.writeQuoted({std::string(10000, 'z')});
+    file.close();
+  });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->code, ErrorCode::DiskFull);
+  EXPECT_EQ(failure->place, "cb2.dat");
   EXPECT_EQ(slurp(target), before);
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(entriesOf(mountPoint()), (std::set<std::string>{"cb2.dat", "filler"}));
+  EXPECT_EQ(failureOf([&] { files.file(1); })->code, ErrorCode::BadFileNumber);
 }
 
 TEST_F(RecordFileTest, AReadOnlyFileSystemRefusesWriting) {
