@@ -1,8 +1,10 @@
 // The five account names: typed, saved in compte.dat and loaded back.
+#include "bankbook/account_names.h"
+
 #include "bankbook/storable_text.h"
 #include "console/cp437.h"
 #include "console/numbers.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -14,7 +16,8 @@ constexpr const char* kNamesFile = "compte.dat";
 
 }  // namespace
 
-void Application::enterAccountNames() {
+void enterAccountNames(const UiContext& ui, AccountNames& accountNames) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
   accountNames = {};
   for (int n = 1; n <= 5; ++n) {
@@ -39,7 +42,7 @@ void Application::enterAccountNames() {
   WaitBanner(con);
 }
 
-void Application::saveAccountNames() {
+void saveAccountNames(console::Console& con, const AccountNames& accountNames) {
   console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Output);
   for (const std::string& name : accountNames.names) {
     file.writeTextItem(name);
@@ -48,7 +51,7 @@ void Application::saveAccountNames() {
   file.close();
 }
 
-void Application::loadAccountNames() {
+void loadAccountNames(console::Console& con, AccountNames& accountNames) {
   accountNames = {};
   console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Input);
   for (std::string& name : accountNames.names) file.readItem(name);
