@@ -75,7 +75,7 @@ std::string totals(double borrowed, double interest, double repaid, const std::s
 
 // The whole listing of the dossier above, the schedule computed as the bank
 // does: interest cut to the cent after adding the program's half cent, the
-// single-precision 0.005 it has always used.
+// single-precision 0.005.
 std::string expectedListing() {
   const double halfCent = 0.005000000819563866;
   std::string rows;
