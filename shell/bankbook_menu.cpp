@@ -60,7 +60,7 @@ void Application::BankBookMenu() {
 }
 
 void Application::enterAccountNames() { tresovia::enterAccountNames(ui(), accountNames); }
-void Application::saveAccountNames() { tresovia::saveAccountNames(con, accountNames); }
+void Application::saveAccountNames() { tresovia::saveAccountNames(ui(), accountNames); }
 void Application::loadAccountNames() { tresovia::loadAccountNames(con, accountNames); }
 void Application::readEntryCounter(bool both) { tresovia::readEntryCounter(con, counter, both); }
 void Application::adjustEntryCounter() { tresovia::adjustEntryCounter(con, counter); }

@@ -1,5 +1,4 @@
-// The five account names: typed, saved in compte.dat, loaded back; and the
-// bank-book menu that reaches them.
+// The five account names: typed, saved in compte.dat and loaded back.
 #include "bankbook/account_names.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +33,7 @@ TEST_F(AccountNames, FiveNamesAreTypedShownAndSavedAsTyped) {
   EXPECT_EQ(con.screen.cell(3, 3).fg, 11);
   EXPECT_FALSE(dir.exists("compte.dat")) << "typing does not save";
 
-  tresovia::saveAccountNames(con, accountNames);
+  tresovia::saveAccountNames(ui(), accountNames);
   EXPECT_EQ(dir.read("compte.dat"),
             "BNP 0123456\r\nCaisse\r\n\r\n\"Dupont, Marie\"\r\n\"  CCP \"\r\n");
   tresovia::AccountNames other;
@@ -50,9 +49,32 @@ TEST_F(AccountNames, TheQuestionShowsTheOrderNumber) {
   EXPECT_EQ(con.screen.textAt(12, 18, 33), "Entrez un N° ou Nom de compte :  ");
 }
 
-TEST_F(AccountNames, SavingBeforeAnyNameWritesFiveEmptyLines) {
-  tresovia::saveAccountNames(con, accountNames);
-  EXPECT_EQ(dir.read("compte.dat"), "\r\n\r\n\r\n\r\n\r\n");
+TEST_F(AccountNames, SavingBeforeAnyNameWasTypedOrReadLeavesTheFileAndSaysSo) {
+  const std::string saved = "Banque\r\nCaisse\r\nCCP\r\nLivret\r\nPEA\r\n";
+  for (bool fileExists : {true, false}) {
+    std::filesystem::remove(dir.path() / "compte.dat");
+    if (fileExists) dir.write("compte.dat", saved);
+    tresovia::ActionFrame(con, colours);
+    terminal.type(" ");
+    tresovia::saveAccountNames(ui(), accountNames);
+    EXPECT_EQ(terminal.scriptedKeysLeft(), 0u) << "the message waits for a key";
+    EXPECT_EQ(con.screen.textAt(12, tresovia::centredColumn(33), 33),
+              "Aucun nom de compte saisi ou lu :");
+    EXPECT_EQ(con.screen.textAt(13, tresovia::centredColumn(28), 28),
+              "compte.dat n'est pas modifié");
+    if (fileExists) {
+      EXPECT_EQ(dir.read("compte.dat"), saved);
+    } else {
+      EXPECT_FALSE(dir.exists("compte.dat"));
+    }
+  }
+}
+
+TEST_F(AccountNames, NamesReadBackAreSavedAgain) {
+  dir.write("compte.dat", "Banque\r\nCaisse\r\n\"CCP, Paris\"\r\nLivret\r\nPEA");
+  tresovia::loadAccountNames(con, accountNames);
+  tresovia::saveAccountNames(ui(), accountNames);
+  EXPECT_EQ(dir.read("compte.dat"), "Banque\r\nCaisse\r\n\"CCP, Paris\"\r\nLivret\r\nPEA\r\n");
 }
 
 TEST_F(AccountNames, LoadingNeedsFiveNames) {

@@ -61,6 +61,19 @@ TEST_F(BankBookMenu, SeparatorsShowOnlyTheWorkScreen) {
   }
 }
 
+TEST_F(BankBookMenu, SaveRightAfterTheStartKeepsTheSavedNames) {
+  const std::string saved = "Banque\r\nCaisse\r\nCCP\r\nLivret\r\nPEA\r\n";
+  dir.write("compte.dat", saved);
+  terminal.type(console::keys::Down);
+  terminal.type(console::keys::Enter);
+  terminal.type(" ");
+  app.BankBookMenu();
+  EXPECT_EQ(app.subResult, 2);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(con.screen.textAt(12, centredColumn(33), 33), "Aucun nom de compte saisi ou lu :");
+  EXPECT_EQ(dir.read("compte.dat"), saved);
+}
+
 TEST_F(BankBookMenu, CaptureLoadsTheSavedNamesNotTheTypedOnes) {
   dir.write("compte.dat", "Banque\r\nCaisse\r\nCCP\r\nLivret\r\nPEA\r\n");
   dir.write("compteur.dat", " 1  1 \r\n");
