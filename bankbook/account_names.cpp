@@ -11,6 +11,9 @@ using console::cp437;
 namespace {
 
 constexpr const char* kNamesFile = "compte.dat";
+// UTF-8; each line fits inside the action frame's inner box.
+constexpr const char* kNothingToSaveFirstLine = "Aucun nom de compte saisi ou lu :";
+constexpr const char* kNothingToSaveSecondLine = "compte.dat n'est pas modifié";
 
 }  // namespace
 
@@ -28,6 +31,7 @@ void Application::enterAccountNames() {
                           cp437("Entrez un N° ou Nom de compte :  "), false);
     screen.clear();
   }
+  accountNames.known = true;
   for (int n = 1; n <= 5; ++n) {
     screen.moveTo(2 + n, 3);
     screen.write(console::formatNumber(n));
@@ -40,6 +44,14 @@ void Application::enterAccountNames() {
 }
 
 void Application::saveAccountNames() {
+  if (!accountNames.known) {
+    // Nothing to save: the file keeps the names it holds, and the user is told
+    // why nothing was written before going back to the menu.
+    PrintCentred(con.screen, 12, cp437(kNothingToSaveFirstLine));
+    PrintCentred(con.screen, 13, cp437(kNothingToSaveSecondLine));
+    WaitBanner(con);
+    return;
+  }
   console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Output);
   for (const std::string& name : accountNames.names) {
     file.writeTextItem(name);
@@ -53,6 +65,7 @@ void Application::loadAccountNames() {
   console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Input);
   for (std::string& name : accountNames.names) file.readItem(name);
   file.close();
+  accountNames.known = true;
 }
 
 }  // namespace tresovia

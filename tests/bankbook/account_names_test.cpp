@@ -53,9 +53,32 @@ TEST_F(AccountNames, TheQuestionShowsTheOrderNumber) {
   EXPECT_EQ(con.screen.textAt(12, 18, 33), "Entrez un N° ou Nom de compte :  ");
 }
 
-TEST_F(AccountNames, SavingBeforeAnyNameWritesFiveEmptyLines) {
+TEST_F(AccountNames, SavingBeforeAnyNameWasTypedOrReadLeavesTheFileAndSaysSo) {
+  const std::string saved = "Banque\r\nCaisse\r\nCCP\r\nLivret\r\nPEA\r\n";
+  for (bool fileExists : {true, false}) {
+    std::filesystem::remove(dir.path() / "compte.dat");
+    if (fileExists) dir.write("compte.dat", saved);
+    tresovia::ActionFrame(con, app.colours);
+    t.type(" ");
+    app.saveAccountNames();
+    EXPECT_EQ(t.scriptedKeysLeft(), 0u) << "the message waits for a key";
+    EXPECT_EQ(con.screen.textAt(12, tresovia::centredColumn(33), 33),
+              "Aucun nom de compte saisi ou lu :");
+    EXPECT_EQ(con.screen.textAt(13, tresovia::centredColumn(28), 28),
+              "compte.dat n'est pas modifié");
+    if (fileExists) {
+      EXPECT_EQ(dir.read("compte.dat"), saved);
+    } else {
+      EXPECT_FALSE(dir.exists("compte.dat"));
+    }
+  }
+}
+
+TEST_F(AccountNames, NamesReadBackAreSavedAgain) {
+  dir.write("compte.dat", "Banque\r\nCaisse\r\n\"CCP, Paris\"\r\nLivret\r\nPEA");
+  app.loadAccountNames();
   app.saveAccountNames();
-  EXPECT_EQ(dir.read("compte.dat"), "\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(dir.read("compte.dat"), "Banque\r\nCaisse\r\n\"CCP, Paris\"\r\nLivret\r\nPEA\r\n");
 }
 
 TEST_F(AccountNames, LoadingNeedsFiveNames) {
@@ -120,6 +143,20 @@ TEST_F(BankBookMenu, SeparatorsShowOnlyTheWorkScreen) {
     EXPECT_EQ(t.scriptedKeysLeft(), 0u);
     EXPECT_EQ(con.screen.textAt(7, 17, 3), "╔══");
   }
+}
+
+TEST_F(BankBookMenu, SaveRightAfterTheStartKeepsTheSavedNames) {
+  const std::string saved = "Banque\r\nCaisse\r\nCCP\r\nLivret\r\nPEA\r\n";
+  dir.write("compte.dat", saved);
+  t.type(console::keys::Down);
+  t.type(console::keys::Enter);
+  t.type(" ");
+  app.BankBookMenu();
+  EXPECT_EQ(app.subResult, 2);
+  EXPECT_EQ(t.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(con.screen.textAt(12, tresovia::centredColumn(33), 33),
+            "Aucun nom de compte saisi ou lu :");
+  EXPECT_EQ(dir.read("compte.dat"), saved);
 }
 
 TEST_F(BankBookMenu, CaptureLoadsTheSavedNamesNotTheTypedOnes) {

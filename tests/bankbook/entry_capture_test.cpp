@@ -307,6 +307,23 @@ TEST_F(EntryCapture, AFieldThatWouldDamageItsLineIsRefusedAndAskedAgain) {
   }
 }
 
+// The largest double typed as the counter is saved in a form that the next
+// capture reads back as a number, not as an overflow.
+TEST_F(EntryCapture, TheLargestCounterIsSavedInAFormTheNextCaptureReads) {
+  t.typeLine("1.7976931348623157E308");
+  typeEntry({"1", "a", "", "1", "r", "", "5"});
+  lastEntryConfirmed();
+  app.captureEntries();
+  EXPECT_EQ(dir.read("compteur.dat"),
+            " 1.797693134862315D+308 " + std::string(4, ' ') + " 13 \r\n");
+
+  console::Terminal next;
+  console::Console c2(next, dir.path());
+  tresovia::Application a2(c2);
+  EXPECT_THROW(a2.captureEntries(), console::KeysExhausted);  // at the correction prompt
+  EXPECT_EQ(c2.screen.textAt(2, 1, 41), "compteur début :  1.797693134862315D+308 ");
+}
+
 TEST_F(EntryCapture, TheBookGoesOnPastRowFiveHundred) {
   dir.write("compteur.dat", " 499          499 \r\n");
   t.typeLine("499");

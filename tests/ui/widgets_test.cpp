@@ -163,6 +163,16 @@ TEST_F(WidgetTest, TheBannerShowsAFullCycleEvenWithAKeyTypedAhead) {
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
 
+TEST_F(WidgetTest, AKeyPressedWhileTheBannerRunsActsWithinAThirdOfASecond) {
+  // The key is typed once the banner is waiting, at the start of its first
+  // cycle: the banner must notice it at that cycle's end, 0.35 s at most.
+  terminal.type("b");
+  tresovia::WaitBanner(con);
+  EXPECT_LE(con.clock.nowMs(), 350);
+  // The ten steps still take long enough for the growth to be seen.
+  EXPECT_GE(con.clock.nowMs(), 200);
+}
+
 TEST_F(WidgetTest, TheBannerKeepsCyclingUntilAKeyAndLeavesItsColours) {
   EXPECT_THROW(tresovia::WaitBanner(con), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(1, 4, 26), " o o  A T T E N T E  o o  ");
