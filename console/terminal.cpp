@@ -129,7 +129,21 @@ void Terminal::showNow() {
 
 void Terminal::present() { showNow(); }
 
+void Terminal::spendStep(bool overBudget) {
+  if (!overBudget || budgetExceeded_) return;
+  budgetExceeded_ = true;
+  throw StepBudgetExceeded("the program went on past its step budget without taking a key");
+}
+
+void Terminal::setStepBudget(std::int64_t screenChanges, std::int64_t virtualMicros) {
+  changeBudget_ = screenChanges;
+  timeBudget_ = virtualMicros;
+  changesSinceKey_ = 0;
+  microsAtLastKey_ = virtualMicros_;
+}
+
 void Terminal::screenChanged() {
+  if (changeBudget_ != 0) spendStep(++changesSinceKey_ > changeBudget_);
   if (!tty_) return;
   // Reading the clock on every change would cost more than the change itself.
   if ((++changeCount_ & 15) != 0) return;
@@ -143,6 +157,7 @@ void Terminal::pause(std::int64_t micros) {
   showNow();
   if (headless_) {
     virtualMicros_ += micros;
+    if (timeBudget_ != 0) spendStep(virtualMicros_ - microsAtLastKey_ > timeBudget_);
     return;
   }
   std::int64_t deadline = steadyMicros() + micros;
@@ -156,6 +171,8 @@ void Terminal::pause(std::int64_t micros) {
 void Terminal::takeFromScript() {
   std::string key = std::move(script_.front());
   script_.pop_front();
+  changesSinceKey_ = 0;
+  microsAtLastKey_ = virtualMicros_;
   if (key == "\x03") {
     available_.clear();
     throw BreakRequested();

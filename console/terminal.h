@@ -24,6 +24,12 @@ struct NoTerminal : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Headless only: the program did more work than the step budget allows
+// without taking another key (see Terminal::setStepBudget).
+struct StepBudgetExceeded : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class Terminal {
  public:
   // A headless terminal: virtual clock at 0, no key until the script says so.
@@ -95,12 +101,22 @@ class Terminal {
   void typeAhead(std::string key);
   std::size_t scriptedKeysLeft() const { return script_.size(); }
 
+  // Headless: the most work the program may do between two keys taken from
+  // the script: `screenChanges` changes of the screen and `virtualMicros` of
+  // paused time (0: no bound, as at the start). The first change or pause past
+  // either throws StepBudgetExceeded, so that a run that would never ask for a
+  // key again still ends; it is thrown once, so that code that draws while the
+  // exception travels does not throw again. Each key taken renews the budget.
+  void setStepBudget(std::int64_t screenChanges, std::int64_t virtualMicros);
+  bool stepBudgetExceeded() const { return budgetExceeded_; }
+
  private:
   explicit Terminal(std::unique_ptr<TtyDevice> tty);
   void takeFromScript();
   void readTty(int timeoutMs);
   void checkSignals();
   void showNow();
+  void spendStep(bool overBudget);
 
   bool headless_ = true;
   std::unique_ptr<TtyDevice> tty_;
@@ -115,6 +131,11 @@ class Terminal {
   std::int64_t bells_ = 0;
   std::int64_t frames_ = 0;
   std::uint32_t changeCount_ = 0;
+  std::int64_t changeBudget_ = 0;
+  std::int64_t timeBudget_ = 0;
+  std::int64_t changesSinceKey_ = 0;
+  std::int64_t microsAtLastKey_ = 0;
+  bool budgetExceeded_ = false;
 };
 
 }  // namespace console

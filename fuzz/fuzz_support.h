@@ -5,6 +5,8 @@
 // error, then aborts, so that the fuzzer keeps the input as a crash.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 #include "console/terminal.h"
 

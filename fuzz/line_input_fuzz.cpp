@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (promptLength > size - kHeader) promptLength = size - kHeader;
   const std::string_view prompt(reinterpret_cast<const char*>(data) + kHeader, promptLength);
   const std::size_t keysAt = kHeader + promptLength;
-  const std::string where = fuzzing::visible(
-      std::string_view(reinterpret_cast<const char*>(data), size).substr(0, 200));
+  const std::string where =
+      fuzzing::visible(std::string_view(reinterpret_cast<const char*>(data), size).substr(0, 200));
 
   console::Terminal terminal;
   console::Console con(terminal, scratch().path());

@@ -88,8 +88,8 @@ void writeBackAndReread(const std::vector<Item>& items, const std::string& where
         std::string back;
         in.readItem(back);
         if (back != *text) {
-          finding("un texte écrit ne se relit pas", where + " : " + visible(*text) + " relu " +
-                                                        visible(back));
+          finding("un texte écrit ne se relit pas",
+                  where + " : " + visible(*text) + " relu " + visible(back));
         }
       } else {
         const double value = std::get<double>(item);
@@ -105,9 +105,8 @@ void writeBackAndReread(const std::vector<Item>& items, const std::string& where
       if (const auto* number = std::get_if<double>(&item)) {
         std::snprintf(value, sizeof value, "%.17g", *number);
       }
-      finding("un élément écrit ne se relit pas", where + " : erreur " +
-                                                      std::to_string(static_cast<int>(error.code)) +
-                                                      " " + value);
+      finding("un élément écrit ne se relit pas",
+              where + " : erreur " + std::to_string(static_cast<int>(error.code)) + " " + value);
     }
   }
   if (!in.atEnd()) finding("données en trop à la relecture", where);
@@ -118,8 +117,8 @@ void writeBackAndReread(const std::vector<Item>& items, const std::string& where
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t choice = data[0];
-  const std::string where = visible(std::string_view(reinterpret_cast<const char*>(data), size)
-                                        .substr(0, 200));
+  const std::string where =
+      visible(std::string_view(reinterpret_cast<const char*>(data), size).substr(0, 200));
   writeFile(scratch().path() / "lu.dat", data + 1, size - 1);
 
   console::RecordFiles files(scratch().path());
