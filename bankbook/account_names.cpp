@@ -1,8 +1,10 @@
 // The five account names: typed, saved in compte.dat and loaded back.
+#include "bankbook/account_names.h"
+
 #include "bankbook/storable_text.h"
 #include "console/cp437.h"
 #include "console/numbers.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -17,7 +19,8 @@ constexpr const char* kNothingToSaveSecondLine = "compte.dat n'est pas modifié"
 
 }  // namespace
 
-void Application::enterAccountNames() {
+void enterAccountNames(const UiContext& ui, AccountNames& accountNames) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
   accountNames = {};
   for (int n = 1; n <= 5; ++n) {
@@ -43,7 +46,8 @@ void Application::enterAccountNames() {
   WaitBanner(con);
 }
 
-void Application::saveAccountNames() {
+void saveAccountNames(const UiContext& ui, const AccountNames& accountNames) {
+  console::Console& con = ui.con;
   if (!accountNames.known) {
     // Nothing to save: the file keeps the names it holds, and the user is told
     // why nothing was written before going back to the menu.
@@ -60,7 +64,7 @@ void Application::saveAccountNames() {
   file.close();
 }
 
-void Application::loadAccountNames() {
+void loadAccountNames(console::Console& con, AccountNames& accountNames) {
   accountNames = {};
   console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Input);
   for (std::string& name : accountNames.names) file.readItem(name);
