@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace console::keys {
 
@@ -28,6 +29,28 @@ inline const std::string CtrlRight = scan(116);
 inline const std::string CtrlEnd = scan(117);
 inline const std::string CtrlPageDown = scan(118);
 inline const std::string CtrlHome = scan(119);
+inline const std::string CtrlPageUp = scan(132);
+inline const std::string CtrlUp = scan(141);
+inline const std::string CtrlDown = scan(145);
+inline const std::string CtrlInsert = scan(146);
+inline const std::string CtrlDelete = scan(147);
+inline const std::string BackTab = scan(15);  // Shift+Tab
+// F1 to F12.
 inline std::string function(int n) { return scan(n <= 10 ? 58 + n : 122 + n); }
+
+// Alt with a letter (either case): the scan code of the letter's key, counted
+// along the three letter rows of the keyboard. "" for anything but a letter.
+inline std::string alt(char letter) {
+  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr int kFirstScan[] = {16, 30, 44};
+  bool isLetter = (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
+  if (!isLetter) return "";
+  char lower = static_cast<char>(letter | 0x20);
+  for (int row = 0; row < 3; ++row) {
+    auto pos = kRows[row].find(lower);
+    if (pos != std::string_view::npos) return scan(kFirstScan[row] + static_cast<int>(pos));
+  }
+  return "";
+}
 
 }  // namespace console::keys

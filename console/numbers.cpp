@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "console/run_time_error.h"
@@ -240,6 +242,29 @@ void scanRadixForm(std::string_view text, std::size_t pos, NumberScan& scan) {
   }
 }
 
+// The digits of the plain form of a positive finite value: its expansion
+// rounded half up to 16 significant digits, trailing zeros dropped. Rounding
+// up can only pass the largest double in the last power of ten a double
+// reaches (1.7976931348623157e308 would give 1.797693134862316e308, which
+// reads back as an overflow); there the digits are cut instead of rounded, so
+// that every written number reads back as a finite double.
+Decimal plainDigitsOf(double magnitude) {
+  const Decimal expansion = expansionOf(magnitude);
+  Decimal decimal = expansion;
+  roundHalfUp(decimal, plainDigits);
+  dropTrailingZeros(decimal);
+  if (decimal.exponent >= std::numeric_limits<double>::max_exponent10) {
+    const std::string_view digits(decimal.digits.data(), static_cast<std::size_t>(decimal.count));
+    double readBack = 0;
+    if (!decimalToDouble(digits, decimal.exponent - (decimal.count - 1), readBack)) {
+      decimal = expansion;
+      decimal.count = plainDigits;
+      dropTrailingZeros(decimal);
+    }
+  }
+  return decimal;
+}
+
 }  // namespace
 
 std::string formatNumber(int value) {
@@ -257,9 +282,7 @@ std::string formatNumber(double value) {
   if (value == 0) return " 0 ";
   std::string out;
   out += value < 0 ? '-' : ' ';
-  Decimal decimal = expansionOf(std::fabs(value));
-  roundHalfUp(decimal, plainDigits);
-  dropTrailingZeros(decimal);
+  Decimal decimal = plainDigitsOf(std::fabs(value));
   const int n = decimal.count;
   const int lastPower = decimal.exponent - (n - 1);
   const int before = n + lastPower;  // digits before the decimal point

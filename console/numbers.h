@@ -16,8 +16,10 @@ namespace console {
 std::string formatNumber(int value);
 
 // Plain form of a double: sign character, at most 16 significant digits (the
-// 18-digit expansion rounded half up), no "0" before the point, the "D"
-// exponent form for very large or very small values, one trailing blank.
+// 18-digit expansion rounded half up, or cut where rounding up would pass the
+// largest double), no "0" before the point, the "D" exponent form for very
+// large or very small values, one trailing blank. Every finite value's form
+// reads back by the number rules as a finite double, the nearest to the text.
 // 1234.5 gives " 1234.5 ", -0.25 "-.25 ", 1e16 " 1D+16 ". Zero, also -0.0, is " 0 ".
 // Throws RunTimeError(Overflow) for an infinity or a NaN, which only an
 // unchecked arithmetic overflow can produce.

@@ -8,7 +8,8 @@ struct ErrorInfo {
   std::string_view message;
 };
 
-// Numbered as the BASIC run-time errors these messages come from.
+// The error numbers are fixed: the set-up utility's one-line report shows
+// them, and a user who writes one down must find the same error next time.
 ErrorInfo info(ErrorCode code) {
   switch (code) {
     case ErrorCode::FileNotFound:

@@ -1,5 +1,7 @@
 // The fixed-asset depreciation calculator: six answers, then the table of the
 // asset's financial years drawn row by row.
+#include "depreciation/depreciation_calculator.h"
+
 #include <string>
 #include <string_view>
 
@@ -7,7 +9,7 @@
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "depreciation/depreciation_table.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -49,10 +51,11 @@ void writeRow(console::Console& con, const DepreciationRow& row) {
 
 }  // namespace
 
-void Application::depreciationCalculator() {
+void depreciationCalculator(const UiContext& ui) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
 
-  screen.setColours(role(screenFore), role(screenBack));
+  screen.setColours(ui.role(screenFore), ui.role(screenBack));
   screen.setColours(14);
   screen.moveTo(6, 23);
   screen.write("LA DIVISION PAR  0  EST INTERDITE ");
@@ -69,7 +72,7 @@ void Application::depreciationCalculator() {
   asset.years = askNumberText(con, 16, cp437("NOMBRE d'années amortissement :  "));
   asset.acquisitionYear = askNumberText(con, 17, "ANNEE d'acquisition           :  ");
 
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(ui.role(accent), ui.role(panelBack));
   DrawBox(screen, 2, 1, 25, 80);
   screen.setColours(13);
   screen.moveTo(3, 3);

@@ -1,6 +1,5 @@
 // The depreciation arithmetic in double precision, each formula evaluated in
-// the order it is written, so the cents come out as the table has always
-// shown them.
+// the order it is written: the cents of the table depend on that order.
 #include "depreciation/depreciation_table.h"
 
 #include <cmath>

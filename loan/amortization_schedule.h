@@ -11,10 +11,10 @@ namespace tresovia {
 // Rows 0 to 500: room for 500 instalments.
 inline constexpr int kScheduleRows = 501;
 
-// The half cent added before cutting to the cent. The program has always
-// added its single-precision 0.005, which is not the float nearest 0.005 but
-// two steps above it: exactly 0.005000000819563866. It is written by its bits
-// so that amounts close to the half cent keep rounding as they always did.
+// The half cent added before cutting to the cent is the single-precision
+// value 0.005000000819563866 (two steps above the float nearest 0.005), held
+// by its bits: the stored dossiers and the printed schedules carry the cents
+// it gives, so amounts close to the half cent must round with exactly it.
 inline constexpr float kHalfCent = 0x1.47ae18p-8f;
 static_assert(static_cast<double>(kHalfCent) == 0.005000000819563866);
 

@@ -13,10 +13,10 @@ inline constexpr int kComparisonColumns = 8;
 inline constexpr int kComparisonRows = 19;
 inline constexpr double kComparisonAmountStep = 1000;
 
-// 0.2 point of yearly rate, per month, as the program has always held it:
-// its single-precision 0.000166667, which is exactly 0.00016666667943354696
-// (the float nearest 1/6000, not the one nearest 0.000166667), written by its
-// bits so that the grid's rates and cells stay as they were.
+// 0.2 point of yearly rate, per month, held at the single-precision value
+// 0.00016666667943354696 (the float nearest 1/6000, not the one nearest
+// 0.000166667) and written by its bits: the grid's rates and cells are
+// worked out from exactly this step.
 inline constexpr float kComparisonRateStep = 0x1.5d867ep-13f;
 static_assert(static_cast<double>(kComparisonRateStep) == 0.00016666667943354696);
 

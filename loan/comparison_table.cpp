@@ -1,11 +1,13 @@
 // The comparison grid on the screen: amounts across, rates down, and the
 // payment of each pair filled in cell by cell.
+#include "loan/comparison_table.h"
+
 #include <string>
 
 #include "console/numbers.h"
 #include "loan/amortization_schedule.h"
 #include "loan/comparison_grid.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -22,9 +24,10 @@ int gridRow(int i) { return i + 5; }
 
 }  // namespace
 
-void Application::showComparison() {
+void showComparison(const UiContext& ui, const LoanRecord& loan) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(screenBack));
+  screen.setColours(ui.role(accent), ui.role(screenBack));
   DrawBox(screen, 1, 1, 25, 80);
   DrawBox(screen, 2, 2, 4, 79);
   screen.selectTextMode(80, std::nullopt);

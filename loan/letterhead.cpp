@@ -1,10 +1,12 @@
 // The letterhead dialogue and its file banq.dat.
+#include "loan/letterhead.h"
+
 #include <array>
 #include <string>
 
 #include "console/cp437.h"
 #include "loan/storable_text.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -12,15 +14,17 @@ namespace {
 
 constexpr const char* kHeaderFile = "banq.dat";
 
-// The eight fields in their order of the dialogue and of the file.
-std::array<std::string*, 8> headerFields(CompanyHeader& header) {
-  return {&header.companyName, &header.address, &header.postCode,       &header.town,
-          &header.phone,       &header.fax,     &header.registryNumber, &header.advert};
-}
+// The eight fields in their order of the dialogue and of the file; the save
+// and the load both go through this one table, so they cannot drift apart.
+constexpr std::array<std::string CompanyHeader::*, 8> kHeaderFields = {
+    &CompanyHeader::companyName,    &CompanyHeader::address, &CompanyHeader::postCode,
+    &CompanyHeader::town,           &CompanyHeader::phone,   &CompanyHeader::fax,
+    &CompanyHeader::registryNumber, &CompanyHeader::advert};
 
 }  // namespace
 
-void Application::enterHeader() {
+void enterHeader(const UiContext& ui, CompanyHeader& header) {
+  console::Console& con = ui.con;
   struct Question {
     int row;
     const char* prompt;
@@ -37,33 +41,34 @@ void Application::enterHeader() {
       {17, "PUBLICITE: "},
   }};
   con.screen.setColours(15);
-  const auto fields = headerFields(header);
   for (std::size_t i = 0; i < questions.size(); ++i) {
     con.screen.moveTo(questions[i].row, 18);
-    *fields[i] = inputStorableText(con, console::cp437(questions[i].prompt), true);
+    header.*kHeaderFields[i] = inputStorableText(con, console::cp437(questions[i].prompt), true);
   }
 }
 
-void Application::saveHeader() {
+void saveHeader(const UiContext& ui, const CompanyHeader& header) {
+  console::Console& con = ui.con;
   con.screen.moveTo(12, 18);
   con.screen.write("ENREGISTREMENT:    appuyez sur ENTREE");
   con.screen.newLine();
   WaitBanner(con);
   console::RecordFile& file = con.files.open(1, kHeaderFile, console::FileMode::Output);
-  for (const std::string* field : headerFields(header)) {
-    file.writeTextItem(*field);
+  for (const auto field : kHeaderFields) {
+    file.writeTextItem(header.*field);
     file.endLine();
   }
   file.close();
 }
 
-void Application::loadHeader() {
+void loadHeader(const UiContext& ui, CompanyHeader& header) {
+  console::Console& con = ui.con;
   con.screen.moveTo(12, 18);
   con.screen.write("LECTURE EN COURS appuyez sur une touche");
   con.screen.newLine();
   WaitBanner(con);
   console::RecordFile& file = con.files.open(1, kHeaderFile, console::FileMode::Input);
-  for (std::string* field : headerFields(header)) file.readItem(*field);
+  for (const auto field : kHeaderFields) file.readItem(header.*field);
   file.close();
 }
 

@@ -1,10 +1,12 @@
 // The loan dossier dialogue and its three files empr1.dat to empr3.dat.
+#include "loan/loan_dossier.h"
+
 #include <string>
 
 #include "console/cp437.h"
 #include "console/line_input.h"
 #include "loan/storable_text.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -36,8 +38,9 @@ void writeNumberLine(RecordFile& file, double number) {
 
 }  // namespace
 
-void Application::enterLoan() {
-  con.screen.setColours(role(accent), role(panelBack));
+void enterLoan(const UiContext& ui, LoanRecord& loan) {
+  console::Console& con = ui.con;
+  con.screen.setColours(ui.role(accent), ui.role(panelBack));
   DrawBox(con.screen, 3, 5, 23, 75);
   loan.clientName = askText(con, 4, 7, "Nom client: ");
   loan.clientAddress = askText(con, 5, 7, "Adresse : ");
@@ -54,11 +57,11 @@ void Application::enterLoan() {
   loan.startDate = askNumber(con, 15, 7, "Date de départ emprunt : ");
 }
 
-void Application::saveLoan() {
+void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumber) {
   RecordFile& client = con.files.open(1, "empr1.dat", FileMode::Output);
   writeNumberLine(client, loan.reservedValue);
   // The bank book's counter rides along with the dossier.
-  writeNumberLine(client, counter.number);
+  writeNumberLine(client, counterNumber);
   writeTextLine(client, loan.clientName);
   writeTextLine(client, loan.clientAddress);
   writeTextLine(client, loan.clientPostCode);
@@ -81,10 +84,10 @@ void Application::saveLoan() {
   duration.close();
 }
 
-void Application::loadLoan() {
+void loadLoan(console::Console& con, LoanRecord& loan, double& counterNumber) {
   RecordFile& client = con.files.open(1, "empr1.dat", FileMode::Input);
   client.readItem(loan.reservedValue);
-  client.readItem(counter.number);
+  client.readItem(counterNumber);
   client.readItem(loan.clientName);
   client.readItem(loan.clientAddress);
   client.readItem(loan.clientPostCode);

@@ -13,9 +13,9 @@ struct LoanRecord {
   std::string clientTown;
   std::string loanRef;
   std::string fileRef;
-  std::string dossierDate;   // free text
-  double amount = 0;         // capital borrowed
-  double annualRate = 0;     // yearly rate in percent (7.5 is 7.5 %)
+  std::string dossierDate;     // free text
+  double amount = 0;           // capital borrowed
+  double annualRate = 0;       // yearly rate in percent (7.5 is 7.5 %)
   double paymentsPerYear = 0;  // typed and stored only: the schedule is monthly
   double years = 0;
   double firstInstalment = 0;  // number of the first instalment listed; 1 once typed

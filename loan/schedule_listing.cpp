@@ -1,11 +1,12 @@
 // The amortization schedule listed on the screen, one framed row per
 // instalment, scrolling the whole screen once it is full.
+#include "loan/schedule_listing.h"
+
 #include <string>
 
 #include "console/cp437.h"
 #include "console/numbers.h"
-#include "loan/amortization_schedule.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -29,9 +30,10 @@ void writeHeading(console::Screen& screen, int col, std::string_view text) {
 
 }  // namespace
 
-void Application::showSchedule() {
+void showSchedule(const UiContext& ui, const LoanRecord& loan, AmortizationSchedule& schedule) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(ui.role(accent), ui.role(panelBack));
   // A key typed ahead must not end the listing before it starts.
   (void)con.keyboard.poll();
   DrawBox(screen, 2, 1, 25, 80);

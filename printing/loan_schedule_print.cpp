@@ -60,7 +60,7 @@ void printTotal(console::Printer& printer, const std::string& label, const std::
 
 }  // namespace
 
-void Application::printLoanSchedule() {
+void Application::printLoanSchedule(AmortizationSchedule schedule) {
   confirmPrinterReady(con);
   console::Printer& printer = con.printer;
   printHeading(printer, loan);

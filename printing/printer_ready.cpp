@@ -1,6 +1,6 @@
 #include "printing/printer_ready.h"
 
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 

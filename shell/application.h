@@ -17,8 +17,9 @@
 #include "loan/amortization_schedule.h"
 #include "loan/company_header.h"
 #include "loan/loan_record.h"
-#include "shell/colours.h"
-#include "shell/widgets.h"
+#include "ui/colours.h"
+#include "ui/ui_context.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -73,12 +74,10 @@ class Application {
   // dossier of the three files (FileNotFound when one is missing, InputPastEnd
   // when one is short).
   void loadLoan();
-  // Menu item 7, after loadLoan: computes `schedule` from `loan` and lists its
-  // rows on the screen, a beep and a short pause for each, then the total
-  // interest and a wait banner. The print reuses `schedule` afterwards.
-  // Throws DivisionByZero for a rate or duration of 0, SubscriptOutOfRange for
-  // more than 500 instalments.
-  void showSchedule();
+  // Menu item 7, after loadLoan: sets `listed` to the schedule of `loan` and
+  // lists its rows on the screen, then a wait banner (loan/schedule_listing.h).
+  // The print is handed the same `listed` afterwards.
+  void showSchedule(AmortizationSchedule& listed);
   // Menu item 6, after loadLoan: the grid of payments for eight amounts and
   // nineteen rates, then a wait banner. Changes no state and no file. Throws
   // DivisionByZero for a duration of 0 or a row whose rate is 0.
@@ -91,7 +90,9 @@ class Application {
   // accountNames) and shows them until a key. Does not save them.
   void enterAccountNames();
   // Menu item 2: rewrites compte.dat with the five names held in memory, one
-  // per line (a name that would not read back whole is quoted).
+  // per line (a name that would not read back whole is quoted). When no name
+  // was typed or read in this run, writes nothing: a two-line message centred
+  // on rows 12 and 13 of the action frame, then the wait banner.
   void saveAccountNames();
   // Empties accountNames and reads the five names from compte.dat; the file
   // must hold five fields (InputPastEnd otherwise, FileNotFound when missing).
@@ -139,9 +140,9 @@ class Application {
   // caller has loaded the saved one); ends on the wait banner.
   void printHeader();
   // After the printer check, prints the schedule listing of `loan` from the
-  // payment, rate, count and capital that showSchedule left in `schedule`,
-  // whose table it rebuilds; returns without a key wait.
-  void printLoanSchedule();
+  // payment, rate, count and capital of `listed` (the schedule showSchedule
+  // listed), whose table it rebuilds; returns without a key wait.
+  void printLoanSchedule(AmortizationSchedule listed);
   // Asks which bulletin to print (1 monthly, 2 annual) and prints it; any
   // other answer prints nothing.
   void chooseBulletin();
@@ -154,6 +155,8 @@ class Application {
 
   // Shorthand for the current scheme's colour of `role`.
   int role(int r) const { return colours.roleColour(r); }
+  // The console and the colour table, as the subsystems' dialogues take them.
+  UiContext ui() { return {con, colours}; }
 
   console::Console& con;
   ColourTable colours;
@@ -166,7 +169,6 @@ class Application {
   // Loan module
   CompanyHeader header;
   LoanRecord loan;
-  AmortizationSchedule schedule;
 
   // Bank book
   AccountNames accountNames;

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ TEST(PlainForm, Double) {
       {99.99999999999999, " 99.99999999999999 "},
       {1e100, " 1D+100 "},
       {-1e-100, "-1D-100 "},
-      {DBL_MAX, " 1.797693134862316D+308 "},
+      {DBL_MAX, " 1.797693134862315D+308 "},
       {std::numeric_limits<double>::denorm_min(), " 4.940656458412465D-324 "},
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.plain) << c.value;
@@ -93,6 +94,66 @@ TEST(PlainForm, ReadsBackThroughTheNumberRules) {
   }
   // Beyond sixteen digits the stored number is the sixteen-digit one.
   EXPECT_EQ(numericValue(formatNumber(2.0 / 3.0)), 0.6666666666666666);
+}
+
+// The written decimal read by the C library's own reader, as a witness
+// independent of the number rules: the nearest double to the text.
+double nearestDoubleTo(std::string plain) {
+  for (char& c : plain) {
+    if (c == 'D') c = 'e';
+  }
+  return std::strtod(plain.c_str(), nullptr);
+}
+
+struct ExtremeCase {
+  double value;
+  std::string plain;
+};
+
+// Every finite double's plain form reads back as a finite double, the nearest
+// one to the decimal written; rounding to sixteen digits never passes the
+// largest double, which would read back as an overflow.
+TEST(PlainForm, EveryExtremeReadsBackAsTheNearestFiniteDouble) {
+  constexpr double largest = DBL_MAX;
+  constexpr double smallestNormal = DBL_MIN;
+  constexpr double smallestSubnormal = std::numeric_limits<double>::denorm_min();
+  const double belowLargest = std::nextafter(largest, 0.0);
+  const std::vector<ExtremeCase> cases = {
+      // Cut, not rounded up to 1.797693134862316D+308, which is above the largest double.
+      {largest, " 1.797693134862315D+308 "},
+      {belowLargest, " 1.797693134862315D+308 "},
+      {std::nextafter(belowLargest, 0.0), " 1.797693134862315D+308 "},
+      {-largest, "-1.797693134862315D+308 "},
+      {-belowLargest, "-1.797693134862315D+308 "},
+      // Below the top power of ten, rounding stays as it was.
+      {1.7976931348623157e307, " 1.797693134862316D+307 "},
+      {9.999999999999999e307, " 9.999999999999998D+307 "},
+      {1e308, " 1D+308 "},
+      {1.5e308, " 1.5D+308 "},
+      {smallestNormal, " 2.225073858507201D-308 "},
+      {std::nextafter(smallestNormal, 1.0), " 2.225073858507202D-308 "},
+      {std::nextafter(smallestNormal, 0.0), " 2.225073858507201D-308 "},
+      {smallestSubnormal, " 4.940656458412465D-324 "},
+      {2 * smallestSubnormal, " 9.881312916824931D-324 "},
+      {-smallestSubnormal, "-4.940656458412465D-324 "},
+      {-0.0, " 0 "},
+      {1234.5, " 1234.5 "},
+      {-0.25, "-.25 "},
+      {2.0 / 3.0, " .6666666666666666 "},
+      {1e23, " 9.999999999999999D+22 "},
+  };
+  for (const auto& c : cases) {
+    const std::string plain = formatNumber(c.value);
+    EXPECT_EQ(plain, c.plain) << c.value;
+    double readBack = 0;
+    ASSERT_NO_THROW(readBack = numericValue(plain)) << plain;
+    EXPECT_TRUE(std::isfinite(readBack)) << plain;
+    EXPECT_EQ(readBack, nearestDoubleTo(plain)) << plain;
+    EXPECT_EQ(std::signbit(readBack), std::signbit(c.value) && c.value != 0) << plain;
+  }
+  // The subnormal extremes come back exactly: sixteen digits are more than they hold.
+  EXPECT_EQ(numericValue(formatNumber(smallestSubnormal)), smallestSubnormal);
+  EXPECT_EQ(numericValue(formatNumber(2 * smallestSubnormal)), 2 * smallestSubnormal);
 }
 
 struct MaskCase {

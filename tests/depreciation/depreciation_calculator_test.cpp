@@ -1,24 +1,21 @@
+#include "depreciation/depreciation_calculator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/run_time_error.h"
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 namespace {
 
 using testing_support::dump;
 
-struct Calculator : testing::Test {
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  Application app{con};
-
+struct Calculator : testing::Test, testing_support::HeadlessRun {
   // The bank-book menu draws the action frame before the calculator runs.
-  void SetUp() override { ActionFrame(con, app.colours); }
+  void SetUp() override { ActionFrame(con, colours); }
 
   void answer(const std::string& amount, const std::string& month, const std::string& day,
               const std::string& closing, const std::string& years, const std::string& year) {
@@ -28,14 +25,14 @@ struct Calculator : testing::Test {
 };
 
 TEST_F(Calculator, InputScreenWarnsAndAsksAtColumnEighteen) {
-  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  EXPECT_THROW(depreciationCalculator(ui()), console::KeysExhausted);
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(6, 23, 34), "LA DIVISION PAR  0  EST INTERDITE ");
   EXPECT_EQ(s.textAt(8, 18, 33), "IMPERATIF MOIS en chiffres ex: 05");
   EXPECT_EQ(s.textAt(10, 18, 28), "MONTANT investissement HT:  ");
   EXPECT_EQ(s.cell(6, 23).fg, 14);
   EXPECT_EQ(s.cell(10, 18).fg, 14);
-  EXPECT_EQ(s.cell(10, 18).bg, app.role(screenBack));
+  EXPECT_EQ(s.cell(10, 18).bg, role(screenBack));
   EXPECT_EQ(s.row(), 10);
   EXPECT_EQ(s.column(), 46);  // no question mark after the prompt
 }
@@ -43,7 +40,7 @@ TEST_F(Calculator, InputScreenWarnsAndAsksAtColumnEighteen) {
 TEST_F(Calculator, WorkedExampleTable) {
   answer("10000", "03", "15", "12", "5", "1994");
   const auto beepsBefore = con.speaker.beeps();
-  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  EXPECT_THROW(depreciationCalculator(ui()), console::KeysExhausted);
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(3, 3, 75),
             "mont.ht:   taux:   date acq:   date fin ex:   annuite:   ann\u00e9e acquis/ fin.")
@@ -68,7 +65,7 @@ TEST_F(Calculator, WorkedExampleTable) {
             "\u2551jours 75           416.67    10000.00         416.67           0.00");
   EXPECT_EQ(s.textAt(16, 2, 10), "          ");
   EXPECT_EQ(s.cell(10, 1).fg, 3);
-  EXPECT_EQ(s.cell(10, 1).bg, app.role(panelBack));
+  EXPECT_EQ(s.cell(10, 1).bg, role(panelBack));
   EXPECT_EQ(s.cell(3, 3).fg, 13);
   // One a row, and one for the wait banner's first cycle.
   EXPECT_EQ(con.speaker.beeps() - beepsBefore, 6 + 1);
@@ -76,14 +73,14 @@ TEST_F(Calculator, WorkedExampleTable) {
 
 TEST_F(Calculator, RateOfAHundredOrMoreOverflowsItsMask) {
   answer("12000", "4", "10", "12", "1", "2000");
-  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  EXPECT_THROW(depreciationCalculator(ui()), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(5, 13, 7), "%100.00");
   EXPECT_EQ(con.screen.textAt(11, 1, 10), "\u2551jours 100");
 }
 
 TEST_F(Calculator, EndYearThatDoesNotFitMovesAloneToTheNextRow) {
   answer("10000", "3", "15", "12", "5", "1994.123456789");
-  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  EXPECT_THROW(depreciationCalculator(ui()), console::KeysExhausted);
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(5, 63, 16), " 1994.123456789 ") << dump(s);
   EXPECT_EQ(s.textAt(6, 1, 16), " 1999.123456789 ");
@@ -91,14 +88,14 @@ TEST_F(Calculator, EndYearThatDoesNotFitMovesAloneToTheNextRow) {
 
 TEST_F(Calculator, MonthTypedAsAWordCountsAsZero) {
   answer("3600", "mars", "30", "12", "1", "2000");
-  EXPECT_THROW(app.depreciationCalculator(), console::KeysExhausted);
+  EXPECT_THROW(depreciationCalculator(ui()), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(10, 1, 10), "\u2551jours 360") << dump(con.screen);
 }
 
 TEST_F(Calculator, ZeroYearsEndsWithDivisionByZeroAfterTheFrame) {
   answer("10000", "3", "15", "12", "", "1994");
   try {
-    app.depreciationCalculator();
+    depreciationCalculator(ui());
     FAIL() << "no error";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);
@@ -109,7 +106,7 @@ TEST_F(Calculator, ZeroYearsEndsWithDivisionByZeroAfterTheFrame) {
 TEST_F(Calculator, LongTableScrollsAndEndsOnTheWaitBanner) {
   answer("30000", "1", "1", "12", "30", "1990");
   terminal.type(" ");
-  app.depreciationCalculator();
+  depreciationCalculator(ui());
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
   // 31 rows from row 10 scroll the whole screen: the last row's line end
   // leaves it on row 24, and the frame's bottom has scrolled away.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/test_support.h"
@@ -18,21 +19,23 @@ class BankBookEndToEnd : public ::testing::Test {
     if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   }
 
-  // A line typed at a question.
+  // A line typed at a question. Line input takes keys typed ahead, so the
+  // answer need not wait for its question to be drawn.
   void answer(TmuxSession& session, const std::string& text) {
     if (!text.empty()) session.typeText(text);
-    session.press("Enter", 250);
+    session.sendKeys({"Enter"});
   }
-  // A key for the wait banner: sent once the banner runs (keys typed before it
-  // are discarded), then time for a whole cycle.
-  void passBanner(TmuxSession& session) { session.press("Space", 1500); }
+  // The key that ends a wait banner, sent once the banner runs.
+  void passBanner(TmuxSession& session) {
+    ASSERT_TRUE(session.passBanner()) << session.capture().text();
+  }
   // Opens bank-book item `item` from the main screen, GESTION highlighted.
   void openItem(TmuxSession& session, int item) {
-    session.press("Enter");
-    for (int i = 1; i < item; ++i) session.press("Down", 80);
-    session.press("Enter", 400);
+    std::vector<std::string> keys = {"Enter"};
+    for (int i = 1; i < item; ++i) keys.push_back("Down");
+    keys.push_back("Enter");
+    session.sendKeys(keys);
   }
-
   testing_support::TempDir dir;
 };
 
@@ -44,10 +47,9 @@ TEST_F(BankBookEndToEnd, AMonthOfEntriesReachesEveryFile) {
 
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
-  session.press("Space");
+  session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  session.press("Right");
-  session.press("Right");  // GESTION
+  session.sendKeys({"Right", "Right"});  // GESTION
 
   openItem(session, 1);
   for (const char* name : {"BNP 0123", "\"Caisse, bureau\"", "CCP", "", "Livret A"})
@@ -55,8 +57,8 @@ TEST_F(BankBookEndToEnd, AMonthOfEntriesReachesEveryFile) {
   ASSERT_TRUE(session.waitForText("N° de compte : Livret A"));
   passBanner(session);
   openItem(session, 2);
-  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  EXPECT_EQ(dir.read("compte.dat"), "BNP 0123\r\n\"Caisse, bureau\"\r\nCCP\r\n\r\nLivret A\r\n");
+  const std::string names = "BNP 0123\r\n\"Caisse, bureau\"\r\nCCP\r\n\r\nLivret A\r\n";
+  EXPECT_TRUE(e2e::waitForFile(dir.path() / "compte.dat", names)) << dir.read("compte.dat");
 
   openItem(session, 3);
   ASSERT_TRUE(session.waitForText("Ajustement compteur fichier", 8000)) << session.capture().text();
@@ -76,7 +78,7 @@ TEST_F(BankBookEndToEnd, AMonthOfEntriesReachesEveryFile) {
       passBanner(session);
     } else {
       answer(session, "n");
-      ASSERT_TRUE(session.waitForText("DERNIERE SAISIE CORRECTE"));
+      ASSERT_TRUE(session.waitForText("DERNIERE SAISIE CORRECTE")) << session.capture().text();
       answer(session, "o");
       ASSERT_TRUE(session.waitForText("SAUVE LES DONNEES !!!!!"));
       passBanner(session);
@@ -122,10 +124,7 @@ TEST_F(BankBookEndToEnd, AMonthOfEntriesReachesEveryFile) {
   EXPECT_EQ(dir.read("ttgan.dat"),
             " 150.5 " + std::string(7, ' ') + " 30 " + std::string(10, ' ') + " 120.5 \r\n");
 
-  session.press("Left");
-  session.press("Left");  // SORTIE
-  session.press("Enter");
-  session.press("Enter");
+  session.sendKeys({"Left", "Left", "Enter", "Enter"});  // SORTIE
   EXPECT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
 }
 

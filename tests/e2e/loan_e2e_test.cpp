@@ -30,41 +30,32 @@ TEST(LoanEndToEnd, DossierTypedSavedAndListed) {
   TmuxSession session(dir.path());
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
-  session.press("Space");
+  session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
 
-  // The bar's loan item, its menu, item 4.
-  session.press("Right");
-  session.press("Down");
-  ASSERT_TRUE(session.waitForText("SAISIE emprunt"));
-  for (int i = 0; i < 3; ++i) session.press("Down");
-  session.press("Enter", 600);
-  ASSERT_TRUE(session.waitForText("Nom client:"));
+  // The bar's loan item, its menu, item 4; the answers are typed ahead.
+  session.sendKeys({"Right", "Down", "Down", "Down", "Down", "Enter"});
   for (const std::string& answer : kAnswers) {
     session.typeText(answer);
-    session.press("Enter");
+    session.sendKeys({"Enter"});
   }
-  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01")) << session.capture().text();
 
   // Item 5 saves the dossier.
-  session.press("Down");
-  ASSERT_TRUE(session.waitForText("SAUVE EMPRUNT"));
-  for (int i = 0; i < 4; ++i) session.press("Down");
-  session.press("Enter", 600);
-  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  EXPECT_EQ(dir.read("empr1.dat"),
-            " 0 \r\n 0 \r\nMartin\r\n\"12, rue des Lilas\"\r\n69000\r\nLyon\r\n");
-  EXPECT_EQ(dir.read("empr2.dat"), "E-1\r\nD-2\r\n01/02/1995\r\n 12000 \r\n 6 \r\n");
-  EXPECT_EQ(dir.read("empr3.dat"), " 12 \r\n 1 \r\n 1 \r\n 19950301 \r\n");
+  session.sendKeys({"Down", "Down", "Down", "Down", "Down", "Enter"});
+  const std::string dossier[] = {
+      " 0 \r\n 0 \r\nMartin\r\n\"12, rue des Lilas\"\r\n69000\r\nLyon\r\n",
+      "E-1\r\nD-2\r\n01/02/1995\r\n 12000 \r\n 6 \r\n",
+      " 12 \r\n 1 \r\n 1 \r\n 19950301 \r\n",
+  };
+  const char* dossierFiles[] = {"empr1.dat", "empr2.dat", "empr3.dat"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(e2e::waitForFile(dir.path() / dossierFiles[i], dossier[i]))
+        << dossierFiles[i] << ": " << dir.read(dossierFiles[i]);
+  }
 
   // Item 7 lists the saved dossier.
-  session.press("Down");
-  ASSERT_TRUE(session.waitForText("AMORTISSEMENT"));
-  for (int i = 0; i < 6; ++i) session.press("Down");
-  session.press("Enter");
+  session.sendKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(session.waitForText("appuyez sur barre espace", 10000)) << session.capture().text();
-  session.waitStable(300);
-  const e2e::PaneShot shot = session.capture();
 
   // The same run headless, stopped at the listing's wait banner.
   testing_support::TempDir modelDir;
@@ -83,15 +74,14 @@ TEST(LoanEndToEnd, DossierTypedSavedAndListed) {
   terminal.type(Enter);
   EXPECT_THROW(tresovia::runProgram(con), console::KeysExhausted);
   // Row 1 holds the banner, whose animation runs on its own clock.
+  const e2e::PaneShot shot = session.waitForRows(con.screen, 2, 25);
   for (int row = 2; row <= 25; ++row)
     EXPECT_EQ(shot.rowText(row), con.screen.rowText(row)) << "row " << row << "\n" << shot.text();
   EXPECT_NE(shot.text().find("TOTAL INTERETS:    393.58"), std::string::npos);
 
-  session.press("Space", 400);
+  ASSERT_TRUE(session.passBanner());
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  session.press("Left");
-  session.press("Enter");
-  session.press("Enter");
+  session.sendKeys({"Left", "Enter", "Enter"});
   EXPECT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
 }
 

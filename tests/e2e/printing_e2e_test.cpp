@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/keys.h"
@@ -48,34 +46,30 @@ std::string headlessPrint() {
   return dir.read("imprimante.prn");
 }
 
-// A wait banner takes only a key pressed after its first full cycle.
-void pressOnBanner(TmuxSession& session, const std::string& shownText) {
+// Ends the wait banner that follows `shownText`.
+void passBanner(TmuxSession& session, const std::string& shownText) {
   ASSERT_TRUE(session.waitForText(shownText)) << session.capture().text();
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
-  session.press("Space");
+  ASSERT_TRUE(session.passBanner()) << session.capture().text();
 }
 
 void printLetterheadAndAnnualBulletin(TmuxSession& session) {
-  pressOnBanner(session, "appuyez sur une touche");  // the title screen
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));  // the title screen
+  session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
   session.sendKeys({"Right", "Right", "Right", "Enter"});
   ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
   session.sendKeys({"Down", "Enter"});
-  pressOnBanner(session, "LECTURE EN COURS appuyez sur une touche");
-  pressOnBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
-  pressOnBanner(session, "A T T E N T E");
+  passBanner(session, "LECTURE EN COURS appuyez sur une touche");
+  passBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+  passBanner(session, "A T T E N T E");
   ASSERT_TRUE(session.waitForText("Utilisez les"));
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
-  session.sendKeys({"Down", "Down", "Down", "Enter"});
+  session.sendKeys({"Enter", "Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(session.waitForText("REPONSE"));
   session.typeText("2");
-  session.press("Enter");
-  pressOnBanner(session, "A T T E N T E");
+  session.sendKeys({"Enter"});
+  passBanner(session, "A T T E N T E");
   ASSERT_TRUE(session.waitForText("Utilisez les"));
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
-  session.sendKeys({"Down", "Down", "Down", "Down", "Enter"});
+  session.sendKeys({"Enter", "Down", "Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
 }
 

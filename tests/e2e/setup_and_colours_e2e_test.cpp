@@ -3,9 +3,6 @@
 // and a file error shows its French report and ends the run.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "console/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
@@ -25,24 +22,19 @@ class SetupEndToEnd : public ::testing::Test {
 
 TEST_F(SetupEndToEnd, AFreshFolderStartsBrownAndKeepsTheColourChosen) {
   TmuxSession session(dir.path());
-  session.runCommand(e2e::programPath("tresovia_init").string() + "; echo INIT=$?");
+  session.runCommand(e2e::programPath("tresovia_init").string() + " >/dev/null; echo INIT=$?");
   ASSERT_TRUE(session.waitForText("INIT=0", 15000)) << session.capture().text();
   EXPECT_EQ(dir.read("coul.dat"), " 6 \r\n");
 
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
-  session.press("Space");
+  session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  session.waitStable();
-  EXPECT_EQ(session.capture().cells[1][0].bg, 6);  // brown backdrop
+  EXPECT_TRUE(session.waitForBackdrop(6)) << session.capture().text();  // brown
 
-  session.press("Left");  // COULEURS
-  session.press("Enter");
-  session.press("Down");
-  session.press("Enter");  // FOND BLEU
-  session.waitStable();
-  EXPECT_EQ(session.capture().cells[1][0].bg, 1);
-  EXPECT_EQ(dir.read("coul.dat"), " 2 \r\n");
+  session.sendKeys({"Left", "Enter", "Down", "Enter"});  // COULEURS, FOND BLEU
+  EXPECT_TRUE(session.waitForBackdrop(1)) << session.capture().text();
+  EXPECT_TRUE(e2e::waitForFile(dir.path() / "coul.dat", " 2 \r\n")) << dir.read("coul.dat");
 
   // The model of the same keys, from a fresh folder of the set-up utility.
   testing_support::TempDir modelDir;
@@ -54,19 +46,16 @@ TEST_F(SetupEndToEnd, AFreshFolderStartsBrownAndKeepsTheColourChosen) {
     terminal.type(key);
   }
   EXPECT_THROW(tresovia::runProgram(con), console::KeysExhausted);
-  EXPECT_EQ(e2e::compareWithModel(session.capture(), con.screen), "");
+  EXPECT_EQ(session.waitForModel(con.screen), "");
 
-  session.press("Right");  // back on SORTIE
-  session.press("Enter");
-  session.press("Enter");
+  session.sendKeys({"Right", "Enter", "Enter"});  // back on SORTIE
   ASSERT_TRUE(session.waitForText("EXIT=0"));
 
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
-  session.press("Space");
+  session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  session.waitStable();
-  EXPECT_EQ(session.capture().cells[1][0].bg, 1);
+  EXPECT_TRUE(session.waitForBackdrop(1)) << session.capture().text();
 }
 
 TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndEndsTheRun) {
@@ -75,21 +64,17 @@ TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndEndsTheRun) {
                      " >/dev/null; clear; echo AVANT; " + e2e::programPath("tresovia").string() +
                      "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche", 15000));
-  session.press("Space");
+  session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  session.press("Right");  // EMPRUNT
-  session.press("Enter");
-  session.press("Down");
-  session.press("Down");
-  session.press("Enter");  // " OUVRIR ENTETE  "
+  session.sendKeys({"Right", "Enter", "Down", "Down", "Enter"});  // EMPRUNT, " OUVRIR ENTETE  "
   ASSERT_TRUE(session.waitForText("LECTURE EN COURS"));
-  session.press("Space", 800);  // the banner's key: banq.dat is read, and is empty
+  // The banner's key: banq.dat is read, and is empty.
+  ASSERT_TRUE(session.passBanner()) << session.capture().text();
   ASSERT_TRUE(session.waitForText("Entr\u00e9e hors des limites du fichier"))
       << session.capture().text();
   ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  session.press("Space");
-  ASSERT_TRUE(session.waitForText("EXIT=1"));
+  // The report discards the keys of its first moments: Space until it ends.
+  ASSERT_TRUE(session.pressUntil("Space", "EXIT=1")) << session.capture().text();
   EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT");
 }
 

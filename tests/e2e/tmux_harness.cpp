@@ -51,6 +51,19 @@ std::string runTool(const std::vector<std::string>& argv, int* status = nullptr)
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+std::chrono::steady_clock::time_point clockNow() { return std::chrono::steady_clock::now(); }
+
+// How often a wait looks at the pane again: short, since every test waits
+// for the screen it expects rather than for a fixed time.
+constexpr int kPollMs = 10;
+
+// What row 1 shows from column 4 after the first step of a wait banner's
+// cycle. A banner polls for its key only at the end of a cycle, and a banner
+// that has taken its key starts no other cycle, so this sight means a banner
+// that is waiting now, with a whole cycle left to take a key sent at once.
+constexpr std::size_t kBannerColumn = 4;
+const std::string kBannerFirstStep = " T E N T E  o o  ";
+
 // The palette number of a terminal colour as the display sends it.
 int paletteOf256(int index) {
   static constexpr int kCube[16] = {16,  19, 34, 37, 124, 127, 130, 248,
@@ -260,22 +273,88 @@ PaneShot TmuxSession::capture() const {
 }
 
 bool TmuxSession::waitForText(const std::string& text, int timeoutMs) const {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+  for (auto deadline = clockNow() + std::chrono::milliseconds(timeoutMs);;) {
     std::string plain = tmux({"capture-pane", "-t", "main", "-p"}).front();
     if (plain.find(text) != std::string::npos) return true;
-    sleepMs(50);
+    if (clockNow() > deadline) return false;
+    sleepMs(kPollMs);
   }
-  return false;
+}
+
+bool TmuxSession::waitForBanner(int timeoutMs) const {
+  for (auto deadline = clockNow() + std::chrono::milliseconds(timeoutMs);;) {
+    const PaneShot shot = capture();
+    std::string shown;
+    for (std::size_t c = kBannerColumn - 1; c < kBannerColumn - 1 + kBannerFirstStep.size(); ++c)
+      shown += shot.cells[0][c].glyph;
+    if (shown == kBannerFirstStep) return true;
+    if (clockNow() > deadline) return false;
+    sleepMs(kPollMs);
+  }
+}
+
+bool TmuxSession::passBanner(int timeoutMs) {
+  if (!waitForBanner(timeoutMs)) return false;
+  sendKeys({"Space"});
+  return true;
+}
+
+std::string TmuxSession::waitForModel(const console::Screen& model, int timeoutMs) const {
+  for (auto deadline = clockNow() + std::chrono::milliseconds(timeoutMs);;) {
+    std::string differences = compareWithModel(capture(), model);
+    if (differences.empty() || clockNow() > deadline) return differences;
+    sleepMs(kPollMs);
+  }
 }
 
 void TmuxSession::waitStable(int quietMs, int timeoutMs) const {
   std::string last = tmux({"capture-pane", "-t", "main", "-p", "-e"}).front();
   int quiet = 0;
-  for (int waited = 0; waited < timeoutMs && quiet < quietMs; waited += 50) {
-    sleepMs(50);
+  for (int waited = 0; waited < timeoutMs && quiet < quietMs; waited += kPollMs) {
+    sleepMs(kPollMs);
     std::string now = tmux({"capture-pane", "-t", "main", "-p", "-e"}).front();
-    quiet = now == last ? quiet + 50 : 0;
+    quiet = now == last ? quiet + kPollMs : 0;
     last = now;
+  }
+}
+
+bool TmuxSession::pressUntil(const std::string& key, const std::string& text, int intervalMs,
+                             int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += intervalMs) {
+    sendKeys({key});
+    if (waitForText(text, intervalMs)) return true;
+  }
+  return false;
+}
+
+bool TmuxSession::waitForBackdrop(int colour, int timeoutMs) const {
+  for (auto deadline = clockNow() + std::chrono::milliseconds(timeoutMs);;) {
+    if (capture().cells[1][0].bg == colour) return true;
+    if (clockNow() > deadline) return false;
+    sleepMs(kPollMs);
+  }
+}
+
+PaneShot TmuxSession::waitForRows(const console::Screen& model, int first, int last,
+                                  int timeoutMs) const {
+  for (auto deadline = clockNow() + std::chrono::milliseconds(timeoutMs);;) {
+    PaneShot shot = capture();
+    bool same = true;
+    for (int row = first; row <= last && same; ++row)
+      same = shot.rowText(row) == model.rowText(row);
+    if (same || clockNow() > deadline) return shot;
+    sleepMs(kPollMs);
+  }
+}
+
+bool waitForFile(const std::filesystem::path& path, const std::string& expected, int timeoutMs) {
+  for (auto deadline = clockNow() + std::chrono::milliseconds(timeoutMs);;) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in && bytes.str() == expected) return true;
+    if (clockNow() > deadline) return false;
+    sleepMs(kPollMs);
   }
 }
 

@@ -39,6 +39,10 @@ struct PaneShot {
 // match, else a description of the first differences.
 std::string compareWithModel(const PaneShot& shot, const console::Screen& model);
 
+// Waits until the file `path` holds exactly `expected`; false after `timeoutMs`.
+bool waitForFile(const std::filesystem::path& path, const std::string& expected,
+                 int timeoutMs = 5000);
+
 class TmuxSession {
  public:
   // A tmux server of its own with one 80 x 25 pane (no status line) running a
@@ -57,10 +61,32 @@ class TmuxSession {
   void typeText(const std::string& text);
   // Sends one key name and waits `settleMs` for the program to draw.
   void press(const std::string& key, int settleMs = 150);
+  // Waits until a wait banner starts a cycle of its animation, so that a key
+  // sent at once reaches it: a banner discards the keys typed before it
+  // starts, and takes a key only at the end of a cycle. False after
+  // `timeoutMs`.
+  bool waitForBanner(int timeoutMs = 5000) const;
+  // waitForBanner, then Space: the key that ends the banner.
+  bool passBanner(int timeoutMs = 5000);
 
   PaneShot capture() const;
   // Waits until the pane shows `text` somewhere; false after `timeoutMs`.
   bool waitForText(const std::string& text, int timeoutMs = 5000) const;
+  // Waits until the pane shows the screen of `model`, glyphs and colours as
+  // compareWithModel checks them; returns "" then, else the last differences
+  // after `timeoutMs`.
+  std::string waitForModel(const console::Screen& model, int timeoutMs = 5000) const;
+  // Sends `key` every `intervalMs` until the pane shows `text`, for a screen
+  // that discards the keys of its first moments; false after `timeoutMs`.
+  bool pressUntil(const std::string& key, const std::string& text, int intervalMs = 100,
+                  int timeoutMs = 5000);
+  // Waits until the backdrop (the cell at row 2, column 1) has background
+  // `colour`; false after `timeoutMs`.
+  bool waitForBackdrop(int colour, int timeoutMs = 5000) const;
+  // Waits until rows `first` to `last` of the pane show the glyphs of the
+  // same rows of `model`; returns the last capture either way.
+  PaneShot waitForRows(const console::Screen& model, int first, int last,
+                       int timeoutMs = 5000) const;
   // Waits until the pane has not changed for `quietMs`.
   void waitStable(int quietMs = 200, int timeoutMs = 5000) const;
   // Resizes the pane's window to `columns` x `rows`.

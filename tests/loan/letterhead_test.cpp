@@ -1,94 +1,93 @@
+#include "loan/letterhead.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/run_time_error.h"
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 namespace {
 
 using testing_support::dump;
 
-struct Letterhead : testing::Test {
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  Application app{con};
+struct Letterhead : testing::Test, testing_support::HeadlessRun {
+  CompanyHeader header;
 
-  void SetUp() override { ActionFrame(con, app.colours); }
+  void SetUp() override { ActionFrame(con, colours); }
 };
 
 TEST_F(Letterhead, EightQuestionsAtTheirPlacesReplaceTheFields) {
   for (const char* answer : {"Dupont SA", "3 rue Haute", "75001", "   Paris  ", "0102030405",
                              "0102030406", "B 123", "Le meilleur"})
     terminal.typeLine(answer);
-  app.enterHeader();
-  EXPECT_EQ(app.header.companyName, "Dupont SA");
-  EXPECT_EQ(app.header.town, "Paris");
-  EXPECT_EQ(app.header.advert, "Le meilleur");
+  enterHeader(ui(), header);
+  EXPECT_EQ(header.companyName, "Dupont SA");
+  EXPECT_EQ(header.town, "Paris");
+  EXPECT_EQ(header.advert, "Le meilleur");
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(8, 18, 30), "RAISON SOCIALE:    ? Dupont SA") << dump(s);
   EXPECT_EQ(s.textAt(12, 18, 20), "VILLE:  ?    Paris  ");
   EXPECT_EQ(s.textAt(16, 18, 20), "N\u00b0registre:  ? B 123");
   EXPECT_EQ(s.textAt(17, 18, 24), "PUBLICITE: ? Le meilleur");
   EXPECT_EQ(s.cell(8, 18).fg, 15);
-  EXPECT_EQ(s.cell(8, 18).bg, app.role(screenBack));
+  EXPECT_EQ(s.cell(8, 18).bg, role(screenBack));
   EXPECT_EQ(s.textAt(9, 18, 10), "          ");
 }
 
 TEST_F(Letterhead, SavedFileHoldsEightLinesAndReadsBackWhole) {
-  app.header = {
+  header = {
       "Dupont, Fils et Cie", "3 rue Haute", "75001", "Paris", "", "0102", "B \"12\"", "  Pub  "};
   terminal.type(" ");
-  app.saveHeader();
+  saveHeader(ui(), header);
   EXPECT_EQ(con.screen.textAt(12, 18, 37), "ENREGISTREMENT:    appuyez sur ENTREE");
   // A text that would not read back whole goes between double quotes; the
   // others are written unchanged.
   EXPECT_EQ(dir.read("banq.dat"),
             "\"Dupont, Fils et Cie\"\r\n3 rue Haute\r\n75001\r\nParis\r\n\r\n0102\r\nB "
             "\"12\"\r\n\"  Pub  \"\r\n");
-  const CompanyHeader saved = app.header;
-  app.header = {};
+  const CompanyHeader saved = header;
+  header = {};
   terminal.type(" ");
-  app.loadHeader();
+  loadHeader(ui(), header);
   EXPECT_EQ(con.screen.textAt(12, 18, 39), "LECTURE EN COURS appuyez sur une touche");
-  EXPECT_EQ(app.header.companyName, saved.companyName);
-  EXPECT_EQ(app.header.address, saved.address);
-  EXPECT_EQ(app.header.phone, "");
-  EXPECT_EQ(app.header.registryNumber, "B \"12\"");
-  EXPECT_EQ(app.header.advert, "  Pub  ");
+  EXPECT_EQ(header.companyName, saved.companyName);
+  EXPECT_EQ(header.address, saved.address);
+  EXPECT_EQ(header.phone, "");
+  EXPECT_EQ(header.registryNumber, "B \"12\"");
+  EXPECT_EQ(header.advert, "  Pub  ");
 }
 
 TEST_F(Letterhead, CommaTypedBetweenQuotesIsSavedAndReadBackWhole) {
   terminal.typeLine("\"Dupont, Fils et Cie\"");
   for (int i = 0; i < 7; ++i) terminal.typeLine("x" + std::to_string(i));
-  app.enterHeader();
+  enterHeader(ui(), header);
   terminal.type(" ");
-  app.saveHeader();
-  app.header = {};
+  saveHeader(ui(), header);
+  header = {};
   terminal.type(" ");
-  app.loadHeader();
-  EXPECT_EQ(app.header.companyName, "Dupont, Fils et Cie");
-  EXPECT_EQ(app.header.address, "x0");
-  EXPECT_EQ(app.header.advert, "x6");
+  loadHeader(ui(), header);
+  EXPECT_EQ(header.companyName, "Dupont, Fils et Cie");
+  EXPECT_EQ(header.address, "x0");
+  EXPECT_EQ(header.advert, "x6");
 }
 
 TEST_F(Letterhead, FileWrittenWithoutQuotesStaysReadable) {
   dir.write("banq.dat", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\n");
   terminal.type(" ");
-  app.loadHeader();
-  EXPECT_EQ(app.header.companyName, "A");
-  EXPECT_EQ(app.header.advert, "H");
+  loadHeader(ui(), header);
+  EXPECT_EQ(header.companyName, "A");
+  EXPECT_EQ(header.advert, "H");
 }
 
 TEST_F(Letterhead, CtrlZInAnAnswerIsRefusedAtTheQuestion) {
   terminal.type("\x1A");
   terminal.typeLine("bad");
   // The script stops at the question asked again.
-  EXPECT_THROW(app.enterHeader(), console::KeysExhausted);
-  EXPECT_EQ(app.header.companyName, "");
+  EXPECT_THROW(enterHeader(ui(), header), console::KeysExhausted);
+  EXPECT_EQ(header.companyName, "");
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(10, 1, 55), "Caract\u00e8re Ctrl+Z interdit : ce texte ne se relirait pas")
       << dump(s);
@@ -96,8 +95,8 @@ TEST_F(Letterhead, CtrlZInAnAnswerIsRefusedAtTheQuestion) {
   EXPECT_EQ(s.textAt(12, 1, 21), "RAISON SOCIALE:    ? ");
   terminal.typeLine("Dupont SA");
   for (int i = 0; i < 7; ++i) terminal.typeLine("x");
-  app.enterHeader();
-  EXPECT_EQ(app.header.companyName, "Dupont SA");
+  enterHeader(ui(), header);
+  EXPECT_EQ(header.companyName, "Dupont SA");
 }
 
 struct LoadFailure {
@@ -111,7 +110,7 @@ TEST_P(LetterheadLoad, EndsWithTheFileError) {
   if (GetParam().contents) dir.write("banq.dat", GetParam().contents);
   terminal.type(" ");
   try {
-    app.loadHeader();
+    loadHeader(ui(), header);
     FAIL() << "no error";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, GetParam().code);

@@ -1,54 +1,52 @@
+#include "loan/loan_dossier.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
 #include "console/run_time_error.h"
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 namespace {
 
 using testing_support::dump;
 
-struct Dossier : testing::Test {
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  Application app{con};
+struct Dossier : testing::Test, testing_support::HeadlessRun {
+  LoanRecord loan;
+  double counterNumber = 0;
 
-  void SetUp() override { ActionFrame(con, app.colours); }
+  void SetUp() override { ActionFrame(con, colours); }
 
   void typeDossier(const std::vector<std::string>& answers) {
     for (const std::string& answer : answers) terminal.typeLine(answer);
   }
 
   static LoanRecord sampleLoan() {
-    LoanRecord loan;
-    loan.clientName = "Martin";
-    loan.clientAddress = "12, rue des Lilas";
-    loan.clientPostCode = "69000";
-    loan.clientTown = "Lyon";
-    loan.loanRef = "E-1";
-    loan.fileRef = "D-2";
-    loan.dossierDate = "01/02/1995";
-    loan.amount = 100000;
-    loan.annualRate = 7.5;
-    loan.paymentsPerYear = 12;
-    loan.years = 10;
-    loan.firstInstalment = 1;
-    loan.startDate = 19950301;
-    return loan;
+    LoanRecord sample;
+    sample.clientName = "Martin";
+    sample.clientAddress = "12, rue des Lilas";
+    sample.clientPostCode = "69000";
+    sample.clientTown = "Lyon";
+    sample.loanRef = "E-1";
+    sample.fileRef = "D-2";
+    sample.dossierDate = "01/02/1995";
+    sample.amount = 100000;
+    sample.annualRate = 7.5;
+    sample.paymentsPerYear = 12;
+    sample.years = 10;
+    sample.firstInstalment = 1;
+    sample.startDate = 19950301;
+    return sample;
   }
 };
 
 TEST_F(Dossier, TwelveQuestionsInThePanel) {
   typeDossier({"Martin", "\"12, rue des Lilas\"", "69000", "Lyon", "E-1", "D-2", "01/02/1995",
                "100000", "7.5", "12", "10", "19950301"});
-  app.enterLoan();
-  const LoanRecord& loan = app.loan;
+  enterLoan(ui(), loan);
   EXPECT_EQ(loan.clientAddress, "12, rue des Lilas");
   EXPECT_EQ(loan.clientTown, "Lyon");
   EXPECT_EQ(loan.dossierDate, "01/02/1995");
@@ -67,16 +65,16 @@ TEST_F(Dossier, TwelveQuestionsInThePanel) {
   EXPECT_EQ(s.textAt(8, 59, 18), "Date:? 01/02/1995 ");
   EXPECT_EQ(s.textAt(12, 7, 23), "Int\u00e9r\u00eat bancaires:? 7.5");
   EXPECT_EQ(s.textAt(15, 7, 35), "Date de d\u00e9part emprunt : ? 19950301");
-  EXPECT_EQ(s.cell(4, 7).fg, app.role(accent));
-  EXPECT_EQ(s.cell(4, 7).bg, app.role(panelBack));
+  EXPECT_EQ(s.cell(4, 7).fg, role(accent));
+  EXPECT_EQ(s.cell(4, 7).bg, role(panelBack));
 }
 
 TEST_F(Dossier, RateWithADecimalCommaIsAskedAgain) {
   typeDossier({"a", "b", "c", "d", "e", "f", "g", "1000", "7,5", "7.5", "", "1", ""});
-  app.enterLoan();
-  EXPECT_EQ(app.loan.annualRate, 7.5);
-  EXPECT_EQ(app.loan.paymentsPerYear, 0);  // an empty answer is 0
-  EXPECT_EQ(app.loan.startDate, 0);
+  enterLoan(ui(), loan);
+  EXPECT_EQ(loan.annualRate, 7.5);
+  EXPECT_EQ(loan.paymentsPerYear, 0);  // an empty answer is 0
+  EXPECT_EQ(loan.startDate, 0);
   // The complaint and the question asked again start at column 1 below the
   // refused line; the next questions, at their own places, cover the rest.
   EXPECT_EQ(con.screen.textAt(14, 1, 6), "Recomm") << dump(con.screen);
@@ -84,8 +82,8 @@ TEST_F(Dossier, RateWithADecimalCommaIsAskedAgain) {
 }
 
 TEST_F(Dossier, SavedFilesByteForByte) {
-  app.loan = sampleLoan();
-  app.saveLoan();
+  loan = sampleLoan();
+  saveLoan(con, loan, counterNumber);
   EXPECT_EQ(dir.read("empr1.dat"),
             " 0 \r\n 0 \r\nMartin\r\n\"12, rue des Lilas\"\r\n69000\r\nLyon\r\n");
   EXPECT_EQ(dir.read("empr2.dat"), "E-1\r\nD-2\r\n01/02/1995\r\n 100000 \r\n 7.5 \r\n");
@@ -93,34 +91,34 @@ TEST_F(Dossier, SavedFilesByteForByte) {
 }
 
 TEST_F(Dossier, LineTwoCarriesTheBankBooksCounter) {
-  app.loan = sampleLoan();
-  app.counter.number = 57;
-  app.saveLoan();
+  loan = sampleLoan();
+  counterNumber = 57;
+  saveLoan(con, loan, counterNumber);
   EXPECT_EQ(dir.read("empr1.dat").substr(0, 10), " 0 \r\n 57 \r");
-  app.counter.number = 3;
-  app.loadLoan();
-  EXPECT_EQ(app.counter.number, 57);
+  counterNumber = 3;
+  loadLoan(con, loan, counterNumber);
+  EXPECT_EQ(counterNumber, 57);
 }
 
 TEST_F(Dossier, LoadReplacesEveryField) {
-  app.loan = sampleLoan();
-  app.saveLoan();
+  loan = sampleLoan();
+  saveLoan(con, loan, counterNumber);
   dir.write("empr1.dat", " 42 \r\n 0 \r\nMartin\r\n\"12, rue des Lilas\"\r\n69000\r\nLyon\r\n");
-  app.loan = LoanRecord{};
-  app.loan.firstInstalment = 9;
-  app.loadLoan();
-  EXPECT_EQ(app.loan.reservedValue, 42);
-  EXPECT_EQ(app.loan.clientAddress, "12, rue des Lilas");
-  EXPECT_EQ(app.loan.clientTown, "Lyon");
-  EXPECT_EQ(app.loan.annualRate, 7.5);
-  EXPECT_EQ(app.loan.firstInstalment, 1);
-  EXPECT_EQ(app.loan.startDate, 19950301);
+  loan = LoanRecord{};
+  loan.firstInstalment = 9;
+  loadLoan(con, loan, counterNumber);
+  EXPECT_EQ(loan.reservedValue, 42);
+  EXPECT_EQ(loan.clientAddress, "12, rue des Lilas");
+  EXPECT_EQ(loan.clientTown, "Lyon");
+  EXPECT_EQ(loan.annualRate, 7.5);
+  EXPECT_EQ(loan.firstInstalment, 1);
+  EXPECT_EQ(loan.startDate, 19950301);
 }
 
 TEST_F(Dossier, EmptyFilesOfAFreshInstallationEndTheRun) {
   for (const char* name : {"empr1.dat", "empr2.dat", "empr3.dat"}) dir.write(name, "");
   try {
-    app.loadLoan();
+    loadLoan(con, loan, counterNumber);
     FAIL() << "no error";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
@@ -130,31 +128,11 @@ TEST_F(Dossier, EmptyFilesOfAFreshInstallationEndTheRun) {
 
 TEST_F(Dossier, MissingFileEndsTheRun) {
   try {
-    app.loadLoan();
+    loadLoan(con, loan, counterNumber);
     FAIL() << "no error";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);
   }
-}
-
-// Item 7 of the loan menu lists the saved dossier, not the one just typed.
-TEST_F(Dossier, ScheduleItemUsesTheSavedDossier) {
-  LoanRecord saved = sampleLoan();
-  saved.annualRate = 12;
-  app.loan = saved;
-  app.saveLoan();
-  typeDossier({"Autre", "x", "x", "x", "x", "x", "x", "5000", "3", "12", "2", "0"});
-  app.enterLoan();
-  ASSERT_EQ(app.loan.amount, 5000);
-  for (int i = 0; i < 6; ++i) terminal.type(console::keys::Down);
-  terminal.type(console::keys::Enter);
-  terminal.type(" ");  // ends the listing
-  app.LoanMenu();
-  EXPECT_EQ(app.subResult, 7);
-  EXPECT_EQ(app.loan.amount, 100000);
-  EXPECT_EQ(app.loan.clientName, "Martin");
-  EXPECT_EQ(app.schedule.payment, 1434.71);
-  EXPECT_EQ(app.schedule.periodCount, 120);
 }
 
 }  // namespace

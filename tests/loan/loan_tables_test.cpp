@@ -3,8 +3,10 @@
 #include <string>
 
 #include "console/run_time_error.h"
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "loan/comparison_table.h"
+#include "loan/schedule_listing.h"
+#include "tests/support/headless_run.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 namespace {
@@ -14,20 +16,18 @@ using testing_support::dump;
 // The virtual time of the wait banner's first cycle, the one a test stops in.
 constexpr double kBannerCycleMs = 10 * kBannerStepMs;
 
-struct Tables : testing::Test {
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  Application app{con};
+struct Tables : testing::Test, testing_support::HeadlessRun {
+  LoanRecord loan;
+  AmortizationSchedule schedule;
 
-  void SetUp() override { ActionFrame(con, app.colours); }
+  void SetUp() override { ActionFrame(con, colours); }
 
   void useLoan(double amount, double rate, double years, double first = 1) {
-    app.loan = LoanRecord{};
-    app.loan.amount = amount;
-    app.loan.annualRate = rate;
-    app.loan.years = years;
-    app.loan.firstInstalment = first;
+    loan = LoanRecord{};
+    loan.amount = amount;
+    loan.annualRate = rate;
+    loan.years = years;
+    loan.firstInstalment = first;
   }
 };
 
@@ -35,7 +35,7 @@ TEST_F(Tables, ScheduleOfSixPercentOverOneYear) {
   useLoan(12000, 6, 1);
   const auto beeps = con.speaker.beeps();
   const double start = con.clock.nowMs();
-  EXPECT_THROW(app.showSchedule(), console::KeysExhausted);
+  EXPECT_THROW(showSchedule(ui(), loan, schedule), console::KeysExhausted);
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(3, 3, 12), "  CAPITAL D\u00dc") << dump(s);
   EXPECT_EQ(s.textAt(3, 67, 5), "   N\u00b0");
@@ -53,8 +53,8 @@ TEST_F(Tables, ScheduleOfSixPercentOverOneYear) {
   EXPECT_EQ(s.textAt(19, 1, 2), "\u2588\u2588");
   EXPECT_EQ(s.cell(19, 80).fg, 13);
   EXPECT_EQ(s.textAt(20, 1, 26), " appuyez sur barre espace ");
-  EXPECT_EQ(s.cell(6, 4).fg, app.role(accent));
-  EXPECT_EQ(s.cell(6, 4).bg, app.role(panelBack));
+  EXPECT_EQ(s.cell(6, 4).fg, role(accent));
+  EXPECT_EQ(s.cell(6, 4).bg, role(panelBack));
   EXPECT_FALSE(s.cursorVisible());
   EXPECT_EQ(con.speaker.beeps() - beeps, 12 + 1);  // a row each, the banner's cycle
   EXPECT_EQ(con.clock.nowMs() - start, 12 * 40 + kBannerCycleMs);
@@ -62,7 +62,7 @@ TEST_F(Tables, ScheduleOfSixPercentOverOneYear) {
 
 TEST_F(Tables, LongScheduleScrollsTheWholeScreen) {
   useLoan(100000, 12, 10);
-  EXPECT_THROW(app.showSchedule(), console::KeysExhausted);
+  EXPECT_THROW(showSchedule(ui(), loan, schedule), console::KeysExhausted);
   const console::Screen& s = con.screen;
   // The last row, the totals and the invitation sit at the bottom; the box
   // and the headings have scrolled away.
@@ -74,12 +74,12 @@ TEST_F(Tables, LongScheduleScrollsTheWholeScreen) {
   EXPECT_EQ(s.textAt(24, 1, 26), " appuyez sur barre espace ");
   EXPECT_EQ(s.textAt(20, 67, 14), " 119      1  \u2551");
   EXPECT_EQ(s.textAt(1, 67, 14), " 100     20  \u2551");
-  EXPECT_EQ(app.schedule.payment, 1434.71);
+  EXPECT_EQ(schedule.payment, 1434.71);
 }
 
 TEST_F(Tables, FirstInstalmentZeroListsRowZeroAndDropsTheLast) {
   useLoan(12000, 6, 1, 0);
-  EXPECT_THROW(app.showSchedule(), console::KeysExhausted);
+  EXPECT_THROW(showSchedule(ui(), loan, schedule), console::KeysExhausted);
   const console::Screen& s = con.screen;
   EXPECT_EQ(
       s.rowText(6),
@@ -100,7 +100,7 @@ TEST_F(Tables, ScheduleErrors) {
     useLoan(100000, c.rate, c.years);
     con.keyboard.discardPending();  // as the action frame before each run
     try {
-      app.showSchedule();
+      showSchedule(ui(), loan, schedule);
       ADD_FAILURE() << "no error for " << c.rate << " " << c.years;
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, c.code);
@@ -112,7 +112,7 @@ TEST_F(Tables, ComparisonGridOfSevenPercentOverTenYears) {
   useLoan(100000, 7, 10);
   const auto beeps = con.speaker.beeps();
   const double start = con.clock.nowMs();
-  EXPECT_THROW(app.showComparison(), console::KeysExhausted);
+  EXPECT_THROW(showComparison(ui(), loan), console::KeysExhausted);
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(3, 13, 8), " 100000 ") << dump(s);
   EXPECT_EQ(s.textAt(3, 69, 8), " 107000 ");
@@ -129,7 +129,7 @@ TEST_F(Tables, ComparisonGridOfSevenPercentOverTenYears) {
   EXPECT_EQ(s.textAt(23, 13, 7), "1354.96");
   EXPECT_EQ(s.textAt(23, 69, 7), "1449.80");
   EXPECT_EQ(s.cell(23, 69).fg, 10);
-  EXPECT_EQ(s.cell(23, 69).bg, app.role(screenBack));
+  EXPECT_EQ(s.cell(23, 69).bg, role(screenBack));
   EXPECT_EQ(s.textAt(24, 1, 1), "\u2551");
   EXPECT_EQ(con.speaker.beeps() - beeps, 152 + 1);  // a cell each, the banner's cycle
   EXPECT_EQ(con.clock.nowMs() - start, 27 * 80 + kBannerCycleMs);
@@ -137,7 +137,7 @@ TEST_F(Tables, ComparisonGridOfSevenPercentOverTenYears) {
 
 TEST_F(Tables, WorkingFiguresAreRewrittenOverTheTopLine) {
   useLoan(100000, 7, 10);
-  EXPECT_THROW(app.showComparison(), console::KeysExhausted);
+  EXPECT_THROW(showComparison(ui(), loan), console::KeysExhausted);
   const console::Screen& s = con.screen;
   // Base monthly rate, step, and the payment factor of the last row, from
   // column 1 and at the next print zones; the banner then covers columns 4
@@ -151,7 +151,7 @@ TEST_F(Tables, WorkingFiguresAreRewrittenOverTheTopLine) {
 
 TEST_F(Tables, ComparisonRatesFollowTheDossiersRate) {
   useLoan(100000, 7.3, 10);
-  EXPECT_THROW(app.showComparison(), console::KeysExhausted);
+  EXPECT_THROW(showComparison(ui(), loan), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(5, 3, 5), " 7.30");
   EXPECT_EQ(con.screen.textAt(23, 3, 5), "10.90");
 }
@@ -165,7 +165,7 @@ TEST_F(Tables, ComparisonWithRateOrDurationZeroFailsAtTheFirstCell) {
     useLoan(100000, c.rate, c.years);
     const auto beeps = con.speaker.beeps();
     try {
-      app.showComparison();
+      showComparison(ui(), loan);
       ADD_FAILURE() << "no error for " << c.rate << " " << c.years;
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);

@@ -41,11 +41,13 @@ class LoanSchedulePrint : public print_testing::PrintFixture {
     loan.firstInstalment = 1;
     loan.startDate = 20240301;
     // What the screen listing leaves for this dossier.
-    app.schedule.periodCount = 120;
-    app.schedule.monthlyRate = 0.01;
-    app.schedule.capital = 100000;
-    app.schedule.payment = 1434.71;
+    schedule.periodCount = 120;
+    schedule.monthlyRate = 0.01;
+    schedule.capital = 100000;
+    schedule.payment = 1434.71;
   }
+
+  tresovia::AmortizationSchedule schedule;
 };
 
 const std::string kHeading =
@@ -73,7 +75,7 @@ std::string totals(double borrowed, double interest, double repaid, const std::s
 
 // The whole listing of the dossier above, the schedule computed as the bank
 // does: interest cut to the cent after adding the program's half cent, the
-// single-precision 0.005 it has always used.
+// single-precision 0.005.
 std::string expectedListing() {
   const double halfCent = 0.005000000819563866;
   std::string rows;
@@ -90,7 +92,7 @@ std::string expectedListing() {
 
 TEST_F(LoanSchedulePrint, HundredThousandAtTwelvePercentOverTenYears) {
   terminal.type(" ");  // the printer check
-  app.printLoanSchedule();
+  app.printLoanSchedule(schedule);
   std::string bytes = printed();
   EXPECT_EQ(bytes, expectedListing());
   // The first line, column by column.
@@ -107,7 +109,7 @@ TEST_F(LoanSchedulePrint, MenuItemPrintsTheSavedDossierAfterItsScreenListing) {
   dir.write("empr3.dat", " 12 \r\n 10 \r\n 1 \r\n 20240301 \r\n");
   app.loan = tresovia::LoanRecord{};
   app.loan.clientName = "typed, never saved";
-  app.schedule = tresovia::AmortizationSchedule{};
+  schedule = tresovia::AmortizationSchedule{};
   terminal.type(console::keys::Down);
   terminal.type(console::keys::Down);
   terminal.type(console::keys::Enter);
@@ -121,19 +123,19 @@ TEST_F(LoanSchedulePrint, MenuItemPrintsTheSavedDossierAfterItsScreenListing) {
 
 TEST_F(LoanSchedulePrint, WithoutInstalmentRowsTheCapitalIsBorrowedAndRepaid) {
   app.loan.years = -1;
-  app.schedule.periodCount = -12;
+  schedule.periodCount = -12;
   terminal.type(" ");
-  app.printLoanSchedule();
+  app.printLoanSchedule(schedule);
   EXPECT_EQ(printed(), kHeading + totals(100000, 0, 100000, " 20240301 "));
 }
 
 TEST_F(LoanSchedulePrint, FirstInstalmentTwoPrintsTheEmptyRowAfterTheLast) {
   app.loan.years = 1;
   app.loan.firstInstalment = 2;
-  app.schedule.periodCount = 12;
-  app.schedule.payment = 8884.88;
+  schedule.periodCount = 12;
+  schedule.payment = 8884.88;
   terminal.type(" ");
-  app.printLoanSchedule();
+  app.printLoanSchedule(schedule);
   std::string bytes = printed();
   std::string lastRow = row(0, 8884.88, 0, 13);
   ASSERT_GE(bytes.size(), lastRow.size());
@@ -142,12 +144,12 @@ TEST_F(LoanSchedulePrint, FirstInstalmentTwoPrintsTheEmptyRowAfterTheLast) {
 }
 
 TEST_F(LoanSchedulePrint, TwoPrintsFollowOneAnother) {
-  app.schedule.periodCount = 2;
+  schedule.periodCount = 2;
   terminal.type(" ");
   terminal.type(" ");
-  app.printLoanSchedule();
+  app.printLoanSchedule(schedule);
   std::string once = printed();
-  app.printLoanSchedule();
+  app.printLoanSchedule(schedule);
   EXPECT_EQ(printed(), once + once);
   EXPECT_EQ(once.substr(0, 2), kCrLf);
 }

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "console/console.h"
-#include "shell/colours.h"
+#include "ui/colours.h"
 
 namespace tresovia {
 
 // One step of the wait banner's animation; the action frame pauses 1.5 times as long.
-inline constexpr double kBannerStepMs = 60;
+// A key is noticed only between cycles of ten steps, so the step is short enough
+// for a key to act within 0.35 s, and long enough (about 33 steps a second) for
+// the banner's growth to be seen.
+inline constexpr double kBannerStepMs = 30;
 
 // One entry of a menu: its label at (row, column) and the help text shown on
 // the status line while it is highlighted.

@@ -25,11 +25,13 @@ void Application::PrintMenu() {
       loadHeader();
       printHeader();
       break;
-    case 3:
+    case 3: {
       loadLoan();
-      showSchedule();
-      printLoanSchedule();
+      AmortizationSchedule listed;
+      showSchedule(listed);
+      printLoanSchedule(listed);
       break;
+    }
     case 4:
       chooseBulletin();
       break;

@@ -1,5 +1,9 @@
 // The loan menu: the letterhead and the loan dossier.
 #include "console/cp437.h"
+#include "loan/comparison_table.h"
+#include "loan/letterhead.h"
+#include "loan/loan_dossier.h"
+#include "loan/schedule_listing.h"
 #include "shell/application.h"
 
 namespace tresovia {
@@ -40,11 +44,24 @@ void Application::LoanMenu() {
       loadLoan();
       showComparison();
       break;
-    case 7:
+    case 7: {
       loadLoan();
-      showSchedule();
+      AmortizationSchedule listed;
+      showSchedule(listed);
       break;
+    }
   }
 }
+
+void Application::enterHeader() { tresovia::enterHeader(ui(), header); }
+void Application::saveHeader() { tresovia::saveHeader(ui(), header); }
+void Application::loadHeader() { tresovia::loadHeader(ui(), header); }
+void Application::enterLoan() { tresovia::enterLoan(ui(), loan); }
+void Application::saveLoan() { tresovia::saveLoan(con, loan, counter.number); }
+void Application::loadLoan() { tresovia::loadLoan(con, loan, counter.number); }
+void Application::showSchedule(AmortizationSchedule& listed) {
+  tresovia::showSchedule(ui(), loan, listed);
+}
+void Application::showComparison() { tresovia::showComparison(ui(), loan); }
 
 }  // namespace tresovia

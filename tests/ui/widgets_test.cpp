@@ -1,6 +1,6 @@
 // The widgets: box geometry, centring, the backdrop, the menu selector in both
 // orientations, the wait banner and the action frame.
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,16 @@ TEST_F(WidgetTest, TheBannerShowsAFullCycleEvenWithAKeyTypedAhead) {
   EXPECT_EQ(con.speaker.beeps(), 1);
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 10 * tresovia::kBannerStepMs);
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+}
+
+TEST_F(WidgetTest, AKeyPressedWhileTheBannerRunsActsWithinAThirdOfASecond) {
+  // The key is typed once the banner is waiting, at the start of its first
+  // cycle: the banner must notice it at that cycle's end, 0.35 s at most.
+  terminal.type("b");
+  tresovia::WaitBanner(con);
+  EXPECT_LE(con.clock.nowMs(), 350);
+  // The ten steps still take long enough for the growth to be seen.
+  EXPECT_GE(con.clock.nowMs(), 200);
 }
 
 TEST_F(WidgetTest, TheBannerKeepsCyclingUntilAKeyAndLeavesItsColours) {
