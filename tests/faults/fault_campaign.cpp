@@ -162,6 +162,7 @@ Reference referenceOf(const Tools& tools, const std::string& action, const fs::p
   const fs::path folder = work / "donnees";
   fs::remove_all(folder);
   runDriver(tools, {"prepare", action, folder.string()}, folder, work, nullptr);
+  reference.prepared = snapshotOf(folder);
   const fs::path start = work / "depart";
   copyTree(folder, start);
   runDriver(tools, {"start", start.string()}, start, work, nullptr);
@@ -240,12 +241,25 @@ Verdict judge(const Reference& reference, const Snapshot& found, const RunOutcom
   return verdict;
 }
 
+void restore(const Snapshot& snapshot, const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : snapshot) {
+    if (bytes == kDirectoryMarker) {
+      fs::create_directories(folder / name);
+      continue;
+    }
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("écriture impossible : " + (folder / name).string());
+  }
+}
+
 Verdict injectOnce(const Tools& tools, const Reference& reference, const Injection& injection,
                    const fs::path& work, long* callsMade) {
   const fs::path folder = work / "donnees";
   fs::remove_all(folder);
   fs::remove(work / "shim-trace.txt");
-  runDriver(tools, {"prepare", reference.action, folder.string()}, folder, work, nullptr);
+  restore(reference.prepared, folder);
   RunOutcome outcome =
       runDriver(tools, {"run", reference.action, folder.string()}, folder, work, &injection);
   if (callsMade != nullptr) *callsMade = lineCount(work / "shim-trace.txt");

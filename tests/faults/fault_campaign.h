@@ -62,8 +62,9 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
 // The reference folders and call counts of one action.
 struct Reference {
   std::string action;
-  Snapshot before;  // after a start alone
-  Snapshot after;   // after the action and a start
+  Snapshot prepared;  // the folder the action starts from, as the driver prepares it
+  Snapshot before;    // after a start alone
+  Snapshot after;     // after the action and a start
   std::map<std::string, long> counts;
 };
 // Throws std::runtime_error when the fault-free run does not end "ok".
@@ -92,7 +93,10 @@ struct Verdict {
 // with `outcome`.
 Verdict judge(const Reference& reference, const Snapshot& found, const RunOutcome& outcome);
 
-// Prepares a fresh folder in `workDirectory`, runs the action with
+// Writes the files and folders of `snapshot` into `folder`, which must not exist.
+void restore(const Snapshot& snapshot, const std::filesystem::path& folder);
+
+// Restores the prepared folder in `workDirectory`, runs the action with
 // `injection`, runs a start, and judges the folder. `callsMade`, when given,
 // receives how many counted calls the action made before it ended.
 Verdict injectOnce(const Tools& tools, const Reference& reference, const Injection& injection,

@@ -26,7 +26,7 @@
 #include "console/keys.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 
 namespace {
 
