@@ -1,8 +1,10 @@
 // The five account names: typed, saved in compte.dat and loaded back.
+#include "bankbook/account_names.h"
+
 #include "bankbook/storable_text.h"
 #include "console/cp437.h"
 #include "console/numbers.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -11,10 +13,14 @@ using console::cp437;
 namespace {
 
 constexpr const char* kNamesFile = "compte.dat";
+// UTF-8; each line fits inside the action frame's inner box.
+constexpr const char* kNothingToSaveFirstLine = "Aucun nom de compte saisi ou lu :";
+constexpr const char* kNothingToSaveSecondLine = "compte.dat n'est pas modifié";
 
 }  // namespace
 
-void Application::enterAccountNames() {
+void enterAccountNames(const UiContext& ui, AccountNames& accountNames) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
   accountNames = {};
   for (int n = 1; n <= 5; ++n) {
@@ -28,6 +34,7 @@ void Application::enterAccountNames() {
                           cp437("Entrez un N° ou Nom de compte :  "), false);
     screen.clear();
   }
+  accountNames.known = true;
   for (int n = 1; n <= 5; ++n) {
     screen.moveTo(2 + n, 3);
     screen.write(console::formatNumber(n));
@@ -39,7 +46,16 @@ void Application::enterAccountNames() {
   WaitBanner(con);
 }
 
-void Application::saveAccountNames() {
+void saveAccountNames(const UiContext& ui, const AccountNames& accountNames) {
+  console::Console& con = ui.con;
+  if (!accountNames.known) {
+    // Nothing to save: the file keeps the names it holds, and the user is told
+    // why nothing was written before going back to the menu.
+    PrintCentred(con.screen, 12, cp437(kNothingToSaveFirstLine));
+    PrintCentred(con.screen, 13, cp437(kNothingToSaveSecondLine));
+    WaitBanner(con);
+    return;
+  }
   console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Output);
   for (const std::string& name : accountNames.names) {
     file.writeTextItem(name);
@@ -48,11 +64,12 @@ void Application::saveAccountNames() {
   file.close();
 }
 
-void Application::loadAccountNames() {
+void loadAccountNames(console::Console& con, AccountNames& accountNames) {
   accountNames = {};
   console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Input);
   for (std::string& name : accountNames.names) file.readItem(name);
   file.close();
+  accountNames.known = true;
 }
 
 }  // namespace tresovia

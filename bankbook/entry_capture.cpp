@@ -1,5 +1,7 @@
 // Entry capture: bank-book entries typed one after the other and appended to
 // the month files cb1.dat to cb12.dat.
+#include "bankbook/entry_capture.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -9,7 +11,7 @@
 #include "console/cp437.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -61,7 +63,7 @@ std::string monthFileName(int month) {
   return "cb" + std::to_string(month) + ".dat";
 }
 
-void Application::appendEntry(const BookEntry& entry, int month) {
+void appendEntry(console::Console& con, const BookEntry& entry, int month) {
   console::Screen& screen = con.screen;
   screen.moveTo(12, 18);
   screen.write("ENREGISTREMENT");
@@ -73,15 +75,17 @@ void Application::appendEntry(const BookEntry& entry, int month) {
   WaitBanner(con);
 }
 
-void Application::captureEntries() {
+void captureEntries(const UiContext& ui, const AccountNames& accountNames, EntryCounter& counter,
+                    BookEntry& currentEntry) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(ui.role(accent), ui.role(panelBack));
   DrawBox(screen, 15, 50, 23, 77);  // accounts
   DrawBox(screen, 15, 4, 23, 30);   // legend
   DrawBox(screen, 3, 4, 14, 77);    // input
   DrawBox(screen, 15, 31, 23, 49);  // amount
 
-  readEntryCounter(true);
+  readEntryCounter(con, counter, true);
   screen.moveTo(2, 1);
   screen.write(cp437("compteur début : "));
   screen.write(console::formatNumber(counter.number));
@@ -112,7 +116,7 @@ void Application::captureEntries() {
   };
 
   while (true) {
-    adjustEntryCounter();
+    adjustEntryCounter(con, counter);
     currentEntry = {};
 
     for (std::size_t k = 0; k < 5; ++k) {
@@ -130,7 +134,7 @@ void Application::captureEntries() {
 
     int month = 0;
     while (true) {
-      nextEntry();
+      nextEntry(counter);
       currentEntry = {};
       screen.setColours(15);
       DrawBox(screen, 3, 24, 12, 40);
@@ -154,7 +158,7 @@ void Application::captureEntries() {
       screen.moveTo(7, 42);
       screen.setColours(10);
       if (!isYes(console::inputText(con, "Autre Saisie O/N :  ", false))) break;
-      appendEntry(currentEntry, month);
+      appendEntry(con, currentEntry, month);
     }
 
     screen.setColours(11);
@@ -178,8 +182,8 @@ void Application::captureEntries() {
     screen.moveTo(22, 6);
     screen.setColours(15);
     screen.write("SAUVE LES DONNEES !!!!!");
-    writeEntryCounter();
-    appendEntry(currentEntry, month);
+    writeEntryCounter(con, counter);
+    appendEntry(con, currentEntry, month);
     return;
   }
 }

@@ -1,8 +1,9 @@
 // The entry counter and its capture-table row, kept in compteur.dat.
+#include "bankbook/entry_counter.h"
+
 #include "console/cp437.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
-#include "shell/application.h"
 
 namespace tresovia {
 
@@ -14,14 +15,14 @@ constexpr const char* kCounterFile = "compteur.dat";
 
 }  // namespace
 
-void Application::readEntryCounter(bool both) {
+void readEntryCounter(console::Console& con, EntryCounter& counter, bool both) {
   console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Input);
   file.readItem(counter.number);
   if (both) file.readItem(counter.row);
   file.close();
 }
 
-void Application::adjustEntryCounter() {
+void adjustEntryCounter(console::Console& con, EntryCounter& counter) {
   console::Screen& screen = con.screen;
   con.speaker.play("mfo4l25efgefdc");
   screen.moveTo(1, 30);
@@ -34,12 +35,12 @@ void Application::adjustEntryCounter() {
   screen.newLine();
 }
 
-void Application::nextEntry() {
+void nextEntry(EntryCounter& counter) {
   counter.number += 1;
   counter.row += 1;
 }
 
-void Application::writeEntryCounter() {
+void writeEntryCounter(console::Console& con, const EntryCounter& counter) {
   console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Output);
   file.writeItem(counter.number);
   file.nextZone();

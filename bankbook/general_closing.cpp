@@ -1,5 +1,7 @@
 // The general closing: the year table from ttg.dat, its totals, and on
 // confirmation the year totals file ttgan.dat.
+#include "bankbook/general_closing.h"
+
 #include <string>
 
 #include "bankbook/month_number.h"
@@ -8,7 +10,7 @@
 #include "console/cp437.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -30,9 +32,10 @@ void writeAmounts(console::Screen& screen, double receipts, double expenses, dou
 
 }  // namespace
 
-void Application::generalClosing() {
+void generalClosing(const UiContext& ui) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(ui.role(accent), ui.role(panelBack));
   DrawBox(screen, 3, 1, 24, 80);
   DrawBox(screen, 3, 1, 5, 80);
   screen.moveTo(4, 3);

@@ -1,11 +1,12 @@
 // Month closing: each month's totals kept in its totals file, and copied to
 // the year file ttg.dat on request.
+#include "bankbook/month_closing.h"
+
 #include <stdexcept>
 #include <string>
 
 #include "bankbook/month_number.h"
-#include "bankbook/month_totals.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -40,7 +41,7 @@ MonthTotals readMonthTotalsLine(console::RecordFile& file) {
   return totals;
 }
 
-void Application::saveMonthTotals(const MonthTotals& totals) {
+void saveMonthTotals(console::Console& con, const MonthTotals& totals) {
   std::optional<int> month = wholeMonth(totals.month);
   if (!month) return;
   console::RecordFile& file =
@@ -49,7 +50,7 @@ void Application::saveMonthTotals(const MonthTotals& totals) {
   file.close();
 }
 
-void Application::closeMonth() {
+void closeMonth(console::Console& con, double currentMonth) {
   if (std::optional<int> month = wholeMonth(currentMonth)) {
     console::RecordFile& totalsFile =
         con.files.open(1, monthTotalsFileName(*month), console::FileMode::Input);

@@ -1,15 +1,18 @@
 // The monthly table: one month file listed with signed amounts and totals.
+#include "bankbook/month_table.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
 
 #include "bankbook/book_entry.h"
+#include "bankbook/month_closing.h"
 #include "bankbook/month_number.h"
 #include "console/cp437.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -32,9 +35,10 @@ bool isExpense(std::string_view kind) {
 
 }  // namespace
 
-void Application::showEntryTableHeader() {
+void showEntryTableHeader(const UiContext& ui) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(ui.role(accent), ui.role(panelBack));
   DrawBox(screen, 5, 1, 25, 80);
   DrawBox(screen, 5, 2, 6, 79);
   struct Heading {
@@ -55,9 +59,10 @@ void Application::showEntryTableHeader() {
   WaitBanner(con);
 }
 
-void Application::showMonthTable() {
+void showMonthTable(console::Console& con, EntryCounter& counter, double& currentMonth,
+                    MonthTotals& monthTotals) {
   console::Screen& screen = con.screen;
-  readEntryCounter(false);
+  readEntryCounter(con, counter, false);
   screen.moveTo(1, 40);
   screen.write("compteur : ");
   screen.write(console::formatNumber(counter.number));
@@ -148,7 +153,7 @@ void Application::showMonthTable() {
   }
   file.close();
 
-  saveMonthTotals(monthTotals);
+  saveMonthTotals(con, monthTotals);
   monthTotals.receipts = 0;
   monthTotals.expenses = 0;
   monthTotals.balance = 0;

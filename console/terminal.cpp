@@ -111,6 +111,9 @@ void Terminal::checkSignals() {
 
 void Terminal::readTty(int timeoutMs) {
   checkSignals();
+  // A lone Escape waiting for the rest of a key must be settled in time.
+  int heldDue = tty_->heldKeysDueInMs();
+  if (heldDue >= 0 && heldDue < timeoutMs) timeoutMs = heldDue;
   struct pollfd waiting {
     tty_->inputFd(), POLLIN, 0
   };
@@ -121,6 +124,7 @@ void Terminal::readTty(int timeoutMs) {
     throw TerminationRequested(SIGHUP);
   }
   TtyInput input = tty_->readKeys(available_);
+  if (input.hangUp) throw TerminationRequested(SIGHUP);
   if (input.breakKey) {
     available_.clear();
     throw BreakRequested();
@@ -130,10 +134,13 @@ void Terminal::readTty(int timeoutMs) {
 void Terminal::showNow() {
   if (!tty_ || screen_ == nullptr) return;
   if (screen_->version() == lastShownVersion_ && !tty_->stale()) return;
-  // A terminal too small for the grid shows a message until it grows.
+  // A terminal too small for the grid shows a message until it grows. Keys
+  // typed meanwhile were aimed at a screen the user could not see: dropped.
+  std::size_t keysBefore = available_.size();
   while (!tty_->present(*screen_)) {
     if (headless_) return;
     readTty(kWaitSliceMs);
+    available_.resize(keysBefore);
   }
   lastShownVersion_ = screen_->version();
   unshownSince_ = -1;

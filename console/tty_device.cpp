@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -50,106 +54,42 @@ void appendCapability(std::string& out, const char* name) {
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) out += value;
 }
 
-std::string scanKey(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
-int altScan(unsigned int letter) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirst[] = {16, 30, 44};
-  char lower = static_cast<char>(letter | 0x20);
-  for (int r = 0; r < 3; ++r) {
-    auto pos = kRows[r].find(lower);
-    if (pos != std::string_view::npos) return kFirst[r] + static_cast<int>(pos);
-  }
-  return -1;
-}
-
-int functionKeyScan(int n) {
-  if (n >= 1 && n <= 10) return 58 + n;
-  if (n == 11) return 133;
-  if (n == 12) return 134;
-  return -1;
-}
-
-int namedKeyScan(const char* name) {
+// The terminal's own key strings, by terminfo name, and the keys they stand
+// for; the names ending in 5 are the Ctrl combinations some descriptions add.
+std::vector<TerminalKeyString> terminalKeyStrings() {
   struct Named {
     const char* name;
-    int scan;
+    const std::string& key;
   };
-  static constexpr Named kNamed[] = {
-      {"kLFT5", 115}, {"kRIT5", 116}, {"kEND5", 117}, {"kNXT5", 118}, {"kHOM5", 119},
-      {"kPRV5", 132}, {"kUP5", 141},  {"kDN5", 145},  {"kIC5", 146},  {"kDC5", 147},
+  using namespace keys;
+  const Named kNamed[] = {
+      {"kcuu1", Up},         {"kcud1", Down},         {"kcub1", Left},
+      {"kcuf1", Right},      {"khome", Home},         {"kend", End},
+      {"kich1", Insert},     {"kdch1", Delete},       {"kpp", PageUp},
+      {"knp", PageDown},     {"kcbt", BackTab},       {"kbs", Backspace},
+      {"kent", Enter},       {"ka1", Home},           {"kc1", End},
+      {"ka3", PageUp},       {"kc3", PageDown},       {"kfnd", Home},
+      {"kslt", End},         {"kLFT5", CtrlLeft},     {"kRIT5", CtrlRight},
+      {"kEND5", CtrlEnd},    {"kNXT5", CtrlPageDown}, {"kHOM5", CtrlHome},
+      {"kPRV5", CtrlPageUp}, {"kUP5", CtrlUp},        {"kDN5", CtrlDown},
+      {"kIC5", CtrlInsert},  {"kDC5", CtrlDelete},
   };
-  if (name == nullptr) return -1;
-  for (const auto& n : kNamed) {
-    if (std::strcmp(n.name, name) == 0) return n.scan;
-  }
-  return -1;
+  std::vector<TerminalKeyString> strings;
+  auto add = [&](const char* name, const std::string& key) {
+    char* value = tigetstr(name);
+    if (value != nullptr && value != reinterpret_cast<char*>(-1)) strings.push_back({value, key});
+  };
+  for (const Named& n : kNamed) add(n.name, n.key);
+  for (int f = 1; f <= 12; ++f) add(("kf" + std::to_string(f)).c_str(), function(f));
+  return strings;
 }
 
-// Key codes of our own for the Ctrl combinations that have no ncurses name.
-constexpr int kOwnKeyBase = KEY_MAX + 1;
-constexpr int kOwnScanCodes[] = {115, 116, 117, 118, 119, 132, 141, 145};
+// The most bytes taken in one read of the keys.
+constexpr std::size_t kLongestBurst = 4096;
 
-// Terminals send some keys in either of two forms (normal or application
-// mode, xterm or rxvt style) whatever their terminal description says; both
-// are accepted so that a key never comes out as loose characters.
-void acceptBothKeyForms() {
-  struct Form {
-    const char* sequence;
-    int key;
-  };
-  static const Form kForms[] = {
-      {"\x1b[A", KEY_UP},
-      {"\x1bOA", KEY_UP},
-      {"\x1b[B", KEY_DOWN},
-      {"\x1bOB", KEY_DOWN},
-      {"\x1b[C", KEY_RIGHT},
-      {"\x1bOC", KEY_RIGHT},
-      {"\x1b[D", KEY_LEFT},
-      {"\x1bOD", KEY_LEFT},
-      {"\x1b[H", KEY_HOME},
-      {"\x1bOH", KEY_HOME},
-      {"\x1b[1~", KEY_HOME},
-      {"\x1b[7~", KEY_HOME},
-      {"\x1b[F", KEY_END},
-      {"\x1bOF", KEY_END},
-      {"\x1b[4~", KEY_END},
-      {"\x1b[8~", KEY_END},
-      {"\x1b[2~", KEY_IC},
-      {"\x1b[3~", KEY_DC},
-      {"\x1b[5~", KEY_PPAGE},
-      {"\x1b[6~", KEY_NPAGE},
-      {"\x1bOP", KEY_F(1)},
-      {"\x1bOQ", KEY_F(2)},
-      {"\x1bOR", KEY_F(3)},
-      {"\x1bOS", KEY_F(4)},
-      {"\x1b[11~", KEY_F(1)},
-      {"\x1b[12~", KEY_F(2)},
-      {"\x1b[13~", KEY_F(3)},
-      {"\x1b[14~", KEY_F(4)},
-      {"\x1b[15~", KEY_F(5)},
-      {"\x1b[17~", KEY_F(6)},
-      {"\x1b[18~", KEY_F(7)},
-      {"\x1b[19~", KEY_F(8)},
-      {"\x1b[20~", KEY_F(9)},
-      {"\x1b[21~", KEY_F(10)},
-      {"\x1b[23~", KEY_F(11)},
-      {"\x1b[24~", KEY_F(12)},
-      {"\x1b[1;5D", kOwnKeyBase + 0},
-      {"\x1b[1;5C", kOwnKeyBase + 1},
-      {"\x1b[1;5F", kOwnKeyBase + 2},
-      {"\x1b[6;5~", kOwnKeyBase + 3},
-      {"\x1b[1;5H", kOwnKeyBase + 4},
-      {"\x1b[5;5~", kOwnKeyBase + 5},
-      {"\x1b[1;5A", kOwnKeyBase + 6},
-      {"\x1b[1;5B", kOwnKeyBase + 7},
-      {"\x1bOd", kOwnKeyBase + 0},
-      {"\x1bOc", kOwnKeyBase + 1},
-      {"\x1b[8^", kOwnKeyBase + 2},
-      {"\x1b[6^", kOwnKeyBase + 3},
-      {"\x1b[7^", kOwnKeyBase + 4},
-  };
-  for (const Form& form : kForms) define_key(form.sequence, form.key);
+std::int64_t steadyMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -172,10 +112,10 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // The keys are read and decoded here, not by ncurses; keypad mode only
+  // asks the terminal for the key strings its description lists.
   keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  set_escdelay(25);
-  acceptBothKeyForms();
+  decoder_ = KeyDecoder(escapeDelayMicros(std::getenv("ESCDELAY")), terminalKeyStrings());
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   curs_set(0);
@@ -324,113 +264,50 @@ void TtyDevice::bell() {
   beep();
 }
 
-void TtyDevice::decode(int status, unsigned int key, std::deque<std::string>& keys,
-                       TtyInput& input) {
-  if (status == KEY_CODE_YES) {
-    switch (key) {
-      case KEY_UP:
-        keys.push_back(scanKey(72));
-        return;
-      case KEY_DOWN:
-        keys.push_back(scanKey(80));
-        return;
-      case KEY_LEFT:
-        keys.push_back(scanKey(75));
-        return;
-      case KEY_RIGHT:
-        keys.push_back(scanKey(77));
-        return;
-      case KEY_HOME:
-      case KEY_FIND:
-      case KEY_A1:
-        keys.push_back(scanKey(71));
-        return;
-      case KEY_END:
-      case KEY_SELECT:
-      case KEY_C1:
-        keys.push_back(scanKey(79));
-        return;
-      case KEY_PPAGE:
-      case KEY_A3:
-        keys.push_back(scanKey(73));
-        return;
-      case KEY_NPAGE:
-      case KEY_C3:
-        keys.push_back(scanKey(81));
-        return;
-      case KEY_IC:
-        keys.push_back(scanKey(82));
-        return;
-      case KEY_DC:
-        keys.push_back(scanKey(83));
-        return;
-      case KEY_BTAB:
-        keys.push_back(scanKey(15));
-        return;
-      case KEY_BACKSPACE:
-        keys.push_back("\b");
-        return;
-      case KEY_ENTER:
-        keys.push_back("\r");
-        return;
-      case KEY_RESIZE:
-        fullRedraw_ = true;
-        return;
-      default:
-        break;
-    }
-    if (key >= static_cast<unsigned>(KEY_F(1)) && key <= static_cast<unsigned>(KEY_F(12))) {
-      keys.push_back(scanKey(functionKeyScan(static_cast<int>(key) - KEY_F0)));
-      return;
-    }
-    int own = static_cast<int>(key) - kOwnKeyBase;
-    if (own >= 0 && own < static_cast<int>(std::size(kOwnScanCodes))) {
-      keys.push_back(scanKey(kOwnScanCodes[own]));
-      return;
-    }
-    int scan = namedKeyScan(keyname(static_cast<int>(key)));
-    if (scan >= 0) keys.push_back(scanKey(scan));
-    return;
-  }
-  if (key == 3) {
-    input.breakKey = true;
-    return;
-  }
-  if (key == 27) {
-    wint_t next;
-    int st = wget_wch(stdscr, &next);
-    if (st == OK && next < 128 && altScan(next) >= 0 &&
-        ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
-      keys.push_back(scanKey(altScan(next)));
-      return;
-    }
-    keys.push_back("\x1b");
-    if (st != ERR) decode(st, next, keys, input);
-    return;
-  }
-  if (key == 10 || key == 13) {
-    keys.push_back("\r");
-    return;
-  }
-  if (key == 127 || key == 8) {
-    keys.push_back("\b");
-    return;
-  }
-  int code = unicodeToCp437(static_cast<char32_t>(key));
-  if (code > 0) keys.push_back(std::string(1, static_cast<char>(code)));
-}
-
 TtyInput TtyDevice::readKeys(std::deque<std::string>& keys) {
   TtyInput input;
   if (!interactive_) return input;
-  set_term(screen_);
-  wint_t key;
-  int status;
-  while ((status = wget_wch(stdscr, &key)) != ERR) {
-    decode(status, key, keys, input);
-    if (input.breakKey) break;
+  std::string bytes;
+  char buffer[512];
+  // Everything waiting, but not without end should the input never pause.
+  while (bytes.size() < kLongestBurst) {
+    struct pollfd waiting {
+      inFd_, POLLIN, 0
+    };
+    if (::poll(&waiting, 1, 0) <= 0) break;
+    if (!(waiting.revents & POLLIN)) {
+      input.hangUp = (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+      break;
+    }
+    ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    // End of file, or an error other than an interruption: the terminal is gone.
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) input.hangUp = true;
+    break;
+  }
+  DecodedKeys decoded = decoder_.decode(bytes, steadyMicros());
+  heldUntilMicros_ = decoded.waitUntil;
+  for (std::string& key : decoded.keys) decodedAhead_.push_back(std::move(key));
+  // Ctrl+C is the break: the keys after it wait for the next read.
+  while (!decodedAhead_.empty()) {
+    std::string key = std::move(decodedAhead_.front());
+    decodedAhead_.pop_front();
+    if (key == keys::CtrlC) {
+      input.breakKey = true;
+      break;
+    }
+    keys.push_back(std::move(key));
   }
   return input;
+}
+
+int TtyDevice::heldKeysDueInMs() const {
+  if (!heldUntilMicros_) return -1;
+  std::int64_t left = *heldUntilMicros_ - steadyMicros();
+  return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
 }
 
 }  // namespace console

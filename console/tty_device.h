@@ -1,12 +1,15 @@
-// The real terminal through ncursesw: shows the screen model with the
-// terminal's own colours and glyphs, and decodes its key sequences into the
-// keys of a PC keyboard.
+// The real terminal: shows the screen model through ncursesw with the
+// terminal's own colours and glyphs, and reads its input itself, decoded into
+// the keys of a PC keyboard by the key decoder.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
+#include "console/key_decoder.h"
 #include "console/screen.h"
 
 struct screen;  // ncurses' SCREEN
@@ -34,8 +37,14 @@ class TtyDevice {
   // instead, while the terminal is smaller than 80 x 25.
   bool present(const Screen& screen);
 
-  // Appends every key waiting on the terminal to `keys`, decoded.
+  // Reads the bytes waiting on the terminal without blocking and appends the
+  // keys they complete to `keys`, up to a Ctrl+C (reported as the break; the
+  // keys after it come with the next read).
   TtyInput readKeys(std::deque<std::string>& keys);
+  // -1, or the milliseconds after which the bytes held as the possible start
+  // of a key (a lone Escape...) are read as they are: readKeys must be called
+  // again then.
+  int heldKeysDueInMs() const;
 
   // True when the terminal must be painted again although the screen did not
   // change: after a resize, or while it is too small.
@@ -50,7 +59,6 @@ class TtyDevice {
   void setUpColours();
   // Takes the terminal's current size when it changed without a resize key.
   void followSize();
-  void decode(int status, unsigned int key, std::deque<std::string>& keys, TtyInput& input);
 
   int inFd_;
   int outFd_;
@@ -64,6 +72,9 @@ class TtyDevice {
   FILE* out_ = nullptr;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
   int cursorState_ = -1;
+  KeyDecoder decoder_;
+  std::optional<std::int64_t> heldUntilMicros_;
+  std::deque<std::string> decodedAhead_;
 };
 
 }  // namespace console

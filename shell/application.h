@@ -90,7 +90,9 @@ class Application {
   // accountNames) and shows them until a key. Does not save them.
   void enterAccountNames();
   // Menu item 2: rewrites compte.dat with the five names held in memory, one
-  // per line (a name that would not read back whole is quoted).
+  // per line (a name that would not read back whole is quoted). When no name
+  // was typed or read in this run, writes nothing: a two-line message centred
+  // on rows 12 and 13 of the action frame, then the wait banner.
   void saveAccountNames();
   // Empties accountNames and reads the five names from compte.dat; the file
   // must hold five fields (InputPastEnd otherwise, FileNotFound when missing).

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "bankbook/general_closing.h"
+#include "bankbook/month_closing.h"
 #include "console/run_time_error.h"
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -20,46 +22,43 @@ const std::string kMay = " 5 " + std::string(11, ' ') + " 100 " + std::string(9,
 // The blanks between two amounts of the year table (columns 34 to 39, 49 to 54).
 const std::string kGap(6, ' ');
 
-class Closing : public ::testing::Test {
+class Closing : public ::testing::Test, public testing_support::HeadlessRun {
  protected:
-  Closing() : con(t, dir.path()), app(con) {
+  Closing() {
     dir.write("ttg.dat", "");
     dir.write("ttgan.dat", "");
     for (int m = 1; m <= 12; ++m) dir.write("tt" + std::to_string(m) + ".dat", "");
-    tresovia::ActionFrame(con, app.colours);
+    tresovia::ActionFrame(con, colours);
   }
   void closeMonth() {
-    t.type(" ");
-    app.closeMonth();
+    terminal.type(" ");
+    tresovia::closeMonth(con, currentMonth);
   }
   // Runs the general closing with `answer` at the question.
   void generalClosing(const std::string& answer) {
-    t.type(" ");
-    t.typeLine(answer);
-    t.type(" ");
-    app.generalClosing();
+    terminal.type(" ");
+    terminal.typeLine(answer);
+    terminal.type(" ");
+    tresovia::generalClosing(ui());
   }
 
-  testing_support::TempDir dir;
-  console::Terminal t;
-  console::Console con;
-  tresovia::Application app;
+  double currentMonth = 0;
 };
 
 TEST_F(Closing, BeforeAnyMonthlyTableNothingIsWritten) {
   closeMonth();
   EXPECT_EQ(dir.read("ttg.dat"), "");
-  EXPECT_EQ(t.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
 
 TEST_F(Closing, AMonthClosedTwiceGivesTwoIdenticalLines) {
-  app.saveMonthTotals({3, 1500, 250.5, 1249.5});
+  tresovia::saveMonthTotals(con, {3, 1500, 250.5, 1249.5});
   EXPECT_EQ(dir.read("tt3.dat"), kMarch);
   EXPECT_EQ(dir.read("tt3.dat")[1], '3');
   EXPECT_EQ(dir.read("tt3.dat")[15], '1');
   EXPECT_EQ(dir.read("tt3.dat")[29], '2');
   EXPECT_EQ(dir.read("tt3.dat")[43], '1');
-  app.currentMonth = 3;
+  currentMonth = 3;
   closeMonth();
   closeMonth();
   EXPECT_EQ(dir.read("ttg.dat"), kMarch + kMarch);
@@ -68,25 +67,25 @@ TEST_F(Closing, AMonthClosedTwiceGivesTwoIdenticalLines) {
 TEST_F(Closing, DecemberAndTheMonthLastShownAreClosed) {
   const std::string december = " 12 " + std::string(10, ' ') + " 0 " + std::string(11, ' ') +
                                " 0 " + std::string(11, ' ') + " 0 \r\n";
-  app.saveMonthTotals({12, 0, 0, 0});
-  app.saveMonthTotals({4, 100, 30, 70});
-  app.currentMonth = 12;
+  tresovia::saveMonthTotals(con, {12, 0, 0, 0});
+  tresovia::saveMonthTotals(con, {4, 100, 30, 70});
+  currentMonth = 12;
   closeMonth();
-  app.currentMonth = 4;
+  currentMonth = 4;
   closeMonth();
   EXPECT_EQ(dir.read("ttg.dat"), december + dir.read("tt4.dat"));
 }
 
 TEST_F(Closing, TotalsOfAMonthThatIsNoneAreNotSaved) {
-  for (double month : {0.0, 13.0, 2.5}) app.saveMonthTotals({month, 1, 2, 3});
+  for (double month : {0.0, 13.0, 2.5}) tresovia::saveMonthTotals(con, {month, 1, 2, 3});
   for (int m = 1; m <= 12; ++m) EXPECT_EQ(dir.read("tt" + std::to_string(m) + ".dat"), "");
   EXPECT_FALSE(dir.exists("tt0.dat"));
 }
 
 TEST_F(Closing, AnEmptyTotalsFileIsAFileError) {
-  app.currentMonth = 6;
+  currentMonth = 6;
   try {
-    app.closeMonth();
+    tresovia::closeMonth(con, currentMonth);
     FAIL();
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
@@ -112,7 +111,7 @@ TEST_F(Closing, TheYearTablePlacesEachLineOnItsMonthRowAndTotalsThem) {
   EXPECT_EQ(s.textAt(2, 2, 18), "Est-ce correct :? ");
   EXPECT_EQ(dir.read("ttgan.dat"),
             " 1700 " + std::string(8, ' ') + " 310.5 " + std::string(7, ' ') + " 1389.5 \r\n");
-  EXPECT_EQ(app.currentMonth, 0);
+  EXPECT_EQ(currentMonth, 0);
 }
 
 TEST_F(Closing, OnlyNoAndTheEmptyAnswerRefuse) {
@@ -163,9 +162,9 @@ TEST_F(Closing, ALineThatNamesNoMonthCountsButHasNoRow) {
 
 TEST_F(Closing, AMissingYearFileIsAFileError) {
   std::filesystem::remove(dir.path() / "ttg.dat");
-  t.type(" ");
+  terminal.type(" ");
   try {
-    app.generalClosing();
+    tresovia::generalClosing(ui());
     FAIL();
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);

@@ -1,5 +1,7 @@
 // Entry capture: the dialogue, the month files it appends to and the counter
 // it writes back.
+#include "bankbook/entry_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,8 @@
 #include "bankbook/storable_text.h"
 #include "console/cp437.h"
 #include "console/run_time_error.h"
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -20,46 +22,61 @@ struct Typed {
   std::string account, label, cheque, amount, kind, date, month;
 };
 
-class EntryCapture : public ::testing::Test {
+// A capture on a console of its own, as a run that has loaded no account names.
+struct FreshCapture {
+  explicit FreshCapture(console::Console& c) : con(c) {}
+
+  console::Console& con;
+  tresovia::ColourTable colours = testing_support::builtInColours();
+  tresovia::AccountNames accountNames;
+  tresovia::EntryCounter counter;
+  tresovia::BookEntry currentEntry;
+
+  void captureEntries() {
+    tresovia::captureEntries({con, colours}, accountNames, counter, currentEntry);
+  }
+  int role(int r) const { return colours.roleColour(r); }
+};
+
+class EntryCapture : public ::testing::Test, public testing_support::HeadlessRun {
  protected:
-  EntryCapture() : con(t, dir.path()), app(con) {
+  EntryCapture() {
     dir.write("compteur.dat", " 57           12 \r\n");
-    app.accountNames.names = {"BNP 123", "Caisse", "CCP", "", "Livret"};
+    accountNames.names = {"BNP 123", "Caisse", "CCP", "", "Livret"};
   }
 
   // Types the six fields and the month of one entry.
   void typeEntry(const Typed& e) {
     for (const std::string* field :
          {&e.account, &e.label, &e.cheque, &e.amount, &e.kind, &e.date, &e.month})
-      t.typeLine(*field);
+      terminal.typeLine(*field);
   }
   // "o" at "Autre Saisie": the entry is appended, the banner takes a key.
   void anotherEntry() {
-    t.typeLine("o");
-    t.type(" ");
+    terminal.typeLine("o");
+    terminal.type(" ");
   }
   // Any other answer, then "o" at the check: saved, the banner takes a key.
   void lastEntryConfirmed() {
-    t.typeLine("n");
-    t.typeLine("o");
-    t.type(" ");
+    terminal.typeLine("n");
+    terminal.typeLine("o");
+    terminal.type(" ");
   }
 
-  testing_support::TempDir dir;
-  console::Terminal t;
-  console::Console con;
-  tresovia::Application app;
+  tresovia::AccountNames accountNames;
+  tresovia::EntryCounter counter;
+  tresovia::BookEntry currentEntry;
 };
 
 TEST_F(EntryCapture, ThreeEntriesAreAppendedInOrderAndTheCounterSaved) {
-  t.typeLine("20");
+  terminal.typeLine("20");
   typeEntry({"1", "Loyer", "1001", "450", "D", "01/05", "5"});
   anotherEntry();
   typeEntry({"2", "Salaire", "", "1800.5", "R", "02/05", "5"});
   anotherEntry();
   typeEntry({"1", "EDF", "1002", "62.30", "d", "03/05", "5"});
   lastEntryConfirmed();
-  app.captureEntries();
+  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
 
   EXPECT_EQ(dir.read("cb5.dat"),
             "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n"
@@ -69,14 +86,15 @@ TEST_F(EntryCapture, ThreeEntriesAreAppendedInOrderAndTheCounterSaved) {
   EXPECT_EQ(con.screen.textAt(20, 6, 18), "Compteur sortie 23");
   EXPECT_EQ(con.screen.textAt(22, 6, 23), "SAUVE LES DONNEES !!!!!");
   EXPECT_EQ(con.screen.cell(22, 6).fg, 15);
-  EXPECT_EQ(t.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
 
 TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
-  t.typeLine("0");
+  terminal.typeLine("0");
   typeEntry({"2", "Essence", "77", "40", "D", "04/05", "5"});
-  t.typeLine("n");
-  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);  // waiting at the check
+  terminal.typeLine("n");
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);  // waiting at the check
 
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(2, 1, 20), "compteur début :  0 ");
@@ -101,10 +119,11 @@ TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
 }
 
 TEST_F(EntryCapture, TheCounterReadStandsInItsBoxesWhileTheCorrectionWaits) {
-  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);  // at the correction prompt
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);  // at the correction prompt
   const console::Screen& s = con.screen;
-  const std::string panel = std::to_string(app.role(tresovia::accent)) + "/" +
-                            std::to_string(app.role(tresovia::panelBack));
+  const std::string panel =
+      std::to_string(role(tresovia::accent)) + "/" + std::to_string(role(tresovia::panelBack));
   struct Box {
     int top, left, bottom, right;
   };
@@ -120,23 +139,24 @@ TEST_F(EntryCapture, TheCounterReadStandsInItsBoxesWhileTheCorrectionWaits) {
   EXPECT_EQ(testing_support::coloursOf(s, 2, 1, 21), panel);
   EXPECT_EQ(s.textAt(1, 30, 29), "Ajustement compteur fichier  ");
   EXPECT_EQ(testing_support::coloursOf(s, 1, 30, 29),
-            "15/" + std::to_string(app.role(tresovia::panelBack)));
+            "15/" + std::to_string(role(tresovia::panelBack)));
   std::vector<int> heard;
   for (const console::Note& n : con.speaker.lastTune()) heard.push_back(n.frequencyHz);
   EXPECT_EQ(heard, (std::vector<int>{1319, 1397, 1568, 1319, 1397, 1175, 1047}));
 }
 
 TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) {
-  const std::string panel = std::to_string(app.role(tresovia::accent)) + "/" +
-                            std::to_string(app.role(tresovia::panelBack));
-  t.typeLine("0");
+  const std::string panel =
+      std::to_string(role(tresovia::accent)) + "/" + std::to_string(role(tresovia::panelBack));
+  terminal.typeLine("0");
   typeEntry({"1", "Loyer", "1001", "450", "D", "01/05", "5"});
-  t.typeLine("o");
-  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);  // on the banner of the append
+  terminal.typeLine("o");
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);  // on the banner of the append
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(12, 18, 14), "ENREGISTREMENT");
   EXPECT_EQ(testing_support::coloursOf(s, 12, 18, 14),
-            "10/" + std::to_string(app.role(tresovia::panelBack)))
+            "10/" + std::to_string(role(tresovia::panelBack)))
       << "in the colours of the question just answered";
   EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n");
 
@@ -144,7 +164,7 @@ TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) 
   d.write("compteur.dat", " 57           12 \r\n");
   console::Terminal term;
   console::Console c2(term, d.path());
-  tresovia::Application a(c2);
+  FreshCapture a{c2};
   for (const char* key : {"0", "1", "Loyer", "1001", "450", "D", "01/05", "5", "o"})
     term.typeLine(key);
   term.type(" ");
@@ -176,7 +196,7 @@ TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {
     d.write("compteur.dat", " 1  1 \r\n");
     console::Terminal term;
     console::Console c2(term, d.path());
-    tresovia::Application a(c2);
+    FreshCapture a{c2};
     for (const char* key : {"0", c.account.c_str(), "l", "", "987", "r", "", "3", "n"})
       term.typeLine(key);
     EXPECT_THROW(a.captureEntries(), console::KeysExhausted);
@@ -187,30 +207,31 @@ TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {
 }
 
 TEST_F(EntryCapture, NoAtTheCheckDropsTheEntryAndAsksTheCounterAgain) {
-  t.typeLine("0");
+  terminal.typeLine("0");
   typeEntry({"1", "Erreur", "", "10", "D", "", "5"});
-  t.typeLine("n");
-  t.typeLine("n");  // the last entry is wrong
-  t.typeLine("0");  // the counter is corrected again: the retyped entry is number 1 again
+  terminal.typeLine("n");
+  terminal.typeLine("n");  // the last entry is wrong
+  terminal.typeLine("0");  // the counter is corrected again: the retyped entry is number 1 again
   typeEntry({"1", "Correct", "", "10", "D", "", "5"});
-  t.typeLine("");
-  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);
+  terminal.typeLine("");
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);
 
   EXPECT_FALSE(dir.exists("cb5.dat"));
   EXPECT_EQ(dir.read("compteur.dat"), " 57           12 \r\n");
   EXPECT_EQ(con.screen.textAt(2, 50, 20), "compteur en cours 1 ");
-  EXPECT_EQ(app.counter.row, 14) << "the dropped entry keeps its row";
+  EXPECT_EQ(counter.row, 14) << "the dropped entry keeps its row";
 }
 
 TEST_F(EntryCapture, MonthsAsTypedChooseTheirFile) {
-  t.typeLine("0");
+  terminal.typeLine("0");
   typeEntry({"1", "a", "", "1", "r", "", "05"});
   anotherEntry();
   typeEntry({"1", "b", "", "2", "r", "", "12"});
   anotherEntry();
   typeEntry({"1", "c", "", "3", "r", "", "5.0"});
   lastEntryConfirmed();
-  app.captureEntries();
+  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
 
   EXPECT_EQ(dir.read("cb5.dat"),
             "\"1\",\"a\",\"\",\"1\",\"r\",\"\"\r\n\"1\",\"c\",\"\",\"3\",\"r\",\"\"\r\n");
@@ -218,10 +239,11 @@ TEST_F(EntryCapture, MonthsAsTypedChooseTheirFile) {
 }
 
 TEST_F(EntryCapture, AMonthThatNamesNoMonthIsAskedAgain) {
-  t.typeLine("0");
-  for (const char* key : {"1", "a", "", "1", "r", ""}) t.typeLine(key);
-  t.typeLine("13");
-  EXPECT_THROW(app.captureEntries(), console::KeysExhausted);
+  terminal.typeLine("0");
+  for (const char* key : {"1", "a", "", "1", "r", ""}) terminal.typeLine(key);
+  terminal.typeLine("13");
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);
   EXPECT_EQ(
       con.screen.textAt(13, 6, 58),
       console::cp437ToUtf8(cp437("Le mois doit être un nombre entier de 1 à 12 : recommencez")));
@@ -232,7 +254,7 @@ TEST_F(EntryCapture, AMonthThatNamesNoMonthIsAskedAgain) {
   d.write("compteur.dat", " 1  1 \r\n");
   console::Terminal term;
   console::Console c2(term, d.path());
-  tresovia::Application a(c2);
+  FreshCapture a{c2};
   term.typeLine("0");
   for (const char* key : {"1", "a", "", "1", "r", "", "0", "2.5", "-3", "1E400", "3"})
     term.typeLine(key);
@@ -246,23 +268,23 @@ TEST_F(EntryCapture, AMonthThatNamesNoMonthIsAskedAgain) {
 }
 
 TEST_F(EntryCapture, FractionalAndZeroCountersCountOnFromTheCorrection) {
-  t.typeLine("10.5");
+  terminal.typeLine("10.5");
   typeEntry({"1", "a", "", "1", "r", "", "1"});
   anotherEntry();
   typeEntry({"1", "b", "", "1", "r", "", "1"});
-  t.typeLine("");
-  t.typeLine("O");
-  t.type(" ");
-  app.captureEntries();
+  terminal.typeLine("");
+  terminal.typeLine("O");
+  terminal.type(" ");
+  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
   EXPECT_EQ(dir.read("compteur.dat"), " 12.5 " + std::string(8, ' ') + " 14 \r\n");
   EXPECT_EQ(con.screen.textAt(20, 6, 20), "Compteur sortie 12.5");
 }
 
 TEST_F(EntryCapture, TextsWithCommasAndBlanksReadBackAsTyped) {
-  t.typeLine("0");
+  terminal.typeLine("0");
   typeEntry({"1", "\"Loyer, mars\"", "\"  12 \"", "100", "R", "\"1,5\"", "3"});
   lastEntryConfirmed();
-  app.captureEntries();
+  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
   EXPECT_EQ(dir.read("cb3.dat"), "\"1\",\"Loyer, mars\",\"  12 \",\"100\",\"R\",\"1,5\"\r\n");
 
   console::RecordFile& file = con.files.open(1, "cb3.dat", console::FileMode::Input);
@@ -279,7 +301,7 @@ TEST_F(EntryCapture, AFieldThatWouldDamageItsLineIsRefusedAndAskedAgain) {
     d.write("compteur.dat", " 1  1 \r\n");
     console::Terminal term;
     console::Console c2(term, d.path());
-    tresovia::Application a(c2);
+    FreshCapture a{c2};
     term.typeLine("0");
     term.typeLine("1");
     term.typeLine(bad);  // the label
@@ -294,7 +316,7 @@ TEST_F(EntryCapture, AFieldThatWouldDamageItsLineIsRefusedAndAskedAgain) {
     d2.write("compteur.dat", " 1  1 \r\n");
     console::Terminal term2;
     console::Console c3(term2, d2.path());
-    tresovia::Application a2(c3);
+    FreshCapture a2{c3};
     for (const std::string& key :
          {std::string("0"), std::string("1"), bad, std::string("Dupont fils"), std::string(""),
           std::string("5"), std::string("d"), std::string(""), std::string("4"), std::string("n"),
@@ -310,30 +332,30 @@ TEST_F(EntryCapture, AFieldThatWouldDamageItsLineIsRefusedAndAskedAgain) {
 // The largest double typed as the counter is saved in a form that the next
 // capture reads back as a number, not as an overflow.
 TEST_F(EntryCapture, TheLargestCounterIsSavedInAFormTheNextCaptureReads) {
-  t.typeLine("1.7976931348623157E308");
+  terminal.typeLine("1.7976931348623157E308");
   typeEntry({"1", "a", "", "1", "r", "", "5"});
   lastEntryConfirmed();
-  app.captureEntries();
+  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
   EXPECT_EQ(dir.read("compteur.dat"),
             " 1.797693134862315D+308 " + std::string(4, ' ') + " 13 \r\n");
 
   console::Terminal next;
   console::Console c2(next, dir.path());
-  tresovia::Application a2(c2);
+  FreshCapture a2{c2};
   EXPECT_THROW(a2.captureEntries(), console::KeysExhausted);  // at the correction prompt
   EXPECT_EQ(c2.screen.textAt(2, 1, 41), "compteur début :  1.797693134862315D+308 ");
 }
 
 TEST_F(EntryCapture, TheBookGoesOnPastRowFiveHundred) {
   dir.write("compteur.dat", " 499          499 \r\n");
-  t.typeLine("499");
+  terminal.typeLine("499");
   for (int i = 0; i < 2; ++i) {
     typeEntry({"1", "a", "", "1", "r", "", "6"});
     anotherEntry();
   }
   typeEntry({"1", "c", "", "1", "r", "", "6"});
   lastEntryConfirmed();
-  app.captureEntries();
+  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
   EXPECT_EQ(dir.read("compteur.dat"), " 502 " + std::string(9, ' ') + " 502 \r\n");
   const std::string book = dir.read("cb6.dat");
   EXPECT_EQ(std::count(book.begin(), book.end(), '\n'), 3);

@@ -1,13 +1,15 @@
 // The monthly table: the listing with signed amounts, the totals and the
 // totals file it saves.
+#include "bankbook/month_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/run_time_error.h"
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -17,26 +19,25 @@ std::string entryLine(const std::string& account, const std::string& label,
          "\",\"01/03\"\r\n";
 }
 
-class MonthTable : public ::testing::Test {
+class MonthTable : public ::testing::Test, public testing_support::HeadlessRun {
  protected:
-  MonthTable() : con(t, dir.path()), app(con) {
+  MonthTable() {
     dir.write("compteur.dat", " 57           12 \r\n");
     for (int m = 1; m <= 12; ++m) dir.write("cb" + std::to_string(m) + ".dat", "");
   }
   // Header banner, the month answer(s), the closing banner.
   void show(std::initializer_list<const char*> answers) {
-    t.type(" ");
-    for (const char* a : answers) t.typeLine(a);
-    t.type(" ");
-    tresovia::ActionFrame(con, app.colours);
-    app.showEntryTableHeader();
-    app.showMonthTable();
+    terminal.type(" ");
+    for (const char* a : answers) terminal.typeLine(a);
+    terminal.type(" ");
+    tresovia::ActionFrame(con, colours);
+    tresovia::showEntryTableHeader(ui());
+    tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
   }
 
-  testing_support::TempDir dir;
-  console::Terminal t;
-  console::Console con;
-  tresovia::Application app;
+  tresovia::EntryCounter counter;
+  double currentMonth = 0;
+  tresovia::MonthTotals monthTotals;
 };
 
 TEST_F(MonthTable, ReceiptsAndExpensesAreSignedTotalledAndSaved) {
@@ -71,15 +72,15 @@ TEST_F(MonthTable, ReceiptsAndExpensesAreSignedTotalledAndSaved) {
 
   EXPECT_EQ(dir.read("tt3.dat"), " 3 " + std::string(11, ' ') + " 150.5 " + std::string(7, ' ') +
                                      " 30 " + std::string(10, ' ') + " 120.5 \r\n");
-  EXPECT_EQ(app.currentMonth, 3);
-  EXPECT_EQ(app.monthTotals.receipts, 0);
-  EXPECT_EQ(app.monthTotals.balance, 0);
+  EXPECT_EQ(currentMonth, 3);
+  EXPECT_EQ(monthTotals.receipts, 0);
+  EXPECT_EQ(monthTotals.balance, 0);
 }
 
 TEST_F(MonthTable, TheHeaderFramesTheColumnHeadingsInThePanelColours) {
-  t.type(" ");
-  tresovia::ActionFrame(con, app.colours);
-  app.showEntryTableHeader();
+  terminal.type(" ");
+  tresovia::ActionFrame(con, colours);
+  tresovia::showEntryTableHeader(ui());
   const console::Screen& s = con.screen;
   struct Heading {
     int column;
@@ -101,8 +102,8 @@ TEST_F(MonthTable, TheHeaderFramesTheColumnHeadingsInThePanelColours) {
   EXPECT_EQ(s.textAt(25, 1, 1), "╚");
   EXPECT_EQ(s.textAt(25, 80, 1), "╝");
   EXPECT_EQ(s.textAt(7, 2, 78), std::string(78, ' '));
-  const std::string panel = std::to_string(app.role(tresovia::accent)) + "/" +
-                            std::to_string(app.role(tresovia::panelBack));
+  const std::string panel =
+      std::to_string(role(tresovia::accent)) + "/" + std::to_string(role(tresovia::panelBack));
   EXPECT_EQ(testing_support::coloursOf(s, 5, 1, 80), panel);
   EXPECT_EQ(testing_support::coloursOf(s, 25, 1, 80), panel);
   EXPECT_EQ(s.foreground(), 11);
@@ -135,16 +136,16 @@ TEST_F(MonthTable, AnEmptyMonthShowsTheDoubleLineAndZeros) {
 TEST_F(MonthTable, AnswersThatNameNoMonthAreAskedAgain) {
   dir.write("cb2.dat", entryLine("1", "a", "4", "r"));
   const std::int64_t bells = con.speaker.beeps();
-  t.type(" ");
+  terminal.type(" ");
   for (const char* answer : {"0", "13", "2.5"}) {
-    t.typeLine(answer);
-    t.type(" ");  // the banner after a refused month
+    terminal.typeLine(answer);
+    terminal.type(" ");  // the banner after a refused month
   }
-  t.typeLine("2");
-  t.type(" ");
-  tresovia::ActionFrame(con, app.colours);
-  app.showEntryTableHeader();
-  app.showMonthTable();
+  terminal.typeLine("2");
+  terminal.type(" ");
+  tresovia::ActionFrame(con, colours);
+  tresovia::showEntryTableHeader(ui());
+  tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
   EXPECT_EQ(con.screen.textAt(2, 1, 7), "FEVRIER");
   EXPECT_EQ(con.speaker.lastTune().empty(), false);
   EXPECT_GE(con.speaker.beeps() - bells, 3 + 3) << "a banner cycle and the bell for each refusal";
@@ -166,11 +167,11 @@ TEST_F(MonthTable, TheSameMonthShownTwiceGivesTheSameTotals) {
 
 TEST_F(MonthTable, AMissingMonthFileIsAFileError) {
   std::filesystem::remove(dir.path() / "cb4.dat");
-  t.type(" ");
-  t.typeLine("4");
-  app.showEntryTableHeader();
+  terminal.type(" ");
+  terminal.typeLine("4");
+  tresovia::showEntryTableHeader(ui());
   try {
-    app.showMonthTable();
+    tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
     FAIL() << "no error";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);

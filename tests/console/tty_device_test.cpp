@@ -7,8 +7,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keys.h"
@@ -31,8 +34,24 @@ class PseudoTerminal : public ::testing::Test {
     if (terminal) terminal->close();
     terminal.reset();
     drain();
-    close(master);
+    if (master >= 0) close(master);
     close(slave);
+  }
+  // Opens the terminal again as type `termName`, with ESCDELAY set to
+  // `escDelay` (null: unset).
+  void reopen(const char* termName, const char* escDelay) {
+    con.reset();
+    terminal->close();
+    terminal.reset();
+    drain();
+    if (escDelay != nullptr) {
+      setenv("ESCDELAY", escDelay, 1);
+    } else {
+      unsetenv("ESCDELAY");
+    }
+    terminal = console::Terminal::openTty(slave, slave, termName);
+    unsetenv("ESCDELAY");
+    con = std::make_unique<console::Console>(*terminal);
   }
   // What the program sent to the terminal since the last call.
   std::string drain() {
@@ -45,6 +64,22 @@ class PseudoTerminal : public ::testing::Test {
   }
   void typeBytes(const std::string& bytes) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Every key the program reads until none has come for a while.
+  std::vector<std::string> keysUntilQuiet() {
+    std::vector<std::string> keys;
+    for (int idle = 0; idle < 20;) {
+      std::string key = con->keyboard.poll();
+      drain();
+      if (key.empty()) {
+        ++idle;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      } else {
+        keys.push_back(key);
+        idle = 0;
+      }
+    }
+    return keys;
   }
   std::string nextKey() {
     for (int i = 0; i < 100; ++i) {
@@ -96,6 +131,12 @@ TEST_F(PseudoTerminal, KeySequencesBecomePcKeys) {
       {"tab", "\t", Tab},
       {"letter", "a", "a"},
       {"e acute", "\xc3\xa9", "\x82"},
+      {"shift+tab", "\x1b[Z", BackTab},
+      {"keypad enter", "\x1bOM", Enter},
+      {"ctrl+up", "\x1b[1;5A", CtrlUp},
+      {"ctrl+delete", "\x1b[3;5~", CtrlDelete},
+      {"f5, Linux console", "\x1b[[E", function(5)},
+      {"ctrl+home, rxvt", "\x1b[7^", CtrlHome},
   };
   for (const auto& c : cases) {
     typeBytes(c.bytes);
@@ -106,6 +147,147 @@ TEST_F(PseudoTerminal, KeySequencesBecomePcKeys) {
 TEST_F(PseudoTerminal, ALoneEscapeIsEscape) {
   typeBytes("\x1b");
   EXPECT_EQ(nextKey(), console::keys::Escape);
+}
+
+TEST_F(PseudoTerminal, LatinOneBytesCostNoKeyAfterThem) {
+  typeBytes("caf\xe9 abcdef");
+  std::vector<std::string> expected = {"c", "a", "f", "\x82", " ", "a", "b", "c", "d", "e", "f"};
+  EXPECT_EQ(keysUntilQuiet(), expected);
+}
+
+TEST_F(PseudoTerminal, TheTerminalsOwnKeyStringsAreKeys) {
+  using namespace console::keys;
+  struct Case {
+    const char* term;
+    std::string bytes;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      // Keys only the terminal's description knows.
+      {"vt52",
+       "\x1b"
+       "A\x1bP",
+       {Up, function(1)}},
+      {"linux", "\x1b\t", {BackTab}},
+      // Elsewhere the same bytes are Alt+A and Alt+P.
+      {"xterm-256color",
+       "\x1b"
+       "A\x1bP",
+       {alt('a'), alt('p')}},
+  };
+  for (const Case& c : cases) {
+    reopen(c.term, nullptr);
+    typeBytes(c.bytes);
+    EXPECT_EQ(keysUntilQuiet(), c.keys) << c.term;
+  }
+}
+
+TEST_F(PseudoTerminal, AnArrowSentSlowlyIsAnArrowWithALongerEscapeDelay) {
+  reopen("xterm-256color", "100");
+  using clock = std::chrono::steady_clock;
+  std::vector<std::string> keys;
+  auto last = clock::now();
+  for (char byte : std::string("\x1bOA")) {
+    typeBytes(std::string(1, byte));
+    for (int i = 0; i < 5; ++i) {
+      std::string key = con->keyboard.poll();
+      if (!key.empty()) keys.push_back(key);
+    }
+    auto now = clock::now();
+    if (now - last > std::chrono::milliseconds(90))
+      GTEST_SKIP() << "the machine is too slow to keep 60 ms gaps";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    last = clock::now();
+  }
+  for (std::string key : keysUntilQuiet()) keys.push_back(key);
+  EXPECT_EQ(keys, std::vector<std::string>{console::keys::Up});
+}
+
+TEST_F(PseudoTerminal, WithTheDefaultEscapeDelayBytesSentSlowlyAreKeysOfTheirOwn) {
+  reopen("xterm-256color", nullptr);
+  std::vector<std::string> keys;
+  for (char byte : std::string("\x1bOA")) {
+    typeBytes(std::string(1, byte));
+    for (std::string key : keysUntilQuiet()) keys.push_back(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  std::vector<std::string> expected = {console::keys::Escape, "O", "A"};
+  EXPECT_EQ(keys, expected);
+  // The same bytes in one write are the arrow.
+  typeBytes("\x1bOA");
+  EXPECT_EQ(keysUntilQuiet(), std::vector<std::string>{console::keys::Up});
+}
+
+TEST_F(PseudoTerminal, ALoneEscapeIsSettledWhileTheProgramWaitsForAKey) {
+  // The wait must wake up when the escape delay ends, not at its next look
+  // at the terminal's size.
+  typeBytes("\x1b");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(con->keyboard.waitKey(), console::keys::Escape);
+  auto waited = std::chrono::steady_clock::now() - start;
+  if (waited >= std::chrono::milliseconds(250)) {
+    ADD_FAILURE() << "the Escape waited for the next size check";
+  }
+}
+
+TEST_F(PseudoTerminal, CtrlCDropsTheKeysBeforeItAndLeavesThoseAfter) {
+  typeBytes(
+      "a\x03"
+      "b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_THROW(con->keyboard.poll(), console::BreakRequested);
+  EXPECT_EQ(nextKey(), "b");
+}
+
+TEST_F(PseudoTerminal, AHangUpEndsTheRun) {
+  close(master);
+  master = -1;
+  EXPECT_THROW(con->keyboard.waitKey(), console::TerminationRequested);
+}
+
+TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  auto resize = [&](unsigned short cols, unsigned short rows) {
+    struct winsize size {};
+    size.ws_row = rows;
+    size.ws_col = cols;
+    ioctl(master, TIOCSWINSZ, &size);
+  };
+  resize(60, 20);
+  std::atomic<bool> done{false};
+  std::string seen;
+  std::thread user([&] {
+    using namespace std::chrono;
+    auto deadline = steady_clock::now() + seconds(10);
+    auto waitFor = [&](const std::string& text) {
+      while (seen.find(text) == std::string::npos && steady_clock::now() < deadline) {
+        seen += drain();
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+    };
+    waitFor("trop petit");
+    typeBytes("\r\r");
+    // The program has read them once nothing is left unread on its side.
+    int unread = 1;
+    while (unread > 0 && steady_clock::now() < deadline) {
+      ioctl(slave, FIONREAD, &unread);
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    seen.clear();
+    resize(80, 25);
+    waitFor("ECRAN");
+    typeBytes("x");
+    while (!done && steady_clock::now() < deadline) {
+      drain();
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  });
+  std::string key = con->keyboard.waitKey();
+  done = true;
+  user.join();
+  EXPECT_EQ(key, "x");
 }
 
 TEST_F(PseudoTerminal, CtrlCBreaksTheRun) {

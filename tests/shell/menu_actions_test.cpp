@@ -2,6 +2,10 @@
 // state: which record an item works on, and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "tests/support/application_run.h"
 
@@ -42,6 +46,84 @@ TEST_F(MenuActions, ScheduleItemUsesTheSavedDossier) {
       con.screen.rowText(21),
       "\u2551      -0.14        1434.71         1420.51           14.20        120      0  \u2551")
       << dump(con.screen);
+}
+
+class BankBookMenu : public ::testing::Test, public testing_support::ApplicationRun {};
+
+TEST_F(BankBookMenu, SeparatorsShowOnlyTheWorkScreen) {
+  for (int downs : {5, 7}) {
+    for (int i = 0; i < downs; ++i) terminal.type(console::keys::Down);
+    terminal.type(console::keys::Enter);
+    app.BankBookMenu();
+    EXPECT_EQ(app.subResult, downs + 1);
+    EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+    EXPECT_EQ(con.screen.textAt(7, 17, 3), "╔══");
+  }
+}
+
+TEST_F(BankBookMenu, SaveRightAfterTheStartKeepsTheSavedNames) {
+  const std::string saved = "Banque\r\nCaisse\r\nCCP\r\nLivret\r\nPEA\r\n";
+  dir.write("compte.dat", saved);
+  terminal.type(console::keys::Down);
+  terminal.type(console::keys::Enter);
+  terminal.type(" ");
+  app.BankBookMenu();
+  EXPECT_EQ(app.subResult, 2);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(con.screen.textAt(12, centredColumn(33), 33), "Aucun nom de compte saisi ou lu :");
+  EXPECT_EQ(dir.read("compte.dat"), saved);
+}
+
+TEST_F(BankBookMenu, CaptureLoadsTheSavedNamesNotTheTypedOnes) {
+  dir.write("compte.dat", "Banque\r\nCaisse\r\nCCP\r\nLivret\r\nPEA\r\n");
+  dir.write("compteur.dat", " 1  1 \r\n");
+  terminal.type(console::keys::Enter);
+  for (const char* name : {"n1", "n2", "n3", "n4", "n5"}) terminal.typeLine(name);
+  terminal.type(" ");
+  app.BankBookMenu();
+  terminal.type(console::keys::Down);
+  terminal.type(console::keys::Down);
+  terminal.type(console::keys::Enter);
+  terminal.typeLine("0");
+  EXPECT_THROW(app.BankBookMenu(), console::KeysExhausted);
+  EXPECT_EQ(con.screen.textAt(16, 52, 20), " N° Compte 1: Banque");
+  EXPECT_EQ(app.accountNames.names[4], "PEA");
+}
+
+TEST_F(BankBookMenu, NineItemsAtColumnEighteenEachWithItsHelpText) {
+  struct Item {
+    const char* label;  // UTF-8
+    const char* help;   // UTF-8
+  };
+  const std::vector<Item> items = {
+      {"SAISIE    N° compte   ", "saisie N° compte (5)   "},
+      {"SAUVER    N° compte   ", "sauvegarde N°          "},
+      {"SAISIE   ECRITURE     ", "saisies opérations     "},
+      {"TABLEAU MENSUEL       ", "tableau des opérations "},
+      {"CLOTURE MOIS          ", "clôture du mois        "},
+      {"======================", "...................... "},
+      {"CLOTURE GENERALE>2mois", "clôture op générales   "},
+      {"======================", "...................... "},
+      {"IMMOBILISATION INVES. ", "calcul d'amortissement immobilisation/ tableau"},
+  };
+  for (std::size_t highlighted = 0; highlighted < items.size(); ++highlighted) {
+    for (std::size_t d = 0; d < highlighted; ++d) terminal.type(console::keys::Down);
+    EXPECT_THROW(app.BankBookMenu(), console::KeysExhausted);  // waiting on the item
+    for (std::size_t k = 0; k < items.size(); ++k)
+      EXPECT_EQ(con.screen.textAt(3 + static_cast<int>(k), 18, 22), items[k].label) << k + 1;
+    const int helpLength = static_cast<int>(console::cp437(items[highlighted].help).size());
+    EXPECT_EQ(con.screen.textAt(25, centredColumn(helpLength), helpLength), items[highlighted].help)
+        << "item " << highlighted + 1;
+  }
+}
+
+TEST_F(BankBookMenu, ArrowsAndEscapeRunNothing) {
+  for (const std::string& key :
+       {console::keys::Escape, console::keys::Left, console::keys::Right}) {
+    terminal.type(key);
+    app.BankBookMenu();
+    EXPECT_LT(app.subResult, 1);
+  }
 }
 
 }  // namespace

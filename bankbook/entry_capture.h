@@ -1,0 +1,25 @@
+// Entry capture (bank-book menu item 3): bank-book entries typed one after
+// the other and appended to the month files cb1.dat to cb12.dat.
+#pragma once
+
+#include "bankbook/account_names.h"
+#include "bankbook/book_entry.h"
+#include "bankbook/entry_counter.h"
+#include "console/console.h"
+#include "ui/ui_context.h"
+
+namespace tresovia {
+
+// The capture dialogue over the names of `accountNames` (loaded by the
+// caller): reads both fields of `counter` from compteur.dat, asks its
+// correction, then one entry after the other into `currentEntry`, each
+// confirmed one appended to the month file of its month; on the final check
+// the counter is written back and the last entry appended.
+void captureEntries(const UiContext& ui, const AccountNames& accountNames, EntryCounter& counter,
+                    BookEntry& currentEntry);
+
+// Shows "ENREGISTREMENT" at (12, 18), appends `entry` as one quoted line to
+// the month file of `month` (1 to 12), then waits on the banner.
+void appendEntry(console::Console& con, const BookEntry& entry, int month);
+
+}  // namespace tresovia
