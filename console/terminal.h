@@ -77,8 +77,11 @@ class Terminal {
   std::int64_t bellCount() const { return bells_; }
 
   // --- Display
-  // Called by the screen after every change: shows it when the last update is
-  // older than one frame, so a long run of output updates at a bounded rate.
+  // Called by the screen after every change. The screen is shown at every wait
+  // (key wait, poll finding nothing, pause); besides, once the oldest change not
+  // yet shown is one frame (20 ms of the program's running time) old, so a long
+  // run of output updates at a bounded rate and still hears Ctrl+C, while an
+  // ordinary update is never shown half done.
   void screenChanged();
   // Shows the screen now (only what changed since the last update).
   void present();
@@ -126,7 +129,8 @@ class Terminal {
   int emptyPolls_ = 0;
   std::int64_t virtualMicros_ = 0;
   std::int64_t startMicros_ = 0;
-  std::int64_t lastShownMicros_ = 0;
+  // Running time of the first change not yet shown; -1 when all is shown.
+  std::int64_t unshownSince_ = -1;
   std::uint64_t lastShownVersion_ = ~0ull;
   std::int64_t bells_ = 0;
   std::int64_t frames_ = 0;
