@@ -174,8 +174,9 @@ std::string uniqueName() {
 std::filesystem::path programPath(const std::string& name) {
   const char* dir = std::getenv("TRESOVIA_BUILD_DIR");
   std::filesystem::path build = dir != nullptr ? dir : ".";
+  // Each program is built in the folder of its sources.
   if (name == "tresovia_init") return build / "setup" / name;
-  return build / name;
+  return build / "shell" / name;
 }
 
 bool tmuxAvailable() {
