@@ -12,6 +12,7 @@
 #include "console/cp437.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
+#include "console/signals.h"
 #include "console/tty_device.h"
 
 namespace console {
@@ -22,10 +23,6 @@ namespace {
 constexpr std::int64_t kFrameMicros = 20'000;
 // How often a blocked wait looks again at the size of the terminal.
 constexpr int kWaitSliceMs = 250;
-
-volatile std::sig_atomic_t gPendingSignal = 0;
-
-void noteSignal(int sig) { gPendingSignal = sig; }
 
 std::int64_t steadyMicros() {
   using namespace std::chrono;
@@ -39,14 +36,6 @@ void useUtf8Characters() {
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
   }
-}
-
-void installEndingSignals() {
-  struct sigaction action {};
-  action.sa_handler = noteSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked wait must wake up
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 }  // namespace
@@ -88,13 +77,7 @@ std::int64_t Terminal::nowMicros() const {
   return headless_ ? virtualMicros_ : steadyMicros() - startMicros_;
 }
 
-void Terminal::checkSignals() {
-  int sig = gPendingSignal;
-  if (sig == 0) return;
-  gPendingSignal = 0;
-  if (sig == SIGINT) throw BreakRequested();
-  throw TerminationRequested(sig);
-}
+void Terminal::checkSignals() { actOnPendingSignal(); }
 
 void Terminal::readTty(int timeoutMs) {
   checkSignals();
@@ -137,9 +120,11 @@ void Terminal::showNow() {
 void Terminal::present() { showNow(); }
 
 void Terminal::screenChanged() {
-  if (!tty_) return;
   // Reading the clock on every change would cost more than the change itself.
   if ((++changeCount_ & 15) != 0) return;
+  // A long run of output must end on a signal noted meanwhile, headless too.
+  checkSignals();
+  if (!tty_) return;
   if (steadyMicros() - lastShownMicros_ < kFrameMicros) return;
   // A long run of output is also when Ctrl+C must still be heard.
   if (!headless_) readTty(0);
@@ -149,6 +134,7 @@ void Terminal::screenChanged() {
 void Terminal::pause(std::int64_t micros) {
   showNow();
   if (headless_) {
+    checkSignals();
     virtualMicros_ += micros;
     return;
   }
