@@ -6,11 +6,13 @@
 
 namespace console {
 
+namespace detail {
+volatile std::sig_atomic_t pendingSignalNumber = 0;
+}  // namespace detail
+
 namespace {
 
-volatile std::sig_atomic_t gPendingSignal = 0;
-
-void noteSignal(int sig) { gPendingSignal = sig; }
+void noteSignal(int sig) { detail::pendingSignalNumber = sig; }
 
 // Every signal whose default action ends the process and that may be caught,
 // the crash signals left out: a crash cannot go on to a next check.
@@ -38,16 +40,14 @@ void installEndingSignals() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int pendingSignal() { return gPendingSignal; }
-
 void actOnPendingSignal() {
-  const int sig = gPendingSignal;
+  const int sig = detail::pendingSignalNumber;
   if (sig == 0) return;
-  gPendingSignal = 0;
+  detail::pendingSignalNumber = 0;
   if (sig == SIGINT) throw BreakRequested();
   throw TerminationRequested(sig);
 }
 
-void notePendingSignal(int sig) { gPendingSignal = sig; }
+void notePendingSignal(int sig) { detail::pendingSignalNumber = sig; }
 
 }  // namespace console

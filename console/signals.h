@@ -4,7 +4,13 @@
 // terminal can still be restored and the data files left whole.
 #pragma once
 
+#include <csignal>
+
 namespace console {
+
+namespace detail {
+extern volatile std::sig_atomic_t pendingSignalNumber;
+}  // namespace detail
 
 // Installs the noting handler, without SA_RESTART so that a blocked wait
 // wakes up, for SIGINT and for every signal whose default action ends the
@@ -16,8 +22,9 @@ namespace console {
 // ignored: a broken pipe then shows as the write error it is.
 void installEndingSignals();
 
-// The signal noted and not yet acted on, 0 when there is none.
-int pendingSignal();
+// The signal noted and not yet acted on, 0 when there is none. Cheap enough
+// for every change of the screen.
+inline int pendingSignal() { return detail::pendingSignalNumber; }
 
 // Acts on a noted signal, forgetting it: throws BreakRequested for SIGINT and
 // TerminationRequested(n) for any other signal n. Nothing when none is noted.
