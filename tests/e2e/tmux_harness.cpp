@@ -174,9 +174,8 @@ std::string uniqueName() {
 std::filesystem::path programPath(const std::string& name) {
   const char* dir = std::getenv("TRESOVIA_BUILD_DIR");
   std::filesystem::path build = dir != nullptr ? dir : ".";
-  // Each program is built in the folder of its sources.
   if (name == "tresovia_init") return build / "setup" / name;
-  return build / "shell" / name;
+  return build / name;
 }
 
 bool tmuxAvailable() {
