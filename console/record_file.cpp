@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <stdexcept>
 
+#include "console/file_fault_seam.h"
 #include "console/numbers.h"
 #include "console/run_time_error.h"
 
@@ -27,6 +29,10 @@ constexpr std::size_t kZoneWidth = 14;
 // the temporary file hides them, so no piece needs to end on a line end.
 constexpr std::size_t kOutputChunk = 64 * 1024;
 constexpr int kHighestFileNumber = 255;
+// Files are read in pieces of this size.
+constexpr std::size_t kReadChunk = 64 * 1024;
+// The ending of every temporary file's name.
+constexpr const char* kTemporaryEnding = ".tmp";
 
 // What the system's refusal means in the program's own terms.
 ErrorCode codeForSystemError(int error) {
@@ -63,6 +69,7 @@ fs::path directoryOf(const fs::path& file) {
 // system's error number.
 int writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
+    if (int injected = injectedFileFailure(FileCall::Write); injected != 0) return injected;
     ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
@@ -76,11 +83,44 @@ int writeAll(int descriptor, std::string_view bytes) {
 // Makes a rename inside `directory` durable. File systems that cannot flush a
 // directory say so with EINVAL; there is nothing more to do on them.
 int flushDirectory(const fs::path& directory) {
+  if (int injected = injectedFileFailure(FileCall::FolderFlush); injected != 0) return injected;
   int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return errno;
   int result = ::fsync(descriptor) == 0 ? 0 : errno;
   ::close(descriptor);
   return result == EINVAL ? 0 : result;
+}
+
+int flushFile(int descriptor) {
+  if (int injected = injectedFileFailure(FileCall::FileFlush); injected != 0) return injected;
+  return ::fsync(descriptor) == 0 ? 0 : errno;
+}
+
+int closeFile(int descriptor) {
+  int injected = injectedFileFailure(FileCall::Close);
+  int result = ::close(descriptor) == 0 ? 0 : errno;
+  return injected != 0 ? injected : result;
+}
+
+int renameFile(const fs::path& from, const fs::path& to) {
+  if (int injected = injectedFileFailure(FileCall::Rename); injected != 0) return injected;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// open(), tried again when a signal interrupts it.
+int openRetrying(const fs::path& path, int flags, mode_t permissions) {
+  for (;;) {
+    int descriptor = ::open(path.c_str(), flags, permissions);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+  }
+}
+
+// The process's file creation mask; reading it means setting it, so it is
+// put straight back (the program has a single thread).
+mode_t currentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 std::string temporarySuffix() {
@@ -123,42 +163,45 @@ void RecordFile::open(const fs::path& directory, std::string_view name, FileMode
   data_.clear();
   position_ = 0;
   pending_.clear();
+  afterEndOfData_.clear();
   column_ = 0;
   temporary_.clear();
-  replacesFile_ = false;
-  createdFile_ = false;
-  switch (mode) {
-    case FileMode::Input:
-      openInput();
-      break;
-    case FileMode::Output:
-      openOutput();
-      break;
-    case FileMode::Append:
-      openAppend();
-      break;
+  prepared_ = false;
+  if (mode == FileMode::Input) {
+    data_ = readWhole();
+    data_.resize(std::min(data_.find(kEndOfData), data_.size()));
+  } else {
+    openForSaving();
   }
   open_ = true;
 }
 
-void RecordFile::openInput() {
-  int descriptor = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
+std::string RecordFile::readWhole() const {
+  // A FIFO, a device or a socket is never opened, so that none blocks the
+  // program or feels an opening; the check after the opening (which cannot
+  // block: O_NONBLOCK) catches a node put there in between.
+  struct stat status {};
+  if (::stat(target_.c_str(), &status) != 0) {
     int error = errno;
     if (error == ENOENT && isDirectory(directoryOf(target_)))
       throw RunTimeError(ErrorCode::FileNotFound, name_);
     throw RunTimeError(codeForSystemError(error), name_);
   }
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+  if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, name_);
+  int descriptor = openRetrying(target_, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0) throw RunTimeError(codeForSystemError(errno), name_);
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
     throw RunTimeError(ErrorCode::FileAccessError, name_);
   }
+  // The size the system states is only a hint: the file may grow while it is
+  // read. The bound is on the bytes actually read.
   std::string data;
-  data.reserve(static_cast<std::size_t>(status.st_size));
-  char buffer[64 * 1024];
+  data.reserve(
+      std::min(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), kLargestDataFile));
+  std::vector<char> buffer(kReadChunk);
   for (;;) {
-    ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
       int error = errno;
@@ -166,67 +209,96 @@ void RecordFile::openInput() {
       throw RunTimeError(codeForSystemError(error), name_);
     }
     if (got == 0) break;
-    data.append(buffer, static_cast<std::size_t>(got));
+    if (data.size() + static_cast<std::size_t>(got) > kLargestDataFile) {
+      ::close(descriptor);
+      throw RunTimeError(ErrorCode::OutOfMemory, name_);
+    }
+    data.append(buffer.data(), static_cast<std::size_t>(got));
   }
   ::close(descriptor);
-  std::size_t endOfData = data.find(kEndOfData);
-  if (endOfData != std::string::npos) data.resize(endOfData);
-  data_ = std::move(data);
+  return data;
 }
 
-void RecordFile::openOutput() {
+void RecordFile::openForSaving() {
   // The new contents go beside the file that a symbolic link names, so the
-  // link itself survives the replacement.
+  // link itself survives the replacement; a link to no file yet has that file
+  // created where it points.
   std::error_code ignored;
   if (fs::is_symlink(target_, ignored)) {
-    fs::path resolved = fs::canonical(target_, ignored);
+    fs::path resolved = fs::weakly_canonical(target_, ignored);
     if (!ignored) target_ = resolved;
   }
   struct stat status {};
-  if (::stat(target_.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, name_);
-    // Root may write anything; a file without a single write bit is still
-    // meant to be read-only, as a read-only attribute would make it.
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-      throw RunTimeError(ErrorCode::AccessDenied, name_);
-    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
-      throw RunTimeError(codeForSystemError(errno), name_);
-    replacesFile_ = true;
-    replacedPermissions_ = status.st_mode & 07777;
-    replacedOwner_ = status.st_uid;
-    replacedGroup_ = status.st_gid;
-  } else if (errno != ENOENT) {
+  bool replacesFile = ::stat(target_.c_str(), &status) == 0;
+  if (!replacesFile && errno != ENOENT) throw RunTimeError(codeForSystemError(errno), name_);
+  if (replacesFile) {
+    // Only a regular file is replaced: a device node, a FIFO or a folder in
+    // its place stays as it is.
+    if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, name_);
+    refuseUnlessWritable(target_, W_OK);
+  }
+  fs::path folder = directoryOf(target_);
+  struct stat folderStatus {};
+  if (::stat(folder.c_str(), &folderStatus) != 0)
     throw RunTimeError(codeForSystemError(errno), name_);
-  }
+  if (!S_ISDIR(folderStatus.st_mode)) throw RunTimeError(ErrorCode::PathNotFound, name_);
+  // Every save creates a file in the folder and renames it there, so a
+  // folder that may not be written refuses appends as well as rewrites.
+  refuseUnlessWritable(folder, W_OK | X_OK);
 
-  fs::path directory = directoryOf(target_);
-  std::string hiddenStem = "." + target_.filename().string() + ".";
-  for (int attempt = 0;; ++attempt) {
-    fs::path candidate = directory / (hiddenStem + temporarySuffix() + ".tmp");
-    // 0666 lets the umask decide, as for any new file; a replaced file gets
-    // its old permissions back when it is committed.
-    int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-      descriptor_ = descriptor;
-      temporary_ = candidate;
-      return;
+  std::string before;
+  if (mode_ == FileMode::Append && replacesFile) {
+    before = readWhole();
+    // What is appended goes before the first byte 26, which ends the data:
+    // after it, it would never be read back.
+    if (std::size_t end = before.find(kEndOfData); end != std::string::npos) {
+      afterEndOfData_ = before.substr(end);
+      before.resize(end);
     }
-    if (errno != EEXIST || attempt == 100) throw RunTimeError(codeForSystemError(errno), name_);
   }
+  mode_t permissions = replacesFile ? (status.st_mode & 07777) : (0666 & ~currentUmask());
+  createTemporary(permissions, replacesFile ? std::optional(status) : std::nullopt);
+  if (int error = writeAll(descriptor_, before); error != 0) failWrite(error);
 }
 
-void RecordFile::openAppend() {
+void RecordFile::refuseUnlessWritable(const fs::path& place, int access) const {
+  // One rule for files and folders, whoever runs the program: a place
+  // without a single write bit is read-only, as a read-only attribute makes
+  // it, even for root, who the system itself would let write; otherwise the
+  // system decides for the user running the program.
   struct stat status {};
-  if (::stat(target_.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, name_);
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-      throw RunTimeError(ErrorCode::AccessDenied, name_);
-  } else {
-    createdFile_ = true;
+  if (::stat(place.c_str(), &status) != 0) throw RunTimeError(codeForSystemError(errno), name_);
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    throw RunTimeError(ErrorCode::AccessDenied, name_);
+  if (::faccessat(AT_FDCWD, place.c_str(), access, AT_EACCESS) != 0)
+    throw RunTimeError(codeForSystemError(errno), name_);
+}
+
+void RecordFile::createTemporary(mode_t permissions, const std::optional<struct stat>& replaced) {
+  fs::path folder = directoryOf(target_);
+  std::string hiddenStem = "." + target_.filename().string() + ".";
+  for (int attempt = 0;; ++attempt) {
+    fs::path candidate = folder / (hiddenStem + temporarySuffix() + kTemporaryEnding);
+    // Created private (0600 at most), then given its final permissions
+    // before any byte is in it: the new contents are never readable by
+    // anyone the target keeps them from.
+    int descriptor = openRetrying(
+        candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+      if (errno == EEXIST && attempt < 100) continue;
+      throw RunTimeError(codeForSystemError(errno), name_);
+    }
+    descriptor_ = descriptor;
+    temporary_ = candidate;
+    break;
   }
-  int descriptor = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (descriptor < 0) throw RunTimeError(codeForSystemError(errno), name_);
-  descriptor_ = descriptor;
+  if (replaced) {
+    // Only root may give the file back to its owner; anyone else's new file
+    // is theirs, as a rewrite in place by them would not be. The owner goes
+    // first, as a change of owner clears the set-id bits.
+    [[maybe_unused]] int ownerKept = ::fchown(descriptor_, replaced->st_uid, replaced->st_gid);
+  }
+  if (::fchmod(descriptor_, permissions) != 0) failWrite(errno);
 }
 
 void RecordFile::requireOpen() const {
@@ -244,32 +316,16 @@ void RecordFile::requireReadable() const {
 }
 
 void RecordFile::put(std::string_view bytes) {
+  requireNotPrepared();
   pending_.append(bytes);
   column_ += bytes.size();
-  if (mode_ == FileMode::Output && pending_.size() >= kOutputChunk) writePending();
+  if (pending_.size() >= kOutputChunk) writePending();
 }
 
-void RecordFile::lineEnded() {
-  column_ = 0;
-  if (mode_ == FileMode::Append) appendPendingLine();
-}
+void RecordFile::lineEnded() { column_ = 0; }
 
 void RecordFile::writePending() {
   if (int error = writeAll(descriptor_, pending_); error != 0) failWrite(error);
-  pending_.clear();
-}
-
-void RecordFile::appendPendingLine() {
-  if (pending_.empty()) return;
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) failWrite(errno);
-  if (int error = writeAll(descriptor_, pending_); error != 0) {
-    // Whatever part of the line reached the file is taken back, so the file
-    // holds whole lines only.
-    while (::ftruncate(descriptor_, status.st_size) != 0 && errno == EINTR) {
-    }
-    failWrite(error);
-  }
   pending_.clear();
 }
 
@@ -414,56 +470,50 @@ bool RecordFile::atEnd() const {
 
 void RecordFile::close() {
   if (!open_) return;
-  switch (mode_) {
-    case FileMode::Input:
-      open_ = false;
-      data_.clear();
-      data_.shrink_to_fit();
-      return;
-    case FileMode::Output:
-      commitOutput();
-      return;
-    case FileMode::Append: {
-      appendPendingLine();
-      if (::fsync(descriptor_) != 0) failWrite(errno);
-      int descriptor = descriptor_;
-      descriptor_ = -1;
-      open_ = false;
-      if (::close(descriptor) != 0) throw RunTimeError(codeForSystemError(errno), name_);
-      if (createdFile_) {
-        if (int error = flushDirectory(directoryOf(target_)); error != 0)
-          throw RunTimeError(codeForSystemError(error), name_);
-      }
-      return;
-    }
+  if (mode_ == FileMode::Input) {
+    open_ = false;
+    data_.clear();
+    data_.shrink_to_fit();
+    return;
   }
+  if (!prepared_) prepareReplacement();
+  publishReplacement();
 }
 
-void RecordFile::commitOutput() {
+void RecordFile::prepareReplacement() {
+  requireWritable();
+  requireNotPrepared();
+  pending_ += afterEndOfData_;
+  afterEndOfData_.clear();
   writePending();
-  if (replacesFile_) {
-    // Only root may give the file back to its owner; anyone else's new file
-    // is theirs, as a rewrite in place by them would not be.
-    [[maybe_unused]] int ownerKept = ::fchown(descriptor_, replacedOwner_, replacedGroup_);
-    if (::fchmod(descriptor_, replacedPermissions_) != 0) failWrite(errno);
-  }
-  if (::fsync(descriptor_) != 0) failWrite(errno);
+  if (int error = flushFile(descriptor_); error != 0) failWrite(error);
   int descriptor = descriptor_;
   descriptor_ = -1;
-  if (::close(descriptor) != 0) failWrite(errno);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) failWrite(errno);
+  // The descriptor is released even when close reports an error; the error
+  // may stand for bytes that never reached the disk, so it fails the save.
+  if (int error = closeFile(descriptor); error != 0) failWrite(error);
+  prepared_ = true;
+}
+
+void RecordFile::publishReplacement() {
+  requireOpen();
+  if (!prepared_) throw RunTimeError(ErrorCode::BadFileMode, name_);
+  if (int error = renameFile(temporary_, target_); error != 0) failWrite(error);
   temporary_.clear();
+  prepared_ = false;
   open_ = false;
-  if (int error = flushDirectory(directoryOf(target_)); error != 0)
-    throw RunTimeError(codeForSystemError(error), name_);
+  // From the rename on, the new contents are what anyone reading the file
+  // gets: a failing flush of the folder only leaves the rename less sure to
+  // outlive a power cut, so it fails nothing.
+  [[maybe_unused]] int folderFlushed = flushDirectory(directoryOf(target_));
+}
+
+void RecordFile::requireNotPrepared() const {
+  if (prepared_) throw RunTimeError(ErrorCode::BadFileMode, name_);
 }
 
 void RecordFile::abandon() noexcept {
   if (descriptor_ >= 0) {
-    if (mode_ == FileMode::Append) {
-      pending_.clear();
-      ::fsync(descriptor_);
-    }
     ::close(descriptor_);
     descriptor_ = -1;
   }
@@ -472,8 +522,51 @@ void RecordFile::abandon() noexcept {
     temporary_.clear();
   }
   pending_.clear();
+  afterEndOfData_.clear();
   data_.clear();
+  prepared_ = false;
   open_ = false;
+}
+
+namespace {
+
+// True for a name that a save gives its temporary file.
+bool isStaleTemporaryName(std::string_view name) {
+  constexpr std::size_t kSuffixLength = 8;
+  constexpr std::string_view ending = kTemporaryEnding;
+  // "." NAME "." 8 letters or digits ".tmp", NAME not empty
+  if (name.size() < 1 + 1 + 1 + kSuffixLength + ending.size()) return false;
+  if (name.front() != '.' || name.substr(name.size() - ending.size()) != ending) return false;
+  std::string_view suffix = name.substr(name.size() - ending.size() - kSuffixLength, kSuffixLength);
+  for (char c : suffix)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return name[name.size() - ending.size() - kSuffixLength - 1] == '.';
+}
+
+}  // namespace
+
+std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    std::error_code ignored;
+    if (isStaleTemporaryName(name) &&
+        entry->symlink_status(ignored).type() == fs::file_type::regular)
+      names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void removeStaleTemporaryFiles(const fs::path& folder) {
+  std::optional<RunTimeError> firstFailure;
+  for (const std::string& name : staleTemporaryFiles(folder)) {
+    if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT && !firstFailure)
+      firstFailure = RunTimeError(codeForSystemError(errno), name);
+  }
+  if (firstFailure) throw *firstFailure;
 }
 
 RecordFiles::RecordFiles(fs::path directory) : directory_(std::move(directory)) {}

@@ -6,17 +6,24 @@
 // are whole lines of quoted, comma-separated values. Every line written ends
 // with CR LF. Texts are code-page-437 byte strings and are never converted.
 //
-// No data is ever half written: a file opened for Output is built in a hidden
-// temporary file beside it and takes the place of the old one only when it is
-// closed; a file opened for Append grows one whole line at a time. Every
-// failure throws a RunTimeError whose place is the file's name.
+// Only regular files are read or replaced; a symbolic link to one is followed
+// and stays a link. No data is ever half written: every save, Output or
+// Append, builds the complete new contents in a hidden temporary file
+// ".NAME.xxxxxxxx.tmp" beside the file (with the file's permissions from its
+// creation on) and renames it over the file when it is closed. A save that
+// reports a failure leaves the file byte for byte as it was and removes its
+// temporary file; a kill leaves the old contents and, at worst, the temporary
+// file (removeStaleTemporaryFiles). Every failure throws a RunTimeError whose
+// place is the file's name.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,10 +31,18 @@
 
 namespace console {
 
+// The largest file read, in bytes. A year of books fills a few hundred
+// kilobytes, so a larger file is no data file of the program, and reading it
+// whole (an endless device, a wrong link) would only exhaust memory.
+inline constexpr std::size_t kLargestDataFile = std::size_t{64} << 20;
+
 enum class FileMode {
   Input,   // the file must exist; it is read whole at opening
   Output,  // the file is created, or replaced whole when it is closed
-  Append,  // writing goes on after the existing contents; a missing file is created
+  // The new lines go after the existing data (before its first byte 26, if
+  // any, so they are read back; the bytes from that byte on stay after
+  // them); a missing file is created. The file is replaced whole at close.
+  Append,
 };
 
 // One value of a quoted line: a text, written between double quotes, or a
@@ -41,8 +56,8 @@ class RecordFile {
   RecordFile() = default;
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
-  // An open file is abandoned, never committed: an unfinished Output file
-  // leaves the old contents, an Append file keeps its complete lines.
+  // An open file is abandoned, never committed: its file keeps its old
+  // contents.
   ~RecordFile();
 
   // Writes `number` in the plain form: " 6 ", "-12 ", " 1234.5 ".
@@ -71,11 +86,9 @@ class RecordFile {
   // 14-column zone; always at least one blank.
   void nextZone();
 
-  // Writes CR LF; the column becomes 0. In Append mode the line reaches the
-  // file here, in one write; when that write fails the file is cut back to
-  // its size before the line, closed, and DiskFull (or the matching error)
-  // is thrown. In Output mode a failed write discards the temporary file, so
-  // the old contents stay, closes the file and throws.
+  // Writes CR LF; the column becomes 0. The bytes reach the temporary file
+  // in large pieces; a failed write discards it (the old contents stay),
+  // closes the file and throws DiskFull or the matching error.
   void endLine();
 
   // Writes one whole line: every value separated by single commas without
@@ -105,18 +118,18 @@ class RecordFile {
   // been reached. A file open for writing has nothing to read: true.
   bool atEnd() const;
 
-  // Output: the temporary file is written out, flushed to disk, given the
-  // permissions (and, where allowed, the owner) of the file it replaces, and
-  // renamed over it; the directory is flushed too. Append: the unfinished
-  // line is written, and the file is flushed to disk. On return the data is
-  // on disk. A failure throws and leaves, for Output, the old contents, for
-  // Append, the file as it was before the last line. Closing a closed file
+  // Output and Append: the temporary file is written out, flushed to disk
+  // and renamed over the file; the folder is then flushed too. On return the
+  // new contents are in place. A failure of any step up to the rename
+  // throws, removes the temporary file and leaves the file as it was; once
+  // the rename is done nothing fails (a failing folder flush is ignored: the
+  // new contents are already what every reader gets). Closing a closed file
   // does nothing.
   void close();
 
-  // After a failure elsewhere: closes the file without committing anything.
-  // Output discards its temporary file (the old contents stay); Append drops
-  // its unfinished line and keeps its complete ones. Never throws.
+  // After a failure elsewhere: closes the file without committing anything;
+  // the temporary file is removed and the file keeps its old contents.
+  // Never throws.
   void abandon() noexcept;
 
   bool isOpen() const { return open_; }
@@ -129,17 +142,37 @@ class RecordFile {
  private:
   friend class RecordFiles;
   void open(const std::filesystem::path& directory, std::string_view name, FileMode mode);
-  void openInput();
-  void openOutput();
-  void openAppend();
+  // The whole of the regular file target_, at most kLargestDataFile bytes.
+  // Throws FileNotFound or PathNotFound when it is missing, FileAccessError
+  // for anything but a regular file, OutOfMemory beyond the bound.
+  std::string readWhole() const;
+  void openForSaving();
+  // Throws AccessDenied (or the system's refusal) unless `place` has a write
+  // bit and the running user may `access` it.
+  void refuseUnlessWritable(const std::filesystem::path& place, int access) const;
+  // Creates the temporary file with `permissions` (and, where allowed, the
+  // owner of `replaced`) before anything is written to it.
+  void createTemporary(mode_t permissions, const std::optional<struct stat>& replaced);
+
+  // The two steps of close, apart so that a save of several files can
+  // prepare every one before it publishes any.
+  // Prepare: every byte reaches the temporary file, which is flushed to disk
+  // and closed; afterwards nothing more may be written. A failure throws,
+  // abandons the file (the target stays as it was) and leaves it closed.
+  void prepareReplacement();
+  // Publish (needs a prepared file, else BadFileMode): renames the temporary
+  // file over the target, then flushes the folder (its failure is ignored).
+  // A failing rename throws and abandons as prepare does; on return the file
+  // is closed.
+  void publishReplacement();
+
   void requireOpen() const;
   void requireWritable() const;
   void requireReadable() const;
+  void requireNotPrepared() const;
   void put(std::string_view bytes);
   void lineEnded();
   void writePending();
-  void appendPendingLine();
-  void commitOutput();
   [[noreturn]] void failWrite(int error);
   void skipBlanks();
   void skipSeparator();
@@ -153,22 +186,15 @@ class RecordFile {
   std::string data_;
   std::size_t position_ = 0;
 
-  // Output and Append: the open descriptor, the bytes not yet written (for
-  // Append, the unfinished line) and the column.
+  // Output and Append: the temporary file and its descriptor (-1 once
+  // prepared), the bytes not yet written to it, the column, and for Append
+  // the old bytes from the first byte 26 on, which go after the new lines.
+  std::filesystem::path temporary_;
   int descriptor_ = -1;
   std::string pending_;
+  std::string afterEndOfData_;
   std::size_t column_ = 0;
-
-  // Output: the temporary file, and what the replaced file had.
-  std::filesystem::path temporary_;
-  bool replacesFile_ = false;
-  mode_t replacedPermissions_ = 0;
-  uid_t replacedOwner_ = 0;
-  gid_t replacedGroup_ = 0;
-
-  // Append: the file did not exist and was created by this opening, so its
-  // directory entry must reach the disk too.
-  bool createdFile_ = false;
+  bool prepared_ = false;
 };
 
 // True when RecordFile::writeTextItem can write `text` on a line of its own so
@@ -179,6 +205,18 @@ bool readsBackOnItsOwnLine(std::string_view text);
 // True when `text`, written as a quoted field by RecordFile::writeQuoted,
 // reads back exactly: it holds neither a double quote nor a byte 26.
 bool readsBackAsQuotedField(std::string_view text);
+
+// The names of the temporary files that saves interrupted by a kill left in
+// `folder`: regular files named ".NAME.xxxxxxxx.tmp" (NAME not empty, each x a
+// lower-case letter or a digit), sorted. None when the folder cannot be read.
+std::vector<std::string> staleTemporaryFiles(const std::filesystem::path& folder);
+
+// Removes every file that staleTemporaryFiles lists. Needs that no save is
+// open in `folder` (its temporary file would go too): meant for the start of
+// a program, under the folder's lock. When a removal fails the others are
+// still done, and the first failure is thrown (AccessDenied...), naming the
+// file.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
 
 // The program's open data files, each under the number the program gives it
 // (it uses 1 and 2; any number from 1 to 255 is accepted).
@@ -195,12 +233,17 @@ class RecordFiles {
   // at the same address for the life of this table. Throws BadFileNumber for
   // a number outside 1 to 255 or already open, or an empty name; for Input,
   // FileNotFound or PathNotFound when the file or its directory is missing;
-  // for Output and Append, PathNotFound for a missing directory and
-  // AccessDenied for a file that is write-protected (any file without a
-  // single write permission bit counts as such, even for root), in a
-  // read-only place, or in a directory where no file may be created (Output
-  // builds its new contents beside the old file); TooManyFiles, DiskFull or
-  // FileAccessError for the other refusals of the system.
+  // for Output and Append, PathNotFound for a missing directory. Input and
+  // Append read the file whole: OutOfMemory when it holds more than
+  // kLargestDataFile bytes. FileAccessError, at once and leaving it as it
+  // is, when the name (or what a link names) is anything but a regular file:
+  // a folder, a FIFO, a device, a socket.
+  // Read-only places, one rule whoever runs the program, root included: a
+  // save (Output or Append) gives AccessDenied when the file, or the folder
+  // the save creates its temporary file in, has no single write permission
+  // bit, when the running user may not write it, or on a read-only file
+  // system. TooManyFiles, DiskFull or FileAccessError for the other refusals
+  // of the system.
   RecordFile& open(int number, std::string_view name, FileMode mode);
 
   // The open file of `number`; BadFileNumber when it is not open.

@@ -19,95 +19,10 @@
 #include <vector>
 
 #include "console/run_time_error.h"
+#include "tests/console/record_file_fixture.h"
 
 namespace console {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void plant(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::set<std::string> entriesOf(const fs::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
-mode_t permissionsOf(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
-
-// The run-time error that `action` throws, or nothing when it returns.
-std::optional<RunTimeError> failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error;
-  }
-  return std::nullopt;
-}
-
-std::string blanks(std::size_t count) { return std::string(count, ' '); }
-
-class RecordFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int serial = 0;
-    directory_ =
-        fs::temp_directory_path() /
-        ("tresovia-record-file-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(directory_);
-  }
-
-  void TearDown() override {
-    if (mounted_) ::umount2(mountPoint().c_str(), MNT_DETACH);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-
-  fs::path mountPoint() const { return directory_ / "small"; }
-
-  // Mounts a tmpfs of `size` bytes on mountPoint(); false when this process
-  // may not mount (not root, or no such privilege in this container).
-  bool mountSmallFilesystem(const std::string& size) {
-    if (::geteuid() != 0) return false;
-    fs::create_directory(mountPoint());
-    std::string options = "size=" + size + ",mode=0755";
-    if (::mount("tmpfs", mountPoint().c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      mountRefusal_ = std::strerror(errno);
-      return false;
-    }
-    mounted_ = true;
-    return true;
-  }
-
-  // Fills the mounted file system until the system refuses more data.
-  void fillUp() {
-    std::ofstream filler(mountPoint() / "filler", std::ios::binary);
-    std::string block(4096, 'x');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
-           filler.flush()) {
-    }
-  }
-
-  fs::path directory_;
-  bool mounted_ = false;
-  std::string mountRefusal_ = "not running as root";
-};
 
 // ---- Writing ---------------------------------------------------------------
 
@@ -649,7 +564,10 @@ TEST_F(RecordFileTest, ReplacingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(entriesOf(directory_ / "donnees"), (std::set<std::string>{"reel.dat"}));
 }
 
-TEST_F(RecordFileTest, AbandoningKeepsOldContentsAndCompleteLines) {
+// An abandoned save commits nothing, not even the lines it ended: abandoning
+// follows a failure that is reported, and what is reported as failed must
+// not be in the file.
+TEST_F(RecordFileTest, AbandoningKeepsTheOldContents) {
   plant(directory_ / "banq.dat", "Ancien\r\n");
   plant(directory_ / "ttg.dat", " 1 \r\n");
   RecordFiles files(directory_);
@@ -662,7 +580,7 @@ TEST_F(RecordFileTest, AbandoningKeepsOldContentsAndCompleteLines) {
   appended.writeItem(3);  // a line never ended
   files.abandonAll();
   EXPECT_EQ(slurp(directory_ / "banq.dat"), "Ancien\r\n");
-  EXPECT_EQ(slurp(directory_ / "ttg.dat"), " 1 \r\n 2 \r\n");
+  EXPECT_EQ(slurp(directory_ / "ttg.dat"), " 1 \r\n");
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"banq.dat", "ttg.dat"}));
   EXPECT_EQ(failureOf([&] { files.file(1); })->code, ErrorCode::BadFileNumber);
   EXPECT_NO_THROW(files.closeAll());
@@ -717,21 +635,24 @@ TEST_F(RecordFileTest, AFullDiskDuringOutputLeavesTheOldFile) {
   EXPECT_EQ(failureOf([&] { files.file(1); })->code, ErrorCode::BadFileNumber);
 }
 
-TEST_F(RecordFileTest, AFullDiskDuringAppendLeavesTheFileAsBeforeThatLine) {
+TEST_F(RecordFileTest, AFullDiskDuringAppendLeavesTheFileAsItWas) {
   if (!mountSmallFilesystem("64k")) GTEST_SKIP() << "no small file system: " << mountRefusal_;
   fs::path target = mountPoint() / "cb2.dat";
   const std::string before = "\"1\",\"avant\"\r\n";
   plant(target, before);
   fillUp();
   RecordFiles files(mountPoint());
-  RecordFile& file = files.open(1, "cb2.dat", FileMode::Append);
-  // Longer than what is left in the file's last block, so the write stops
-  // part-way through the line.
-  auto failure = failureOf([&] { file.writeQuoted({std::string(10000, 'z')}); });
+  auto failure = failureOf([&] {
+    RecordFile& file = files.open(1, "cb2.dat", FileMode::Append);
+    file.writeQuoted({std::string(10000, 'z')});
+    file.close();
+  });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->code, ErrorCode::DiskFull);
+  EXPECT_EQ(failure->place, "cb2.dat");
   EXPECT_EQ(slurp(target), before);
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(entriesOf(mountPoint()), (std::set<std::string>{"cb2.dat", "filler"}));
+  EXPECT_EQ(failureOf([&] { files.file(1); })->code, ErrorCode::BadFileNumber);
 }
 
 TEST_F(RecordFileTest, AReadOnlyFileSystemRefusesWriting) {

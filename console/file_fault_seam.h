@@ -1,0 +1,32 @@
+// A seam through which tests make one system call of the data-file layer
+// fail, as a failing disk would: a flush, a close or a rename failing after
+// every byte was written is otherwise out of a test's reach. Only tests arm
+// it; unarmed, which the programs never change, every call reaches the
+// system. Not thread-safe, like the rest of the file layer.
+#pragma once
+
+namespace console {
+
+// The system calls of the data-file layer that the seam can make fail.
+enum class FileCall {
+  Write,        // write() of the bytes of a file
+  FileFlush,    // fsync() of a file
+  Close,        // close() of a file written to (the descriptor is released all the same)
+  Rename,       // rename() of the finished temporary file over the target
+  FolderFlush,  // fsync() of the folder after the rename
+};
+
+// Arms the seam: the `occurrence`-th call of `call` from now on (1 = the next
+// one) fails with the error number `error` instead of doing its work. Replaces
+// a failure armed before. Needs occurrence >= 1 and error != 0.
+void injectFileFailure(FileCall call, int occurrence, int error);
+
+// Disarms the seam; every call reaches the system again.
+void clearFileFailure();
+
+// For the data-file layer, before each `call`: the error number that the
+// armed seam gives this call (and the seam is disarmed), or 0 when the call
+// is to go to the system.
+int injectedFileFailure(FileCall call);
+
+}  // namespace console
