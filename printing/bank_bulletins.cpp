@@ -2,6 +2,8 @@
 // and totals) and the annual bulletin (the closed months and the year's
 // totals). They read the bank book's files and change none of them, nor any
 // value of the bank book held in memory.
+#include "printing/bank_bulletins.h"
+
 #include <optional>
 #include <string>
 
@@ -13,7 +15,7 @@
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "console/printer.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
@@ -63,12 +65,13 @@ void printAt(console::Printer& printer, int col, const std::string& text) {
 
 }  // namespace
 
-void Application::chooseBulletin() {
+void chooseBulletin(const UiContext& ui) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
   screen.moveTo(11, 20);
   screen.write("LECTURE EN COURS une touche SVP");
   screen.newLine();
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(ui.role(accent), ui.role(panelBack));
   DrawBox(screen, 6, 20, 12, 60);
   screen.moveTo(8, 25);
   screen.write(" COMPTE MENSUELS : 1 ");
@@ -79,9 +82,9 @@ void Application::chooseBulletin() {
   screen.moveTo(10, 25);
   std::string answer = console::inputText(con, " REPONSE :", true);
   if (answer == "1") {
-    printMonthlyBulletin();
+    printMonthlyBulletin(ui);
   } else if (answer == "2") {
-    printAnnualBulletin();
+    printAnnualBulletin(con);
   } else if (answer == " ") {
     DrawBox(screen, 6, 20, 12, 60);
     screen.moveTo(8, 25);
@@ -91,9 +94,10 @@ void Application::chooseBulletin() {
   }
 }
 
-void Application::printMonthlyBulletin() {
+void printMonthlyBulletin(const UiContext& ui) {
+  console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(ui.role(accent), ui.role(panelBack));
   // Only a month of the bank book opens a file: any other answer is asked
   // again, on a fresh panel, after a beep.
   std::optional<int> month;
@@ -169,7 +173,7 @@ void Application::printMonthlyBulletin() {
   WaitBanner(con);
 }
 
-void Application::printAnnualBulletin() {
+void printAnnualBulletin(console::Console& con) {
   console::Printer& printer = con.printer;
   for (int i = 0; i < 5; ++i) printer.newLine();
   printer.writeCentredLine(kUpperRule);

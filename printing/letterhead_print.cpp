@@ -1,14 +1,17 @@
 // The printed letterhead: the saved company header centred between two bands
 // of block characters, its title lines in the printer's title mode.
+#include "printing/letterhead_print.h"
+
 #include "console/cp437.h"
 #include "console/printer.h"
 #include "printing/printed_rules.h"
 #include "printing/printer_ready.h"
-#include "shell/application.h"
+#include "ui/widgets.h"
 
 namespace tresovia {
 
-void Application::printHeader() {
+void printHeader(const UiContext& ui, const CompanyHeader& header) {
+  console::Console& con = ui.con;
   confirmPrinterReady(con);
   console::Printer& printer = con.printer;
   const std::string gap = "  ";

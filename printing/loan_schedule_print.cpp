@@ -1,12 +1,13 @@
 // The printed amortization schedule: a title block, the client and the
 // references, one line per instalment and the totals.
+#include "printing/loan_schedule_print.h"
+
 #include "console/cp437.h"
 #include "console/numbers.h"
 #include "console/printer.h"
 #include "loan/amortization_schedule.h"
 #include "printing/printed_rules.h"
 #include "printing/printer_ready.h"
-#include "shell/application.h"
 
 namespace tresovia {
 
@@ -60,7 +61,8 @@ void printTotal(console::Printer& printer, const std::string& label, const std::
 
 }  // namespace
 
-void Application::printLoanSchedule(AmortizationSchedule schedule) {
+void printLoanSchedule(console::Console& con, const LoanRecord& loan,
+                       AmortizationSchedule schedule) {
   confirmPrinterReady(con);
   console::Printer& printer = con.printer;
   printHeading(printer, loan);

@@ -5,14 +5,20 @@
 // output is not a terminal (a script, a pipe) the same files are created and
 // the progress goes to standard output as plain lines, a failure to standard
 // error, without the pauses.
+//
+// The program holds its data folder for the whole run: when another TRESOVIA
+// program holds it, it says so in one line on standard error, changes
+// nothing and ends with status 3.
 #include <unistd.h>
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "console/console.h"
+#include "console/data_folder_lock.h"
 #include "setup/data_files_setup.h"
 
 namespace {
@@ -40,6 +46,15 @@ int runWithoutTerminal() {
 }  // namespace
 
 int main() {
+  // Taken before the terminal is set up, so a refusal leaves the terminal as
+  // it was and its one line stays readable after the program.
+  std::optional<console::DataFolderLock> lock;
+  try {
+    lock.emplace(".");
+  } catch (const console::DataFolderInUse& e) {
+    std::fprintf(stderr, "tresovia_init : %s\n", e.what());
+    return console::kExitFolderInUse;
+  }
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     std::unique_ptr<console::Terminal> terminal;
     try {

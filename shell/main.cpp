@@ -1,13 +1,26 @@
 // tresovia: the bookkeeping program, on the terminal it is started in, with
-// its data files in the current directory.
+// its data files in the current directory, which it holds for the whole run:
+// when another TRESOVIA program holds it, it says so in one line on standard
+// error, changes nothing and ends with status 3.
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "console/console.h"
+#include "console/data_folder_lock.h"
 #include "shell/program.h"
 
 int main() {
+  // Taken before the terminal is set up, so a refusal leaves the terminal as
+  // it was and its one line stays readable after the program.
+  std::optional<console::DataFolderLock> lock;
+  try {
+    lock.emplace(".");
+  } catch (const console::DataFolderInUse& e) {
+    std::fprintf(stderr, "tresovia : %s\n", e.what());
+    return console::kExitFolderInUse;
+  }
   std::unique_ptr<console::Terminal> terminal;
   try {
     terminal = console::Terminal::openStandardTerminal();

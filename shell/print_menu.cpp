@@ -1,6 +1,9 @@
 // The print menu: the letterhead, the loan schedule, the bank bulletins, and
 // the way out of the program.
 #include "console/cp437.h"
+#include "printing/bank_bulletins.h"
+#include "printing/letterhead_print.h"
+#include "printing/loan_schedule_print.h"
 #include "shell/application.h"
 
 namespace tresovia {
@@ -42,5 +45,13 @@ void Application::PrintMenu() {
       break;
   }
 }
+
+void Application::printHeader() { tresovia::printHeader(ui(), header); }
+void Application::printLoanSchedule(AmortizationSchedule listed) {
+  tresovia::printLoanSchedule(con, loan, std::move(listed));
+}
+void Application::chooseBulletin() { tresovia::chooseBulletin(ui()); }
+void Application::printMonthlyBulletin() { tresovia::printMonthlyBulletin(ui()); }
+void Application::printAnnualBulletin() { tresovia::printAnnualBulletin(con); }
 
 }  // namespace tresovia

@@ -1,12 +1,12 @@
+#include "printing/bank_bulletins.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "console/run_time_error.h"
-#include "shell/application.h"
 #include "tests/printing/print_fixture.h"
-#include "tests/support/test_support.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(BankBulletins, MonthlyBulletinWithEntries) {
   terminal.typeLine("1");
   terminal.typeLine("3");
   terminal.type(" ");
-  app.chooseBulletin();
+  tresovia::chooseBulletin(ui());
   std::string entries =
       " 1" + blanks(5) + "Loyer" + blanks(12) + "1234567" + blanks(8) + "-650.00" + blanks(8) +
       "D" + blanks(9) + "05/03" + kCrLf +  //
@@ -72,7 +72,7 @@ TEST_F(BankBulletins, MonthlyBulletinOfAMonthWithoutEntries) {
   dir.write("tt4.dat", " 4             0             0             0 \r\n");
   terminal.typeLine("4");
   terminal.type(" ");
-  app.printMonthlyBulletin();
+  tresovia::printMonthlyBulletin(ui());
   EXPECT_EQ(printed(), kMonthlyHead + monthlyTail(" 0 ", " 0 ", " 0 "));
 }
 
@@ -81,14 +81,14 @@ TEST_F(BankBulletins, MonthOutsideOneToTwelveIsAskedAgainWithoutOpeningAFile) {
   dir.write("tt12.dat", " 12            0             0             0 \r\n");
   terminal.typeLine("13");
   terminal.typeLine("0");
-  EXPECT_THROW(app.printMonthlyBulletin(), console::KeysExhausted);
+  EXPECT_THROW(tresovia::printMonthlyBulletin(ui()), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(10, 25, 29), "ENTREZ LE MOIS en chiffre :? ");
   EXPECT_EQ(printed(), "");
   EXPECT_EQ(con.speaker.beeps(), 2);
 
   terminal.typeLine("12");
   terminal.type(" ");
-  app.printMonthlyBulletin();
+  tresovia::printMonthlyBulletin(ui());
   EXPECT_EQ(printed(), kMonthlyHead + monthlyTail(" 0 ", " 0 ", " 0 "));
 }
 
@@ -97,7 +97,7 @@ TEST_F(BankBulletins, EmptyTotalsFileEndsTheRunAfterTheEntriesArePrinted) {
   dir.write("tt5.dat", "");
   terminal.typeLine("5");
   try {
-    app.printMonthlyBulletin();
+    tresovia::printMonthlyBulletin(ui());
     ADD_FAILURE() << "an empty totals file was read";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
@@ -108,7 +108,7 @@ TEST_F(BankBulletins, EmptyTotalsFileEndsTheRunAfterTheEntriesArePrinted) {
 TEST_F(BankBulletins, MissingMonthFileEndsTheRunBeforeAnythingIsPrinted) {
   terminal.typeLine("6");
   try {
-    app.printMonthlyBulletin();
+    tresovia::printMonthlyBulletin(ui());
     ADD_FAILURE() << "a missing month file was read";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);
@@ -135,7 +135,7 @@ TEST_F(BankBulletins, AnnualBulletinWithSeveralClosedMonths) {
   dir.write("ttgan.dat", " 1238067.5     2750.5        1235317 \r\n");
   terminal.typeLine("2");
   terminal.type(" ");
-  app.chooseBulletin();
+  tresovia::chooseBulletin(ui());
   std::string months = kCrLf + blanks(2) + " 1 " + blanks(9) + "  1500.00" + blanks(6) +
                        "   250.50" + blanks(6) + "  1249.50" + kCrLf +  //
                        kCrLf + blanks(2) + " 2 " + blanks(9) + "  2000.00" + blanks(6) +
@@ -152,7 +152,7 @@ TEST_F(BankBulletins, AnnualBulletinWithoutClosedMonths) {
   dir.write("ttg.dat", "");
   dir.write("ttgan.dat", " 0             0             0 \r\n");
   terminal.type(" ");
-  app.printAnnualBulletin();
+  tresovia::printAnnualBulletin(con);
   std::string totals = " " + kSide + blanks(12) + "     0.00" + blanks(6) + "     0.00" +
                        blanks(6) + "     0.00" + blanks(24) + kSide + kCrLf;
   EXPECT_EQ(printed(), kAnnualHead + annualTail(totals));
@@ -161,7 +161,7 @@ TEST_F(BankBulletins, AnnualBulletinWithoutClosedMonths) {
 TEST_F(BankBulletins, ChooserScreenAndAnAnswerThatPrintsNothing) {
   terminal.typeLine("3");
   terminal.type(" ");  // the wait banner
-  app.chooseBulletin();
+  tresovia::chooseBulletin(ui());
   EXPECT_EQ(con.screen.textAt(6, 20, 2), "╔═");
   EXPECT_EQ(con.screen.textAt(8, 25, 21), " COMPTE MENSUELS : 1 ");
   EXPECT_EQ(con.screen.textAt(9, 25, 21), " COMPTE ANNUELS  : 2 ");
@@ -172,7 +172,7 @@ TEST_F(BankBulletins, ChooserScreenAndAnAnswerThatPrintsNothing) {
 
 TEST_F(BankBulletins, OneBlankAnswerShowsTheErrorAndReturnsAtOnce) {
   terminal.typeLine("\" \"");
-  app.chooseBulletin();
+  tresovia::chooseBulletin(ui());
   EXPECT_EQ(con.screen.textAt(8, 25, 21), "  ERREUR             ");
   EXPECT_EQ(con.screen.textAt(9, 25, 21), std::string(21, ' '));  // the panel drawn afresh
   EXPECT_EQ(printed(), "");

@@ -1,12 +1,12 @@
+#include "printing/letterhead_print.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "console/cp437.h"
-#include "shell/application.h"
 #include "tests/printing/print_fixture.h"
-#include "tests/support/test_support.h"
 
 namespace {
 
@@ -18,7 +18,10 @@ const std::string kRule70(70, '\xB2');
 
 using print_testing::blanks;
 
-using LetterheadPrint = print_testing::PrintFixture;
+class LetterheadPrint : public print_testing::PrintFixture {
+ protected:
+  tresovia::CompanyHeader header;
+};
 
 tresovia::CompanyHeader headerNamed(const std::string& name) {
   tresovia::CompanyHeader h;
@@ -43,10 +46,10 @@ const std::string kAfterName =
     blanks(5) + kRule70 + kCrLf + kOff;
 
 TEST_F(LetterheadPrint, TwentyCharacterNameStartsAtColumnNine) {
-  app.header = headerNamed("ABCDEFGHIJKLMNOPQRST");
+  header = headerNamed("ABCDEFGHIJKLMNOPQRST");
   terminal.type(" ");  // the printer check
   terminal.type(" ");  // the closing wait banner
-  app.printHeader();
+  tresovia::printHeader(ui(), header);
   EXPECT_EQ(printed(), kCrLf + kOn + blanks(5) + kRule70 + kCrLf + blanks(8) + kBand + "  " +
                            "ABCDEFGHIJKLMNOPQRST" + "  " + kBand + kCrLf + kAfterName);
   EXPECT_EQ(con.screen.textAt(12, 18, 30), "VERIFIEZ L'IMPRIMANTE EN LIGNE");
@@ -56,20 +59,20 @@ TEST_F(LetterheadPrint, TwentyCharacterNameStartsAtColumnNine) {
 
 TEST_F(LetterheadPrint, FiftyCharacterNameStartsAtColumnOneAndWraps) {
   const std::string name(50, 'N');
-  app.header = headerNamed(name);
+  header = headerNamed(name);
   terminal.type(" ");
   terminal.type(" ");
-  app.printHeader();
+  tresovia::printHeader(ui(), header);
   std::string line4 = kBand + "  " + name + "  " + kBand;  // 94 characters
   EXPECT_EQ(printed(), kCrLf + kOn + blanks(5) + kRule70 + kCrLf + line4.substr(0, 80) + kCrLf +
                            line4.substr(80) + kCrLf + kAfterName);
 }
 
 TEST_F(LetterheadPrint, EmptyFieldsPrintAsCentredEmptyTexts) {
-  app.header = tresovia::CompanyHeader{};
+  header = tresovia::CompanyHeader{};
   terminal.type(" ");
   terminal.type(" ");
-  app.printHeader();
+  tresovia::printHeader(ui(), header);
   // 44, 2, 13 and 4 characters: columns 19, 40, 34 (34.5 to even) and 39.
   std::string emptyBands = kBand + "    " + kBand;
   EXPECT_EQ(printed(), kCrLf + kOn + blanks(5) + kRule70 + kCrLf + blanks(18) + emptyBands + kCrLf +
@@ -79,18 +82,18 @@ TEST_F(LetterheadPrint, EmptyFieldsPrintAsCentredEmptyTexts) {
 }
 
 TEST_F(LetterheadPrint, NothingIsPrintedBeforeThePrinterIsConfirmed) {
-  app.header = headerNamed("X");
-  EXPECT_THROW(app.printHeader(), console::KeysExhausted);
+  header = headerNamed("X");
+  EXPECT_THROW(tresovia::printHeader(ui(), header), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(12, 18, 30), "VERIFIEZ L'IMPRIMANTE EN LIGNE");
   EXPECT_FALSE(dir.exists("imprimante.prn"));
 }
 
 TEST_F(LetterheadPrint, TwoPrintsFollowOneAnotherInTheFile) {
-  app.header = headerNamed("ABCDEFGHIJKLMNOPQRST");
+  header = headerNamed("ABCDEFGHIJKLMNOPQRST");
   for (int i = 0; i < 4; ++i) terminal.type(" ");
-  app.printHeader();
+  tresovia::printHeader(ui(), header);
   std::string once = printed();
-  app.printHeader();
+  tresovia::printHeader(ui(), header);
   EXPECT_EQ(printed(), once + once);
 }
 

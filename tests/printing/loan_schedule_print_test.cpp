@@ -1,3 +1,5 @@
+#include "printing/loan_schedule_print.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,7 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/numbers.h"
-#include "shell/application.h"
+#include "tests/printing/expected_loan_listing.h"
 #include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -15,18 +17,18 @@ namespace {
 
 using console::cp437;
 
-const std::string kCrLf = "\r\n";
-const std::string kRule70 = std::string(5, ' ') + std::string(70, '\xB2') + "\r\n";
-// The 80-character rule ends its line itself: an empty line follows it.
-const std::string kRule80 = std::string(80, '\xDC') + "\r\n\r\n";
-
+using print_testing::amount;
 using print_testing::blanks;
-std::string amount(double v) { return console::formatUsing("######.##", v); }
+using print_testing::expectedListing;
+using print_testing::kCrLf;
+using print_testing::kHeading;
+using print_testing::kRule80;
+using print_testing::row;
+using print_testing::totals;
 
 class LoanSchedulePrint : public print_testing::PrintFixture {
  protected:
   LoanSchedulePrint() {
-    tresovia::LoanRecord& loan = app.loan;
     loan.clientName = "Martin";
     loan.clientAddress = "3 place Bellecour";
     loan.clientPostCode = "69002";
@@ -47,52 +49,13 @@ class LoanSchedulePrint : public print_testing::PrintFixture {
     schedule.payment = 1434.71;
   }
 
+  tresovia::LoanRecord loan;
   tresovia::AmortizationSchedule schedule;
 };
 
-const std::string kHeading =
-    kCrLf + "\x1b~11\r\n" + kRule70 + blanks(9) + std::string(20, '\xB0') +
-    "AMORTISSEMENT D'EMPRUNT" + std::string(20, '\xB0') + kCrLf + "\x1b~10\r\n" + blanks(59) +
-    "date: 01/02/2024" + kCrLf + kRule70 + kCrLf + blanks(9) + "Martin" + blanks(14) +
-    "3 place Bellecour  69002 Lyon" + kCrLf + blanks(9) + "Ref.emprunt : E-42" + blanks(12) +
-    " Ref.dossier : D-7" + kCrLf + kRule80 + " " + cp437("Reste dû") + blanks(9) +
-    cp437("Mensualité") + blanks(8) + "Capital" + blanks(9) + cp437("Intérêt") + blanks(5) +
-    cp437("N°échéance") + kCrLf + kRule80 + kCrLf;
-
-// One instalment line: columns 2, 19, 35, 51 and 67.
-std::string row(double capitalDue, double payment, double interest, int k) {
-  return " " + amount(capitalDue) + blanks(8) + amount(payment) + blanks(7) +
-         amount(payment - interest) + blanks(7) + amount(interest) + blanks(7) +
-         console::formatUsing("####", k) + kCrLf;
-}
-
-std::string totals(double borrowed, double interest, double repaid, const std::string& date) {
-  return kCrLf + kCrLf + kRule80 + blanks(32) + cp437(" TOTAL emprunté    : ") + amount(borrowed) +
-         kCrLf + blanks(32) + cp437(" TOTAL intérêts    : ") + amount(interest) + kCrLf +
-         blanks(32) + cp437(" TOTAL remboursé   : ") + amount(repaid) + kCrLf + blanks(32) +
-         cp437(" Date 1ère Echéance: ") + date + kCrLf;
-}
-
-// The whole listing of the dossier above, the schedule computed as the bank
-// does: interest cut to the cent after adding the program's half cent, the
-// single-precision 0.005.
-std::string expectedListing() {
-  const double halfCent = 0.005000000819563866;
-  std::string rows;
-  double due = 100000;
-  double totalInterest = 0;
-  for (int k = 1; k <= 120; ++k) {
-    double interest = std::floor((due * 0.01 + halfCent) * 100) / 100;
-    due = due - 1434.71 + interest;
-    totalInterest += interest;
-    rows += row(due, 1434.71, interest, k);
-  }
-  return kHeading + rows + totals(100000, totalInterest, 100000 + totalInterest, " 20240301 ");
-}
-
 TEST_F(LoanSchedulePrint, HundredThousandAtTwelvePercentOverTenYears) {
   terminal.type(" ");  // the printer check
-  app.printLoanSchedule(schedule);
+  tresovia::printLoanSchedule(con, loan, schedule);
   std::string bytes = printed();
   EXPECT_EQ(bytes, expectedListing());
   // The first line, column by column.
@@ -103,39 +66,21 @@ TEST_F(LoanSchedulePrint, HundredThousandAtTwelvePercentOverTenYears) {
   EXPECT_EQ(con.printer.column(), 1);
 }
 
-TEST_F(LoanSchedulePrint, MenuItemPrintsTheSavedDossierAfterItsScreenListing) {
-  dir.write("empr1.dat", " 0 \r\n 0 \r\nMartin\r\n3 place Bellecour\r\n69002\r\nLyon\r\n");
-  dir.write("empr2.dat", "E-42\r\nD-7\r\n01/02/2024\r\n 100000 \r\n 12 \r\n");
-  dir.write("empr3.dat", " 12 \r\n 10 \r\n 1 \r\n 20240301 \r\n");
-  app.loan = tresovia::LoanRecord{};
-  app.loan.clientName = "typed, never saved";
-  schedule = tresovia::AmortizationSchedule{};
-  terminal.type(console::keys::Down);
-  terminal.type(console::keys::Down);
-  terminal.type(console::keys::Enter);
-  terminal.type(" ");  // the end of the screen listing
-  terminal.type(" ");  // the printer check
-  app.PrintMenu();
-  EXPECT_EQ(printed(), expectedListing());
-  EXPECT_EQ(con.screen.textAt(12, 18, 30), "VERIFIEZ L'IMPRIMANTE EN LIGNE");
-  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
-}
-
 TEST_F(LoanSchedulePrint, WithoutInstalmentRowsTheCapitalIsBorrowedAndRepaid) {
-  app.loan.years = -1;
+  loan.years = -1;
   schedule.periodCount = -12;
   terminal.type(" ");
-  app.printLoanSchedule(schedule);
+  tresovia::printLoanSchedule(con, loan, schedule);
   EXPECT_EQ(printed(), kHeading + totals(100000, 0, 100000, " 20240301 "));
 }
 
 TEST_F(LoanSchedulePrint, FirstInstalmentTwoPrintsTheEmptyRowAfterTheLast) {
-  app.loan.years = 1;
-  app.loan.firstInstalment = 2;
+  loan.years = 1;
+  loan.firstInstalment = 2;
   schedule.periodCount = 12;
   schedule.payment = 8884.88;
   terminal.type(" ");
-  app.printLoanSchedule(schedule);
+  tresovia::printLoanSchedule(con, loan, schedule);
   std::string bytes = printed();
   std::string lastRow = row(0, 8884.88, 0, 13);
   ASSERT_GE(bytes.size(), lastRow.size());
@@ -147,9 +92,9 @@ TEST_F(LoanSchedulePrint, TwoPrintsFollowOneAnother) {
   schedule.periodCount = 2;
   terminal.type(" ");
   terminal.type(" ");
-  app.printLoanSchedule(schedule);
+  tresovia::printLoanSchedule(con, loan, schedule);
   std::string once = printed();
-  app.printLoanSchedule(schedule);
+  tresovia::printLoanSchedule(con, loan, schedule);
   EXPECT_EQ(printed(), once + once);
   EXPECT_EQ(once.substr(0, 2), kCrLf);
 }

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/application.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
 
 namespace print_testing {
 
@@ -18,18 +17,14 @@ struct DefaultPrinter {
   DefaultPrinter() { unsetenv("TRESOVIA_PRINTER"); }
 };
 
-class PrintFixture : public testing::Test {
+class PrintFixture : public testing::Test,
+                     protected DefaultPrinter,
+                     public testing_support::HeadlessRun {
  protected:
   // The bytes sent to the printer, "" when nothing was printed.
   std::string printed() const {
     return dir.exists("imprimante.prn") ? dir.read("imprimante.prn") : std::string();
   }
-
-  DefaultPrinter defaultPrinter;
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
-  tresovia::Application app{con};
 };
 
 inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }

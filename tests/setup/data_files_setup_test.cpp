@@ -410,6 +410,24 @@ TEST_F(BuiltProgram, WithoutATerminalCreatesTheFilesAndWritesPlainLines) {
   EXPECT_EQ(filesIn(data.path()), expectedFiles());
 }
 
+TEST_F(BuiltProgram, AFolderHeldByAnotherProgramIsLeftAloneUntilThatProgramIsKilled) {
+  data.write("cb1.dat", "\"1\",\"x\"\r\n");
+  testing_support::FolderLockHolder other(data.path());
+  ASSERT_TRUE(other.holding());
+  ProgramRun refused = runProgramIn(data.path(), scratch.path());
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.err,
+            "tresovia_init : Dossier de données déjà utilisé par un autre programme TRESOVIA\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(filesIn(data.path()).size(), 1u) << "nothing written";
+  EXPECT_EQ(data.read("cb1.dat"), "\"1\",\"x\"\r\n");
+
+  other.killHard();
+  ProgramRun afterKill = runProgramIn(data.path(), scratch.path());
+  EXPECT_EQ(afterKill.status, 0) << afterKill.err;
+  EXPECT_EQ(data.read("cb1.dat"), "");
+}
+
 TEST_F(BuiltProgram, AFailingRunEndsWithANonZeroStatusAndReportsOnStandardError) {
   writeProtect(data, "compte.dat", "");
   ProgramRun run = runProgramIn(data.path(), scratch.path());

@@ -1,8 +1,15 @@
 #include "tests/support/test_support.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "console/data_folder_lock.h"
 
 namespace testing_support {
 
@@ -34,6 +41,44 @@ std::string TempDir::read(const std::string& name) const {
 
 bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
+}
+
+FolderLockHolder::FolderLockHolder(const std::filesystem::path& folder) {
+  int ready[2];
+  if (::pipe(ready) != 0) return;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    char held = 0;
+    try {
+      console::DataFolderLock lock(folder);
+      held = lock.held() ? 1 : 0;
+      [[maybe_unused]] ssize_t told = ::write(ready[1], &held, 1);
+      for (;;) ::pause();
+    } catch (...) {
+      [[maybe_unused]] ssize_t told = ::write(ready[1], &held, 1);
+    }
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  if (child > 0) {
+    child_ = child;
+    char held = 0;
+    holding_ = ::read(ready[0], &held, 1) == 1 && held == 1;
+  }
+  ::close(ready[0]);
+}
+
+FolderLockHolder::~FolderLockHolder() { killHard(); }
+
+void FolderLockHolder::killHard() {
+  if (child_ <= 0) return;
+  ::kill(child_, SIGKILL);
+  int status = 0;
+  while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  }
+  child_ = -1;
+  holding_ = false;
 }
 
 std::string coloursOf(const console::Screen& screen, int row, int col, int length) {

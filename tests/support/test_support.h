@@ -2,6 +2,8 @@
 // data files in a fresh temporary directory) and ways to read the screen.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +28,27 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Another process holding the data-folder lock of `folder`, as a second
+// program on the folder would find it: a child that takes the lock, reports
+// that it holds it, then sleeps until it is killed. Killed with SIGKILL (the
+// way that leaves the system alone to release the lock) by killHard() or at
+// the latest by the destructor.
+class FolderLockHolder {
+ public:
+  explicit FolderLockHolder(const std::filesystem::path& folder);
+  ~FolderLockHolder();
+  FolderLockHolder(const FolderLockHolder&) = delete;
+  FolderLockHolder& operator=(const FolderLockHolder&) = delete;
+  // True once the child holds the lock.
+  bool holding() const { return holding_; }
+  // kill -9 of the child, and the wait for its end.
+  void killHard();
+
+ private:
+  int child_ = -1;
+  bool holding_ = false;
 };
 
 // The foreground and background of every cell of a span, "fg/bg" when they

@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "shell/application.h"
 #include "shell/program.h"
+#include "tests/printing/expected_loan_listing.h"
 #include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -19,6 +20,8 @@ class PrintMenu : public print_testing::PrintFixture {
     for (int i = 1; i < item; ++i) terminal.type(keys::Down);
     terminal.type(keys::Enter);
   }
+
+  tresovia::Application app{con};
 };
 
 TEST_F(PrintMenu, ItemsAtColumnTwentySeven) {
@@ -144,6 +147,23 @@ TEST(PrinterFailureReport, EachFailingDestinationEndsTheRunWithItsFrenchMessage)
     EXPECT_EQ(printLetterheadTo(c.setting, screen), 1) << c.setting;
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.setting << "\n" << screen;
   }
+}
+
+TEST_F(PrintMenu, MenuItemPrintsTheSavedDossierAfterItsScreenListing) {
+  dir.write("empr1.dat", " 0 \r\n 0 \r\nMartin\r\n3 place Bellecour\r\n69002\r\nLyon\r\n");
+  dir.write("empr2.dat", "E-42\r\nD-7\r\n01/02/2024\r\n 100000 \r\n 12 \r\n");
+  dir.write("empr3.dat", " 12 \r\n 10 \r\n 1 \r\n 20240301 \r\n");
+  app.loan = tresovia::LoanRecord{};
+  app.loan.clientName = "typed, never saved";
+  terminal.type(console::keys::Down);
+  terminal.type(console::keys::Down);
+  terminal.type(console::keys::Enter);
+  terminal.type(" ");  // the end of the screen listing
+  terminal.type(" ");  // the printer check
+  app.PrintMenu();
+  EXPECT_EQ(printed(), print_testing::expectedListing());
+  EXPECT_EQ(con.screen.textAt(12, 18, 30), "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
 
 }  // namespace
