@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/line_input.h"
+#include "console/save_unit.h"
 #include "loan/storable_text.h"
 #include "ui/widgets.h"
 
@@ -58,6 +59,8 @@ void enterLoan(const UiContext& ui, LoanRecord& loan) {
 }
 
 void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumber) {
+  // The three files are one dossier: a reload must never mix two of them.
+  console::SaveUnit dossier(con.files);
   RecordFile& client = con.files.open(1, "empr1.dat", FileMode::Output);
   writeNumberLine(client, loan.reservedValue);
   // The bank book's counter rides along with the dossier.
@@ -66,7 +69,7 @@ void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumbe
   writeTextLine(client, loan.clientAddress);
   writeTextLine(client, loan.clientPostCode);
   writeTextLine(client, loan.clientTown);
-  client.close();
+  dossier.closeInto(client);
 
   RecordFile& terms = con.files.open(1, "empr2.dat", FileMode::Output);
   writeTextLine(terms, loan.loanRef);
@@ -74,14 +77,15 @@ void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumbe
   writeTextLine(terms, loan.dossierDate);
   writeNumberLine(terms, loan.amount);
   writeNumberLine(terms, loan.annualRate);
-  terms.close();
+  dossier.closeInto(terms);
 
   RecordFile& duration = con.files.open(1, "empr3.dat", FileMode::Output);
   writeNumberLine(duration, loan.paymentsPerYear);
   writeNumberLine(duration, loan.years);
   writeNumberLine(duration, loan.firstInstalment);
   writeNumberLine(duration, loan.startDate);
-  duration.close();
+  dossier.closeInto(duration);
+  dossier.commit();
 }
 
 void loadLoan(console::Console& con, LoanRecord& loan, double& counterNumber) {
