@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,70 @@ TEST_F(EntryCapture, TheBookGoesOnPastRowFiveHundred) {
   EXPECT_EQ(dir.read("compteur.dat"), " 502 " + std::string(9, ' ') + " 502 \r\n");
   const std::string book = dir.read("cb6.dat");
   EXPECT_EQ(std::count(book.begin(), book.end(), '\n'), 3);
+}
+
+// Without compteur.dat the capture cannot number an entry: it ends with the
+// file error before the first question, and no month file is touched.
+TEST_F(EntryCapture, AMissingCounterFileEndsTheCaptureBeforeAnyQuestion) {
+  std::filesystem::remove(dir.path() / "compteur.dat");
+  terminal.typeLine("20");
+  const std::size_t keysBefore = terminal.scriptedKeysLeft();
+  try {
+    tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
+    FAIL() << "no error";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);
+  }
+  EXPECT_EQ(terminal.scriptedKeysLeft(), keysBefore) << "no question was asked";
+  EXPECT_FALSE(dir.exists("compteur.dat"));
+  for (int m = 1; m <= 12; ++m) EXPECT_FALSE(dir.exists("cb" + std::to_string(m) + ".dat"));
+}
+
+// An append that fails ends the capture with the file error; the entries
+// appended before it stay in their month file, the month file that refused
+// the entry is left as it was, and the counter file keeps its saved value.
+TEST_F(EntryCapture, AFailingAppendEndsTheCaptureAndLosesNothingSaved) {
+  struct Case {
+    const char* fault;
+    console::ErrorCode code;
+  };
+  for (const Case& c :
+       {Case{"a folder in place of cb5.dat", console::ErrorCode::FileAccessError},
+        Case{"cb5.dat without write permission", console::ErrorCode::AccessDenied}}) {
+    testing_support::HeadlessRun run;
+    run.dir.write("compteur.dat", " 57           12 \r\n");
+    const std::filesystem::path may = run.dir.path() / "cb5.dat";
+    const std::string mayBefore = "\"2\",\"Avril\",\"\",\"5\",\"R\",\"\"\r\n";
+    if (c.code == console::ErrorCode::FileAccessError) {
+      std::filesystem::create_directory(may);
+    } else {
+      run.dir.write("cb5.dat", mayBefore);
+      std::filesystem::permissions(may, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    }
+    FreshCapture capture{run.con};
+    run.terminal.typeLine("20");
+    for (const char* key : {"1", "Loyer", "1001", "450", "D", "01/04", "4", "o"})
+      run.terminal.typeLine(key);
+    run.terminal.type(" ");
+    for (const char* key : {"2", "Salaire", "", "1800", "R", "02/05", "5", "o"})
+      run.terminal.typeLine(key);
+    try {
+      capture.captureEntries();
+      ADD_FAILURE() << c.fault << ": no error";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, c.code) << c.fault;
+    }
+    EXPECT_EQ(run.dir.read("cb4.dat"), "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/04\"\r\n")
+        << c.fault;
+    EXPECT_EQ(run.dir.read("compteur.dat"), " 57           12 \r\n") << c.fault;
+    if (c.code == console::ErrorCode::FileAccessError) {
+      EXPECT_TRUE(std::filesystem::is_directory(may)) << c.fault;
+    } else {
+      EXPECT_EQ(run.dir.read("cb5.dat"), mayBefore) << c.fault;
+    }
+  }
 }
 
 }  // namespace

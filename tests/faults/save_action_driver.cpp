@@ -1,0 +1,238 @@
+// fault_driver: runs one saving action of the programs headless, in a data
+// folder, with the keys a user would type, so that a fault injector loaded
+// into it can strike the action's file system calls.
+//
+//   fault_driver list                 the names of the saving actions
+//   fault_driver prepare ACTION DIR   fills DIR with the folder the action starts from
+//   fault_driver run ACTION DIR       runs the action in DIR; prints "ok", or
+//                                     "erreur : " and the French report
+//   fault_driver start DIR            what either program does at start
+//                                     before it reads any data file
+//
+// Exit status of run: 0 ok, 1 an error was reported, 3 the keys did not fit
+// the dialogue (a fault of the driver, never of the program); 2 bad usage.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "setup/data_files_setup.h"
+#include "shell/application.h"
+#include "ui/widgets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
+
+// A data folder after some months of use: every file the set-up creates,
+// most of them holding data, so that each saving action changes bytes that
+// were there before.
+Files folderInUse() {
+  Files files;
+  files["coul.dat"] = " 6 \r\n";
+  files["banq.dat"] =
+      "Ancienne SARL\r\n1 rue Basse\r\n13000\r\nMarseille\r\n0401\r\n0402\r\nA 1\r\nPub\r\n";
+  files["empr1.dat"] = " 0 \r\n 40 \r\nDurand\r\n1 place Neuve\r\n75002\r\nParis\r\n";
+  files["empr2.dat"] = "A-1\r\nB-2\r\n01/01/1995\r\n 50000 \r\n 6 \r\n";
+  files["empr3.dat"] = " 12 \r\n 5 \r\n 1 \r\n 19950101 \r\n";
+  files["compte.dat"] = "BNP 1\r\nCaisse\r\nCCP\r\nLivret\r\nEpargne\r\n";
+  files["compteur.dat"] = " 57           12 \r\n";
+  for (int m = 1; m <= 12; ++m) {
+    files["cb" + std::to_string(m) + ".dat"] = "";
+    files["tt" + std::to_string(m) + ".dat"] = "";
+  }
+  files["cb5.dat"] =
+      "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n"
+      "\"2\",\"Salaire\",\"\",\"1800.5\",\"R\",\"02/05\"\r\n";
+  files["tt4.dat"] = " 4             100           30            70 \r\n";
+  files["tt5.dat"] = " 5             10            5             5 \r\n";
+  files["ttg.dat"] = " 4             100           30            70 \r\n";
+  files["ttgan.dat"] = " 1             2             3 \r\n";
+  files["empr.dat"] = "";
+  return files;
+}
+
+struct SavingAction {
+  const char* name;
+  // Types the keys and calls the action of `app`, a run on `con`; null for
+  // the set-up utility, which is a program of its own.
+  void (*perform)(console::Console& con, tresovia::Application& app);
+};
+
+void typeLines(console::Terminal& terminal, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) terminal.typeLine(line);
+}
+
+void saveLetterhead(console::Console& con, tresovia::Application& app) {
+  typeLines(con.terminal, {"Nouvelle SA", "3 rue Haute", "75001", "Paris", "0102", "0103", "B 123",
+                           "Le meilleur"});
+  app.enterHeader();
+  con.terminal.type(" ");
+  app.saveHeader();
+}
+
+void saveLoanDossier(console::Console& con, tresovia::Application& app) {
+  typeLines(con.terminal, {"Martin", "\"12, rue des Lilas\"", "69000", "Lyon", "E-1", "D-2",
+                           "01/02/1995", "100000", "7.5", "12", "10", "19950301"});
+  app.enterLoan();
+  app.saveLoan();
+}
+
+void saveAccountNames(console::Console& con, tresovia::Application& app) {
+  typeLines(con.terminal, {"BNP 123", "Caisse", "CCP", "", "Livret"});
+  con.terminal.type(" ");
+  app.enterAccountNames();
+  app.saveAccountNames();
+}
+
+void endEntryCapture(console::Console& con, tresovia::Application& app) {
+  app.loadAccountNames();
+  // The counter corrected to 20, one entry for May, "n" at "Autre Saisie",
+  // "o" at the check, a key on the banner after the append.
+  typeLines(con.terminal, {"20", "1", "EDF", "1002", "62.30", "D", "03/05", "5", "n", "o"});
+  con.terminal.type(" ");
+  app.captureEntries();
+}
+
+void showMonthTable(console::Console& con, tresovia::Application& app) {
+  con.terminal.type(" ");
+  con.terminal.typeLine("5");
+  con.terminal.type(" ");
+  app.showEntryTableHeader();
+  app.showMonthTable();
+}
+
+void closeMonth(console::Console& con, tresovia::Application& app) {
+  app.currentMonth = 5;
+  con.terminal.type(" ");
+  app.closeMonth();
+}
+
+void generalClosing(console::Console& con, tresovia::Application& app) {
+  con.terminal.type(" ");
+  con.terminal.typeLine("o");
+  con.terminal.type(" ");
+  app.generalClosing();
+}
+
+void chooseColours(console::Console& con, tresovia::Application& app) {
+  // Two steps down from the first item: "FOND CYAN  ", scheme 3.
+  con.terminal.type(console::keys::Down);
+  con.terminal.type(console::keys::Down);
+  con.terminal.type(console::keys::Enter);
+  app.ColourMenu();
+}
+
+const std::vector<SavingAction>& savingActions() {
+  static const std::vector<SavingAction> actions = {
+      {"letterhead", saveLetterhead},      {"loan-dossier", saveLoanDossier},
+      {"account-names", saveAccountNames}, {"capture-end", endEntryCapture},
+      {"month-table", showMonthTable},     {"month-closing", closeMonth},
+      {"general-closing", generalClosing}, {"colours", chooseColours},
+      {"tresovia-init", nullptr},
+  };
+  return actions;
+}
+
+const SavingAction* findAction(const std::string& name) {
+  for (const SavingAction& action : savingActions())
+    if (name == action.name) return &action;
+  return nullptr;
+}
+
+// What either program does at start, before it reads any data file. The
+// programs do nothing there yet.
+int startPrograms() { return 0; }
+
+int runSetUp() {
+  console::Terminal headless;
+  console::Console con(headless);
+  std::ostringstream progress;
+  std::ostringstream failure;
+  int status = setup::runWithPlainLines(con, progress, failure);
+  if (status == 0) {
+    std::cout << "ok\n";
+    return 0;
+  }
+  std::string line = failure.str();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cout << "erreur : " << line << '\n';
+  return 1;
+}
+
+int runAction(const SavingAction& action) {
+  if (action.perform == nullptr) return runSetUp();
+  console::Terminal headless;
+  console::Console con(headless);
+  try {
+    // The main program as it is when the user reaches an action: the screen
+    // in its text mode, the saved colours read, the action frame drawn.
+    con.screen.selectTextMode(std::nullopt, 25);
+    con.screen.resetTextWindow();
+    tresovia::Application app(con);
+    app.loadCurrentScheme();
+    tresovia::ActionFrame(con, app.colours);
+    action.perform(con, app);
+  } catch (const console::RunTimeError& error) {
+    // As the program's error report does: every open file abandoned.
+    con.files.abandonAll();
+    std::cout << "erreur : " << console::errorMessage(error.code) << " (" << error.place << ")\n";
+    return 1;
+  } catch (const console::KeysExhausted&) {
+    std::cout << "clavier : le dialogue attend une touche non prévue\n";
+    return 3;
+  }
+  if (headless.scriptedKeysLeft() != 0) {
+    std::cout << "clavier : " << headless.scriptedKeysLeft() << " touches non lues\n";
+    return 3;
+  }
+  std::cout << "ok\n";
+  return 0;
+}
+
+int prepare(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : folderInUse()) {
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return 1;
+  }
+  return 0;
+}
+
+int usage() {
+  std::cerr << "usage : fault_driver list | prepare ACTION DIR | run ACTION DIR | start DIR\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "list") {
+    for (const SavingAction& action : savingActions()) std::cout << action.name << '\n';
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "start") {
+    if (::chdir(args[1].c_str()) != 0) return 2;
+    return startPrograms();
+  }
+  if (args.size() != 3) return usage();
+  const SavingAction* action = findAction(args[1]);
+  if (action == nullptr) return usage();
+  if (args[0] == "prepare") return prepare(args[2]);
+  if (args[0] != "run") return usage();
+  if (::chdir(args[2].c_str()) != 0) return 2;
+  if (int status = startPrograms(); status != 0) return status;
+  return runAction(*action);
+}
