@@ -9,6 +9,7 @@ namespace console {
 
 // The system calls of the data-file layer that the seam can make fail.
 enum class FileCall {
+  Chmod,        // fchmod() of a new temporary file
   Write,        // write() of the bytes of a file
   FileFlush,    // fsync() of a file
   Close,        // close() of a file written to (the descriptor is released all the same)
@@ -22,7 +23,8 @@ inline constexpr int kKillAtCall = -9;
 
 // Arms the seam: the `occurrence`-th call of `call` from now on (1 = the next
 // one) fails with the error number `error` instead of doing its work. Replaces
-// a failure armed before. Needs occurrence >= 1 and error != 0.
+// a failure armed before. Needs occurrence >= 1 and error != 0 (kKillAtCall
+// kills instead).
 void injectFileFailure(FileCall call, int occurrence, int error);
 
 // Disarms the seam; every call reaches the system again.

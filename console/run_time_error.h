@@ -43,8 +43,9 @@ int errorNumber(ErrorCode code);
 // FileAccessError for any error without a closer meaning.
 ErrorCode codeForSystemError(int error);
 
-// A failure that ends the run. `place` says where it arose (for a file error
-// at least the file name); it may be empty.
+// A failure that ends the run. `place` says in French, in UTF-8 like every
+// text of the sources, where it arose (for a file error at least the file
+// name, for the printer its setting); it may be empty.
 struct RunTimeError : std::runtime_error {
   RunTimeError(ErrorCode code, std::string place);
   ErrorCode code;
