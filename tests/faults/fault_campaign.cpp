@@ -107,7 +107,8 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
   std::map<std::string, std::string> extra;
   if (injection != nullptr) {
     extra["LD_PRELOAD"] = tools.shim.string();
-    extra["FAULT_DIR"] = fs::absolute(dataFolder).lexically_normal().string();
+    // The shim compares with the working directory, which has no symbolic links.
+    extra["FAULT_DIR"] = fs::weakly_canonical(fs::absolute(dataFolder)).string();
     extra["FAULT_KIND"] = injection->kind;
     extra["FAULT_AT"] = std::to_string(injection->at);
     extra["FAULT_ACTION"] = injection->fault;
