@@ -185,6 +185,10 @@ std::size_t KeyDecoder::takeEscape(std::size_t pos, bool final, std::vector<std:
   }
   if (rest[1] == '[') {
     std::size_t length = controlSequenceLength(rest);
+    // Bytes are held for at most the longest sequence, so a longer one is no
+    // sequence even when its end has already come: what the bytes give must
+    // not depend on where the reads cut them.
+    if (length > kLongestSequence) length = std::string_view::npos;
     if (length == 0 && !final && rest.size() < kLongestSequence) return 0;
     // A complete sequence of a key the program has no use for (Shift+arrow,
     // Ctrl+F1...) is dropped whole rather than typed as loose characters.

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "console/cp437.h"
 #include "console/run_time_error.h"
@@ -18,7 +19,11 @@ namespace console {
 
 namespace {
 
-// A long run of output shows itself at most this often.
+// A change waits at most this long, counted in the program's own running time,
+// before it is shown without a wait: a long run of output then updates at a
+// bounded rate, while an ordinary update, which takes far less, is shown whole
+// at the wait that follows it. Running time rather than wall time, so that a
+// busy machine or a slow disk write in the middle of an update never cuts it in two.
 constexpr std::int64_t kFrameMicros = 20'000;
 // How often a blocked wait looks again at the size of the terminal.
 constexpr int kWaitSliceMs = 250;
@@ -30,6 +35,14 @@ void noteSignal(int sig) { gPendingSignal = sig; }
 std::int64_t steadyMicros() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Microseconds the calling thread, the one that draws, has run (on the
+// processor, in user or system mode).
+std::int64_t runningMicros() {
+  struct timespec now {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 // Glyphs need a UTF-8 character type whatever the user's locale says.
@@ -130,17 +143,36 @@ void Terminal::showNow() {
     available_.resize(keysBefore);
   }
   lastShownVersion_ = screen_->version();
-  lastShownMicros_ = steadyMicros();
+  unshownSince_ = -1;
   ++frames_;
 }
 
 void Terminal::present() { showNow(); }
 
+void Terminal::spendStep(bool overBudget) {
+  if (!overBudget || budgetExceeded_) return;
+  budgetExceeded_ = true;
+  throw StepBudgetExceeded("the program went on past its step budget without taking a key");
+}
+
+void Terminal::setStepBudget(std::int64_t screenChanges, std::int64_t virtualMicros) {
+  changeBudget_ = screenChanges;
+  timeBudget_ = virtualMicros;
+  changesSinceKey_ = 0;
+  microsAtLastKey_ = virtualMicros_;
+}
+
 void Terminal::screenChanged() {
+  if (changeBudget_ != 0) spendStep(++changesSinceKey_ > changeBudget_);
   if (!tty_) return;
+  if (unshownSince_ < 0) {
+    unshownSince_ = runningMicros();
+    changeCount_ = 0;
+    return;
+  }
   // Reading the clock on every change would cost more than the change itself.
   if ((++changeCount_ & 15) != 0) return;
-  if (steadyMicros() - lastShownMicros_ < kFrameMicros) return;
+  if (runningMicros() - unshownSince_ < kFrameMicros) return;
   // A long run of output is also when Ctrl+C must still be heard.
   if (!headless_) readTty(0);
   showNow();
@@ -150,6 +182,7 @@ void Terminal::pause(std::int64_t micros) {
   showNow();
   if (headless_) {
     virtualMicros_ += micros;
+    if (timeBudget_ != 0) spendStep(virtualMicros_ - microsAtLastKey_ > timeBudget_);
     return;
   }
   std::int64_t deadline = steadyMicros() + micros;
@@ -163,6 +196,8 @@ void Terminal::pause(std::int64_t micros) {
 void Terminal::takeFromScript() {
   std::string key = std::move(script_.front());
   script_.pop_front();
+  changesSinceKey_ = 0;
+  microsAtLastKey_ = virtualMicros_;
   if (key == "\x03") {
     available_.clear();
     throw BreakRequested();

@@ -24,6 +24,12 @@ struct NoTerminal : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Headless only: the program did more work than the step budget allows
+// without taking another key (see Terminal::setStepBudget).
+struct StepBudgetExceeded : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class Terminal {
  public:
   // A headless terminal: virtual clock at 0, no key until the script says so.
@@ -71,8 +77,11 @@ class Terminal {
   std::int64_t bellCount() const { return bells_; }
 
   // --- Display
-  // Called by the screen after every change: shows it when the last update is
-  // older than one frame, so a long run of output updates at a bounded rate.
+  // Called by the screen after every change. The screen is shown at every wait
+  // (key wait, poll finding nothing, pause); besides, once the oldest change not
+  // yet shown is one frame (20 ms of the program's running time) old, so a long
+  // run of output updates at a bounded rate and still hears Ctrl+C, while an
+  // ordinary update is never shown half done.
   void screenChanged();
   // Shows the screen now (only what changed since the last update).
   void present();
@@ -95,12 +104,22 @@ class Terminal {
   void typeAhead(std::string key);
   std::size_t scriptedKeysLeft() const { return script_.size(); }
 
+  // Headless: the most work the program may do between two keys taken from
+  // the script: `screenChanges` changes of the screen and `virtualMicros` of
+  // paused time (0: no bound, as at the start). The first change or pause past
+  // either throws StepBudgetExceeded, so that a run that would never ask for a
+  // key again still ends; it is thrown once, so that code that draws while the
+  // exception travels does not throw again. Each key taken renews the budget.
+  void setStepBudget(std::int64_t screenChanges, std::int64_t virtualMicros);
+  bool stepBudgetExceeded() const { return budgetExceeded_; }
+
  private:
   explicit Terminal(std::unique_ptr<TtyDevice> tty);
   void takeFromScript();
   void readTty(int timeoutMs);
   void checkSignals();
   void showNow();
+  void spendStep(bool overBudget);
 
   bool headless_ = true;
   std::unique_ptr<TtyDevice> tty_;
@@ -110,11 +129,17 @@ class Terminal {
   int emptyPolls_ = 0;
   std::int64_t virtualMicros_ = 0;
   std::int64_t startMicros_ = 0;
-  std::int64_t lastShownMicros_ = 0;
+  // Running time of the first change not yet shown; -1 when all is shown.
+  std::int64_t unshownSince_ = -1;
   std::uint64_t lastShownVersion_ = ~0ull;
   std::int64_t bells_ = 0;
   std::int64_t frames_ = 0;
   std::uint32_t changeCount_ = 0;
+  std::int64_t changeBudget_ = 0;
+  std::int64_t timeBudget_ = 0;
+  std::int64_t changesSinceKey_ = 0;
+  std::int64_t microsAtLastKey_ = 0;
+  bool budgetExceeded_ = false;
 };
 
 }  // namespace console

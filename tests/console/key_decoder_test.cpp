@@ -140,6 +140,8 @@ std::vector<WholeCase> wholeCases() {
       {"control sequence without its end", "\x1b[1;5", Keys{Escape} + chars("[1;5")},
       {"endless parameters are no sequence", longParameters,
        Keys{Escape} + chars(longParameters.substr(1))},
+      {"a sequence ended past the longest held is no sequence", longParameters + "f",
+       Keys{Escape} + chars(longParameters.substr(1) + "f")},
       // UTF-8 text.
       {"e acute", "\xc3\xa9", {"\x82"}},
       {"light shade", "\xe2\x96\x91", {"\xb0"}},

@@ -1,5 +1,6 @@
 // The headless terminal: keys come out in the order typed, type-ahead and the
-// scripted user, the virtual clock, and a wait that would never end.
+// scripted user, the virtual clock, a wait that would never end, and the
+// step budget of a headless run.
 #include "console/terminal.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,44 @@ TEST(ClockTest, PausesCostNothingHeadless) {
   con.clock.pause(1500);
   con.clock.pause(0.5);
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 1500.5);
+}
+
+// The step budget: a headless run that goes on drawing or pausing without
+// taking a key ends with StepBudgetExceeded, thrown once; each key taken
+// renews the budget.
+TEST(StepBudgetTest, DrawingPastTheBudgetWithoutAKeyEndsTheRunOnce) {
+  console::Terminal terminal;
+  console::Console con(terminal);
+  terminal.setStepBudget(100, 0);
+  terminal.typeText("ab");
+  // Each move of the cursor is one change of the screen.
+  for (int i = 0; i < 100; ++i) con.screen.moveTo(1, 1);
+  EXPECT_EQ(con.keyboard.waitKey(), "a");
+  for (int i = 0; i < 100; ++i) con.screen.moveTo(2, 1);
+  EXPECT_FALSE(terminal.stepBudgetExceeded());
+  EXPECT_THROW(con.screen.moveTo(3, 1), console::StepBudgetExceeded);
+  EXPECT_TRUE(terminal.stepBudgetExceeded());
+  EXPECT_NO_THROW(con.screen.write("z"));  // drawing while the exception travels
+}
+
+TEST(StepBudgetTest, PausingPastTheBudgetWithoutAKeyEndsTheRun) {
+  console::Terminal terminal;
+  console::Console con(terminal);
+  terminal.setStepBudget(0, 1'000'000);
+  terminal.type("a");
+  con.clock.pause(600);
+  EXPECT_EQ(con.keyboard.waitKey(), "a");
+  con.clock.pause(600);
+  con.clock.pause(400);
+  EXPECT_THROW(con.clock.pause(1), console::StepBudgetExceeded);
+}
+
+TEST(StepBudgetTest, WithoutABudgetNothingIsCounted) {
+  console::Terminal terminal;
+  console::Console con(terminal);
+  for (int i = 0; i < 100'000; ++i) con.screen.write("x");
+  con.clock.pause(1e9);
+  EXPECT_FALSE(terminal.stepBudgetExceeded());
 }
 
 }  // namespace

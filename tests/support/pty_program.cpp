@@ -1,0 +1,136 @@
+#include "tests/support/pty_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vt {
+
+namespace {
+
+std::int64_t steadyMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                       const std::string& term, int rows, int columns)
+    : screen_(rows, columns) {
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  // Everything the child needs is prepared before the fork.
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::string dirText = dir.string();
+  startMicros_ = steadyMicros();
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (chdir(dirText.c_str()) != 0) _exit(126);
+    if (term.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", term.c_str(), 1);
+    }
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProgram::~PtyProgram() {
+  if (!ended_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtyProgram::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n <= 0) {
+      struct pollfd out {
+        master_, POLLOUT, 0
+      };
+      if (::poll(&out, 1, 1000) <= 0) throw std::runtime_error("the terminal takes no keys");
+      continue;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::size_t PtyProgram::readSome(int timeoutMs) {
+  struct pollfd in {
+    master_, POLLIN, 0
+  };
+  if (::poll(&in, 1, timeoutMs) <= 0) return 0;
+  std::size_t total = 0;
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;  // nothing more now, or the program has gone (EIO)
+    std::string_view got(buffer, static_cast<std::size_t>(n));
+    output_.append(got);
+    screen_.feed(got);
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
+bool PtyProgram::waitForText(std::string_view text, int timeoutMs) {
+  std::int64_t deadline = steadyMicros() + timeoutMs * 1000LL;
+  while (!screen_.shows(text)) {
+    std::int64_t left = deadline - steadyMicros();
+    if (left <= 0) return false;
+    readSome(static_cast<int>(left / 1000) + 1);
+  }
+  return true;
+}
+
+bool PtyProgram::waitForFramesEnded(int count, int timeoutMs) {
+  std::int64_t deadline = steadyMicros() + timeoutMs * 1000LL;
+  while (screen_.framesEnded() < count) {
+    std::int64_t left = deadline - steadyMicros();
+    if (left <= 0) return false;
+    readSome(static_cast<int>(left / 1000) + 1);
+  }
+  return true;
+}
+
+int PtyProgram::waitForExit(int timeoutMs) {
+  std::int64_t deadline = steadyMicros() + timeoutMs * 1000LL;
+  while (!ended_) {
+    pid_t done = waitpid(pid_, &status_, WNOHANG);
+    if (done == pid_) {
+      ended_ = true;
+      break;
+    }
+    std::int64_t left = deadline - steadyMicros();
+    if (left <= 0) return -1;
+    // Output still to read keeps the program from blocking on a full terminal.
+    if (readSome(static_cast<int>(std::min<std::int64_t>(left / 1000 + 1, 20))) == 0) {
+      struct pollfd none {};
+      ::poll(&none, 0, 5);
+    }
+  }
+  readSome(0);
+  return status_;
+}
+
+std::int64_t PtyProgram::microsSinceStart() const { return steadyMicros() - startMicros_; }
+
+}  // namespace vt
