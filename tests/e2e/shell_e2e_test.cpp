@@ -87,11 +87,16 @@ TEST_F(ShellEndToEnd, CtrlCShowsTheBreakReportAndRestoresTheTerminal) {
 }
 
 TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
-  std::vector<int> signals = {SIGTERM, SIGHUP, SIGINT};
+  // Every signal whose default action ends the process ends the run with the
+  // terminal given back, and the status 128 + n.
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,      SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,      SIGXCPU,
+                              SIGXFSZ, SIGIO,   SIGPWR,    SIGRTMIN + 3, SIGRTMAX};
 #ifndef __SANITIZE_ADDRESS__
-  // SIGSEGV stands for a crash: the terminal is given back before the core
-  // dump. (Under AddressSanitizer its own handler takes the crash instead.)
-  signals.push_back(SIGSEGV);
+  // SIGSEGV stands for a crash, as SIGTRAP and SIGSYS end the run: the
+  // terminal is given back before the core dump. (Under AddressSanitizer its
+  // own handler takes the crash instead.)
+  signals.insert(signals.end(), {SIGSEGV, SIGTRAP, SIGSYS});
 #endif
   for (int sig : signals) {
     TmuxSession session(dir.path());
@@ -107,9 +112,10 @@ TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
       EXPECT_TRUE(session.waitForText("EXIT=1"));
     } else {
       EXPECT_TRUE(session.waitForText("EXIT=" + std::to_string(128 + sig)))
+          << "signal " << sig << "\n"
           << session.capture().text();
     }
-    EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT");
+    EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT") << "signal " << sig;
   }
 }
 
