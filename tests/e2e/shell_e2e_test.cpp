@@ -125,8 +125,14 @@ TEST_F(ShellEndToEnd, ASmallTerminalGetsAMessageUntilItGrows) {
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
   session.resize(60, 20);
   EXPECT_TRUE(session.waitForText("trop petit")) << session.capture().text();
+  // Keys typed at the message were aimed at a screen nobody could see: once
+  // the terminal grows, the program is still on the screen it showed before.
+  session.sendKeys({"Enter", "Enter"});
+  session.waitStable();
   session.resize(80, 25);
   EXPECT_TRUE(session.waitForText("appuyez sur une touche")) << session.capture().text();
+  session.waitStable();
+  EXPECT_EQ(session.capture().text().find("EXIT="), std::string::npos) << session.capture().text();
   expectPaneMatchesModel(session, {});
 }
 
