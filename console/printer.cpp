@@ -14,6 +14,7 @@
 
 #include "console/centring.h"
 #include "console/run_time_error.h"
+#include "console/signals.h"
 
 extern char** environ;
 
@@ -170,6 +171,9 @@ void Printer::finishCommand(bool mayThrow) {
 }
 
 void Printer::send(std::string_view bytes) {
+  // A long print writes nothing on the screen: each operation is where it
+  // hears a signal that ends the run.
+  actOnPendingSignal();
   if (bytes.empty()) return;
   if (descriptor_ < 0) openDestination();
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);

@@ -34,27 +34,6 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // The ending of every temporary file's name.
 constexpr const char* kTemporaryEnding = ".tmp";
 
-// What the system's refusal means in the program's own terms.
-ErrorCode codeForSystemError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return ErrorCode::PathNotFound;
-    case ENOSPC:
-    case EDQUOT:
-      return ErrorCode::DiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ErrorCode::AccessDenied;
-    case EMFILE:
-    case ENFILE:
-      return ErrorCode::TooManyFiles;
-    default:
-      return ErrorCode::FileAccessError;
-  }
-}
-
 bool isDirectory(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);

@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "console/data_file_names.h"
 #include "console/line_input.h"
+#include "console/save_unit.h"
 #include "loan/storable_text.h"
 #include "ui/widgets.h"
 
@@ -83,6 +84,8 @@ void enterLoan(const UiContext& ui, LoanRecord& loan) {
 }
 
 void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumber) {
+  // The three files are one dossier: a reload must never mix two of them.
+  console::SaveUnit dossier(con.files);
   for (const DossierFile& dossierFile : kDossierFiles) {
     RecordFile& file = con.files.open(1, dossierFile.name, FileMode::Output);
     for (const DossierLine& line : dossierFile.lines) {
@@ -93,8 +96,9 @@ void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumbe
       }
       file.endLine();
     }
-    file.close();
+    dossier.closeInto(file);
   }
+  dossier.commit();
 }
 
 void loadLoan(console::Console& con, LoanRecord& loan, double& counterNumber) {
