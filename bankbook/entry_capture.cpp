@@ -9,6 +9,7 @@
 #include "bankbook/month_number.h"
 #include "bankbook/storable_text.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "ui/widgets.h"
@@ -58,19 +59,14 @@ int askEntryMonth(console::Console& con) {
 
 }  // namespace
 
-std::string monthFileName(int month) {
-  if (month < 1 || month > 12) throw std::out_of_range("month " + std::to_string(month));
-  return "cb" + std::to_string(month) + ".dat";
-}
-
 void appendEntry(console::Console& con, const BookEntry& entry, int month) {
   console::Screen& screen = con.screen;
   screen.moveTo(12, 18);
   screen.write("ENREGISTREMENT");
   screen.newLine();
-  console::RecordFile& file = con.files.open(1, monthFileName(month), console::FileMode::Append);
-  file.writeQuoted(
-      {entry.account, entry.label, entry.cheque, entry.amount, entry.kind, entry.date});
+  console::RecordFile& file =
+      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Append);
+  writeEntryLine(file, entry);
   file.close();
   WaitBanner(con);
 }

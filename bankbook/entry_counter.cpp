@@ -2,6 +2,7 @@
 #include "bankbook/entry_counter.h"
 
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 
@@ -11,7 +12,7 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kCounterFile = "compteur.dat";
+constexpr const char* kCounterFile = console::data_files::kEntryCounter;
 
 }  // namespace
 

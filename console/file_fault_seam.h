@@ -9,6 +9,7 @@ namespace console {
 
 // The system calls of the data-file layer that the seam can make fail.
 enum class FileCall {
+  Chmod,        // fchmod() of a new temporary file
   Write,        // write() of the bytes of a file
   FileFlush,    // fsync() of a file
   Close,        // close() of a file written to (the descriptor is released all the same)
@@ -16,9 +17,14 @@ enum class FileCall {
   FolderFlush,  // fsync() of the folder after the rename
 };
 
+// The error number that, armed, ends the process with SIGKILL at that call
+// instead of failing it: a kill at that very moment of a save.
+inline constexpr int kKillAtCall = -9;
+
 // Arms the seam: the `occurrence`-th call of `call` from now on (1 = the next
 // one) fails with the error number `error` instead of doing its work. Replaces
-// a failure armed before. Needs occurrence >= 1 and error != 0.
+// a failure armed before. Needs occurrence >= 1 and error != 0 (kKillAtCall
+// kills instead).
 void injectFileFailure(FileCall call, int occurrence, int error);
 
 // Disarms the seam; every call reaches the system again.

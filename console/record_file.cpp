@@ -34,27 +34,6 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // The ending of every temporary file's name.
 constexpr const char* kTemporaryEnding = ".tmp";
 
-// What the system's refusal means in the program's own terms.
-ErrorCode codeForSystemError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return ErrorCode::PathNotFound;
-    case ENOSPC:
-    case EDQUOT:
-      return ErrorCode::DiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ErrorCode::AccessDenied;
-    case EMFILE:
-    case ENFILE:
-      return ErrorCode::TooManyFiles;
-    default:
-      return ErrorCode::FileAccessError;
-  }
-}
-
 bool isDirectory(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -100,6 +79,11 @@ int closeFile(int descriptor) {
   int injected = injectedFileFailure(FileCall::Close);
   int result = ::close(descriptor) == 0 ? 0 : errno;
   return injected != 0 ? injected : result;
+}
+
+int changePermissions(int descriptor, mode_t permissions) {
+  if (int injected = injectedFileFailure(FileCall::Chmod); injected != 0) return injected;
+  return ::fchmod(descriptor, permissions) == 0 ? 0 : errno;
 }
 
 int renameFile(const fs::path& from, const fs::path& to) {
@@ -298,7 +282,15 @@ void RecordFile::createTemporary(mode_t permissions, const std::optional<struct 
     // first, as a change of owner clears the set-id bits.
     [[maybe_unused]] int ownerKept = ::fchown(descriptor_, replaced->st_uid, replaced->st_gid);
   }
-  if (::fchmod(descriptor_, permissions) != 0) failWrite(errno);
+  if (int error = changePermissions(descriptor_, permissions); error != 0) {
+    // Some file systems (FAT on a memory stick) refuse a mode they cannot
+    // hold; a temporary file that lets group and others read and write no
+    // more than the target would is safe to go on with as it is.
+    struct stat status {};
+    constexpr mode_t kShared = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    if (::fstat(descriptor_, &status) != 0 || (status.st_mode & kShared & ~permissions) != 0)
+      failWrite(error);
+  }
 }
 
 void RecordFile::requireOpen() const {
