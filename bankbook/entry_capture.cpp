@@ -59,7 +59,9 @@ int askEntryMonth(console::Console& con) {
 
 }  // namespace
 
-void appendEntry(console::Console& con, const BookEntry& entry, int month) {
+namespace {
+
+console::RecordFile& appendedMonthFile(console::Console& con, const BookEntry& entry, int month) {
   console::Screen& screen = con.screen;
   screen.moveTo(12, 18);
   screen.write("ENREGISTREMENT");
@@ -67,7 +69,20 @@ void appendEntry(console::Console& con, const BookEntry& entry, int month) {
   console::RecordFile& file =
       con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Append);
   writeEntryLine(file, entry);
-  file.close();
+  return file;
+}
+
+}  // namespace
+
+void appendEntry(console::Console& con, const BookEntry& entry, int month) {
+  appendedMonthFile(con, entry, month).close();
+  WaitBanner(con);
+}
+
+void appendEntry(console::Console& con, const BookEntry& entry, int month,
+                 console::SaveUnit& unit) {
+  unit.closeInto(appendedMonthFile(con, entry, month));
+  unit.commit();
   WaitBanner(con);
 }
 
@@ -178,8 +193,10 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
     screen.moveTo(22, 6);
     screen.setColours(15);
     screen.write("SAUVE LES DONNEES !!!!!");
-    writeEntryCounter(con, counter);
-    appendEntry(con, currentEntry, month);
+    // The counter and the entry it counts are saved together.
+    console::SaveUnit save(con.files);
+    writeEntryCounter(con, counter, save);
+    appendEntry(con, currentEntry, month, save);
     return;
   }
 }
