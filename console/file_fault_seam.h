@@ -15,6 +15,7 @@ enum class FileCall {
   Close,        // close() of a file written to (the descriptor is released all the same)
   Rename,       // rename() of the finished temporary file over the target
   FolderFlush,  // fsync() of the folder after the rename
+  Open,         // open() of a data file to read, or of the temporary file of a save
 };
 
 // The error number that, armed, ends the process with SIGKILL at that call
