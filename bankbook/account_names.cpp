@@ -3,6 +3,7 @@
 
 #include "bankbook/storable_text.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/numbers.h"
 #include "ui/widgets.h"
 
@@ -12,7 +13,7 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kNamesFile = "compte.dat";
+constexpr const char* kNamesFile = console::data_files::kAccountNames;
 // UTF-8; each line fits inside the action frame's inner box.
 constexpr const char* kNothingToSaveFirstLine = "Aucun nom de compte saisi ou lu :";
 constexpr const char* kNothingToSaveSecondLine = "compte.dat n'est pas modifié";

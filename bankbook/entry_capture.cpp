@@ -9,6 +9,7 @@
 #include "bankbook/month_number.h"
 #include "bankbook/storable_text.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "ui/widgets.h"
@@ -58,20 +59,30 @@ int askEntryMonth(console::Console& con) {
 
 }  // namespace
 
-std::string monthFileName(int month) {
-  if (month < 1 || month > 12) throw std::out_of_range("month " + std::to_string(month));
-  return "cb" + std::to_string(month) + ".dat";
-}
+namespace {
 
-void appendEntry(console::Console& con, const BookEntry& entry, int month) {
+console::RecordFile& appendedMonthFile(console::Console& con, const BookEntry& entry, int month) {
   console::Screen& screen = con.screen;
   screen.moveTo(12, 18);
   screen.write("ENREGISTREMENT");
   screen.newLine();
-  console::RecordFile& file = con.files.open(1, monthFileName(month), console::FileMode::Append);
-  file.writeQuoted(
-      {entry.account, entry.label, entry.cheque, entry.amount, entry.kind, entry.date});
-  file.close();
+  console::RecordFile& file =
+      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Append);
+  writeEntryLine(file, entry);
+  return file;
+}
+
+}  // namespace
+
+void appendEntry(console::Console& con, const BookEntry& entry, int month) {
+  appendedMonthFile(con, entry, month).close();
+  WaitBanner(con);
+}
+
+void appendEntry(console::Console& con, const BookEntry& entry, int month,
+                 console::SaveUnit& unit) {
+  unit.closeInto(appendedMonthFile(con, entry, month));
+  unit.commit();
   WaitBanner(con);
 }
 
@@ -182,8 +193,10 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
     screen.moveTo(22, 6);
     screen.setColours(15);
     screen.write("SAUVE LES DONNEES !!!!!");
-    writeEntryCounter(con, counter);
-    appendEntry(con, currentEntry, month);
+    // The counter and the entry it counts are saved together.
+    console::SaveUnit save(con.files);
+    writeEntryCounter(con, counter, save);
+    appendEntry(con, currentEntry, month, save);
     return;
   }
 }

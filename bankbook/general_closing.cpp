@@ -8,6 +8,7 @@
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "ui/widgets.h"
@@ -50,7 +51,8 @@ void generalClosing(const UiContext& ui) {
   WaitBanner(con);
 
   YearTotals year;
-  console::RecordFile& file = con.files.open(1, "ttg.dat", console::FileMode::Input);
+  console::RecordFile& file =
+      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
   while (!file.atEnd()) {
     MonthTotals line = readMonthTotalsLine(file);
     year.receipts += line.receipts;
@@ -77,13 +79,9 @@ void generalClosing(const UiContext& ui) {
     screen.write(cp437("recommencez l'opération ou appuyez sur une touche"));
     screen.newLine();
   } else {
-    console::RecordFile& totals = con.files.open(1, "ttgan.dat", console::FileMode::Output);
-    totals.writeItem(year.receipts);
-    totals.nextZone();
-    totals.writeItem(year.expenses);
-    totals.nextZone();
-    totals.writeItem(year.balance);
-    totals.endLine();
+    console::RecordFile& totals =
+        con.files.open(1, console::data_files::kYearTotals, console::FileMode::Output);
+    writeYearTotalsLine(totals, year);
     totals.close();
   }
   WaitBanner(con);

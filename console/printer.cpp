@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "console/run_time_error.h"
+#include "console/signals.h"
 
 extern char** environ;
 
@@ -169,6 +170,9 @@ void Printer::finishCommand(bool mayThrow) {
 }
 
 void Printer::send(std::string_view bytes) {
+  // A long print writes nothing on the screen: each operation is where it
+  // hears a signal that ends the run.
+  actOnPendingSignal();
   if (bytes.empty()) return;
   if (descriptor_ < 0) openDestination();
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);

@@ -21,11 +21,11 @@ double annuityDivisor(double monthlyRate, double periodCount) {
   // ends with the division error instead of going on with an infinity.
   const double growth = std::pow(1 + monthlyRate, periodCount);
   // An infinite growth would turn into a divisor of 1 and a finite payment.
-  if (std::isinf(growth)) throw RunTimeError(ErrorCode::Overflow, "annuity");
-  if (std::isnan(growth)) throw RunTimeError(ErrorCode::IllegalFunctionCall, "annuity");
-  if (growth == 0) throw RunTimeError(ErrorCode::DivisionByZero, "annuity");
+  if (std::isinf(growth)) throw RunTimeError(ErrorCode::Overflow, "mensualité");
+  if (std::isnan(growth)) throw RunTimeError(ErrorCode::IllegalFunctionCall, "mensualité");
+  if (growth == 0) throw RunTimeError(ErrorCode::DivisionByZero, "mensualité");
   const double divisor = 1 - 1 / growth;
-  if (divisor == 0) throw RunTimeError(ErrorCode::DivisionByZero, "annuity");
+  if (divisor == 0) throw RunTimeError(ErrorCode::DivisionByZero, "mensualité");
   return divisor;
 }
 
@@ -36,7 +36,7 @@ double paymentFactor(double monthlyRate, double periodCount) {
 int scheduleRow(double k) {
   const double row = std::nearbyint(k);
   if (!(row >= 0 && row < kScheduleRows))
-    throw RunTimeError(ErrorCode::SubscriptOutOfRange, "schedule");
+    throw RunTimeError(ErrorCode::SubscriptOutOfRange, "échéancier");
   return static_cast<int>(row);
 }
 
@@ -47,7 +47,9 @@ void fillScheduleTable(AmortizationSchedule& schedule) {
   schedule.interest.resize(kScheduleRows, 0.0);
   const double r = schedule.monthlyRate;
   const double m = schedule.payment;
-  for (double k = 1; k <= schedule.periodCount; ++k) {
+  // An integer count: a double one would stop growing at 2^53. Row 501 ends
+  // the run long before.
+  for (int k = 1; k <= schedule.periodCount; ++k) {
     schedule.capitalDue[0] = schedule.capital;
     const int row = scheduleRow(k);
     schedule.interest[row] = roundToCent(schedule.capitalDue[row - 1] * r);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "loan/storable_text.h"
 #include "ui/widgets.h"
 
@@ -12,7 +13,7 @@ namespace tresovia {
 
 namespace {
 
-constexpr const char* kHeaderFile = "banq.dat";
+constexpr const char* kHeaderFile = console::data_files::kLetterhead;
 
 // The eight fields in their order of the dialogue and of the file; the save
 // and the load both go through this one table, so they cannot drift apart.

@@ -12,6 +12,7 @@
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "console/printer.h"
@@ -108,7 +109,8 @@ void printMonthlyBulletin(const UiContext& ui) {
     month = wholeMonth(console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", true));
   }
 
-  console::RecordFile& entries = con.files.open(1, monthFileName(*month), console::FileMode::Input);
+  console::RecordFile& entries =
+      con.files.open(1, console::data_files::monthFileName(*month), console::FileMode::Input);
   console::Printer& printer = con.printer;
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
@@ -126,13 +128,7 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.newLine();
 
   while (!entries.atEnd()) {
-    BookEntry entry;
-    entries.readItem(entry.account);
-    entries.readItem(entry.label);
-    entries.readItem(entry.cheque);
-    entries.readItem(entry.amount);
-    entries.readItem(entry.kind);
-    entries.readItem(entry.date);
+    const BookEntry entry = readEntryLine(entries);
     printAt(printer, 2, entry.account);
     printAt(printer, 8, entry.label);
     printAt(printer, 25, entry.cheque);
@@ -148,7 +144,7 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.writeCentredLine(" TOTAUX ");
 
   console::RecordFile& totalsFile =
-      con.files.open(1, monthTotalsFileName(*month), console::FileMode::Input);
+      con.files.open(1, console::data_files::monthTotalsFileName(*month), console::FileMode::Input);
   MonthTotals totals = readMonthTotalsLine(totalsFile);
   printFrameTop(printer);
   printAt(printer, 25, "DEPENSES");
@@ -187,7 +183,8 @@ void printAnnualBulletin(console::Console& con) {
   printer.newLine();
   printer.writeCentredLine(kLowerRule);
 
-  console::RecordFile& yearFile = con.files.open(1, "ttg.dat", console::FileMode::Input);
+  console::RecordFile& yearFile =
+      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
   while (!yearFile.atEnd()) {
     MonthTotals closed = readMonthTotalsLine(yearFile);
     printer.newLine();
@@ -199,11 +196,9 @@ void printAnnualBulletin(console::Console& con) {
   }
   yearFile.close();
 
-  console::RecordFile& totalsFile = con.files.open(1, "ttgan.dat", console::FileMode::Input);
-  YearTotals year;
-  totalsFile.readItem(year.receipts);
-  totalsFile.readItem(year.expenses);
-  totalsFile.readItem(year.balance);
+  console::RecordFile& totalsFile =
+      con.files.open(1, console::data_files::kYearTotals, console::FileMode::Input);
+  const YearTotals year = readYearTotalsLine(totalsFile);
   printer.newLine();
   printer.newLine();
   printer.writeCentredLine(kLowerRule);

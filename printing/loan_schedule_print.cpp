@@ -75,6 +75,8 @@ void printLoanSchedule(console::Console& con, const LoanRecord& loan,
   double totalInterest = 0;
   double totalRepaid = totalBorrowed;
   const double last = loan.firstInstalment + schedule.periodCount - 1;
+  // Every k printed has a table row: scheduleRow ends the run outside rows 0
+  // to 500, so every k that goes on is small enough for k + 1 to differ from k.
   for (double k = loan.firstInstalment; k <= last; k += 1) {
     int row = scheduleRow(k);
     totalBorrowed = schedule.capitalDue[0];

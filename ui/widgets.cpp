@@ -106,6 +106,7 @@ int MenuSelector(Console& con, const ColourTable& colours, int initial,
   auto next = [&] { s = (s % n) + 1; };
   while (true) {
     const MenuItem& item = items[static_cast<std::size_t>(s - 1)];
+    con.terminal.setEmphasisColours(role(highlightFore), role(accent));
     screen.setColours(role(highlightFore), role(accent));
     screen.moveTo(item.row, item.column);
     screen.write(item.label);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
+#include "console/fatal_error.h"
 #include "console/run_time_error.h"
+#include "console/signals.h"
 #include "loan/comparison_table.h"
 #include "loan/schedule_listing.h"
 #include "tests/support/headless_run.h"
@@ -89,14 +92,59 @@ TEST_F(Tables, FirstInstalmentZeroListsRowZeroAndDropsTheLast) {
   EXPECT_EQ(s.textAt(18, 35, 25), "TOTAL INTERETS:    388.44");
 }
 
+// A first instalment too large to count one by one lists no row; one below
+// row 0 ends the run with the table's error at the first row.
+TEST_F(Tables, FirstInstalmentsBeyondTheCountEndTheListing) {
+  struct Case {
+    double first;
+    bool ends;  // true: the listing reaches its banner; false: the table's error
+  };
+  for (const Case& c : {Case{1e17, true}, Case{9007199254740992.0, true}, Case{121, true},
+                        Case{-1e17, false}, Case{-3, false}}) {
+    testing_support::HeadlessRun run;
+    ActionFrame(run.con, run.colours);
+    useLoan(100000, 12, 10, c.first);
+    try {
+      showSchedule(run.ui(), loan, schedule);
+      ADD_FAILURE() << "the listing took no key for " << c.first;
+    } catch (const console::KeysExhausted&) {
+      EXPECT_TRUE(c.ends) << c.first;
+      EXPECT_EQ(run.con.screen.textAt(6, 35, 25), "TOTAL INTERETS:      0.00")
+          << c.first << "\n"
+          << dump(run.con.screen);
+    } catch (const console::RunTimeError& e) {
+      EXPECT_FALSE(c.ends) << c.first;
+      EXPECT_EQ(e.code, console::ErrorCode::SubscriptOutOfRange);
+      EXPECT_EQ(e.place, "échéancier");
+    }
+  }
+}
+
+// A signal noted during a long listing ends it at its next row.
+TEST_F(Tables, APendingTerminationSignalEndsALongListing) {
+  useLoan(100000, 12, 40);  // 480 rows
+  console::notePendingSignal(SIGTERM);
+  try {
+    showSchedule(ui(), loan, schedule);
+    ADD_FAILURE() << "the listing went on to its end";
+  } catch (const console::TerminationRequested& e) {
+    EXPECT_EQ(e.signalNumber, SIGTERM);
+  }
+  EXPECT_EQ(console::pendingSignal(), 0);
+  EXPECT_EQ(dump(con.screen).find("TOTAL INTERETS"), std::string::npos) << dump(con.screen);
+}
+
 TEST_F(Tables, ScheduleErrors) {
   struct Case {
     double rate, years;
     console::ErrorCode code;
+    std::string report;  // the report's line: the message and the place, in French
   };
-  for (const Case& c : {Case{0, 10, console::ErrorCode::DivisionByZero},
-                        Case{7, 0, console::ErrorCode::DivisionByZero},
-                        Case{7, 45, console::ErrorCode::SubscriptOutOfRange}}) {
+  for (const Case& c :
+       {Case{0, 10, console::ErrorCode::DivisionByZero, "Division par zéro (mensualité)"},
+        Case{7, 0, console::ErrorCode::DivisionByZero, "Division par zéro (mensualité)"},
+        Case{7, 45, console::ErrorCode::SubscriptOutOfRange,
+             "Indice en dehors des limites (échéancier)"}}) {
     useLoan(100000, c.rate, c.years);
     con.keyboard.discardPending();  // as the action frame before each run
     try {
@@ -104,6 +152,9 @@ TEST_F(Tables, ScheduleErrors) {
       ADD_FAILURE() << "no error for " << c.rate << " " << c.years;
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, c.code);
+      terminal.type(" ");
+      console::reportFatalError(con, e);
+      EXPECT_NE(dump(con.screen).find(c.report), std::string::npos) << dump(con.screen);
     }
   }
 }
