@@ -12,6 +12,7 @@
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "ui/widgets.h"
+#include "ui/yes_no_question.h"
 
 namespace tresovia {
 
@@ -73,8 +74,8 @@ void generalClosing(const UiContext& ui) {
   writeAmounts(screen, year.receipts, year.expenses, year.balance);
 
   screen.moveTo(2, 2);
-  std::string answer = console::inputText(con, "Est-ce correct :", true);
-  if (answer == "n" || answer == "N" || answer.empty()) {
+  const YesNo answer = askYesNo(con, "Est-ce correct :", true);
+  if (answer == YesNo::No || answer == YesNo::Empty) {
     screen.moveTo(2, 2);
     screen.write(cp437("recommencez l'opération ou appuyez sur une touche"));
     screen.newLine();

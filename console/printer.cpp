@@ -12,6 +12,7 @@
 #include <cmath>
 #include <thread>
 
+#include "console/centring.h"
 #include "console/run_time_error.h"
 #include "console/signals.h"
 
@@ -257,6 +258,11 @@ void Printer::newLine() {
   column_ = line.column;
 }
 
+void Printer::writeAt(int col, std::string_view text) {
+  tab(col);
+  write(text);
+}
+
 void Printer::tab(int col) {
   LineBuilder line{column_, {}};
   line.tab(col);
@@ -277,10 +283,9 @@ void Printer::nextZone() {
 }
 
 void Printer::writeCentredLine(std::string_view text) {
-  // Halves go to the even neighbour, as the default rounding of nearbyint does.
-  double start = std::nearbyint(41.0 - static_cast<double>(text.size()) / 2.0);
+  const int start = centredColumn(static_cast<int>(text.size()));
   LineBuilder line{column_, {}};
-  line.tab(start < 1 ? 1 : static_cast<int>(start));
+  line.tab(start < 1 ? 1 : start);
   line.text(text);
   line.newLine();
   send(line.bytes);

@@ -6,7 +6,8 @@
 
 #include "console/cp437.h"
 #include "console/data_file_names.h"
-#include "loan/storable_text.h"
+#include "loan/refused_text.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -44,7 +45,9 @@ void enterHeader(const UiContext& ui, CompanyHeader& header) {
   con.screen.setColours(15);
   for (std::size_t i = 0; i < questions.size(); ++i) {
     con.screen.moveTo(questions[i].row, 18);
-    header.*kHeaderFields[i] = inputStorableText(con, console::cp437(questions[i].prompt), true);
+    header.*kHeaderFields[i] =
+        askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
+                        console::cp437(questions[i].prompt), true);
   }
 }
 

@@ -8,7 +8,8 @@
 #include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/save_unit.h"
-#include "loan/storable_text.h"
+#include "loan/refused_text.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -21,7 +22,8 @@ namespace {
 
 std::string askText(console::Console& con, int row, int col, std::string_view prompt) {
   con.screen.moveTo(row, col);
-  return inputStorableText(con, cp437(prompt), true);
+  return askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
+                         cp437(prompt), true);
 }
 
 double askNumber(console::Console& con, int row, int col, std::string_view prompt) {

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "bankbook/storable_text.h"
+#include "bankbook/refused_text.h"
 #include "console/cp437.h"
 #include "console/file_fault_seam.h"
 #include "console/run_time_error.h"
 #include "console/save_unit.h"
 #include "tests/support/headless_run.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace {
