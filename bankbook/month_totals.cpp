@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/number_line.h"
+
 namespace tresovia {
 
 namespace {
@@ -14,19 +16,11 @@ constexpr std::array<double MonthTotals::*, 4> kTotalsFields = {
 }  // namespace
 
 void writeMonthTotalsLine(console::RecordFile& file, const MonthTotals& totals) {
-  bool first = true;
-  for (const auto field : kTotalsFields) {
-    if (!first) file.nextZone();
-    first = false;
-    file.writeItem(totals.*field);
-  }
-  file.endLine();
+  console::writeNumberLine(file, totals, kTotalsFields);
 }
 
 MonthTotals readMonthTotalsLine(console::RecordFile& file) {
-  MonthTotals totals;
-  for (const auto field : kTotalsFields) file.readItem(totals.*field);
-  return totals;
+  return console::readNumberLine(file, kTotalsFields);
 }
 
 }  // namespace tresovia

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/number_line.h"
+
 namespace tresovia {
 
 namespace {
@@ -14,19 +16,11 @@ constexpr std::array<double YearTotals::*, 3> kTotalsFields = {
 }  // namespace
 
 void writeYearTotalsLine(console::RecordFile& file, const YearTotals& totals) {
-  bool first = true;
-  for (const auto field : kTotalsFields) {
-    if (!first) file.nextZone();
-    first = false;
-    file.writeItem(totals.*field);
-  }
-  file.endLine();
+  console::writeNumberLine(file, totals, kTotalsFields);
 }
 
 YearTotals readYearTotalsLine(console::RecordFile& file) {
-  YearTotals totals;
-  for (const auto field : kTotalsFields) file.readItem(totals.*field);
-  return totals;
+  return console::readNumberLine(file, kTotalsFields);
 }
 
 }  // namespace tresovia

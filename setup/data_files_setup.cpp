@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "console/data_file_names.h"
 #include "console/data_folder_backup.h"
+#include "console/number_line.h"
 
 namespace setup {
 
@@ -88,10 +89,7 @@ void writeContents(RecordFile& file, InitialContents contents) {
       file.endLine();
       return;
     case InitialContents::EntryCounter:
-      file.writeItem(1);
-      file.nextZone();
-      file.writeItem(1);
-      file.endLine();
+      console::writeNumberLine(file, std::array{1.0, 1.0});
       return;
   }
 }
