@@ -25,7 +25,7 @@ void reportFatalError(Console& con, const RunTimeError& error) {
   Screen& screen = con.screen;
   screen.newLine();
   std::string line = cp437(errorMessage(error.code));
-  if (!error.place.empty()) line += " (" + error.place + ")";
+  if (!error.place.empty()) line += " (" + cp437(error.place) + ")";
   screen.write(line);
   screen.newLine();
   finishReport(con);

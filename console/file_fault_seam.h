@@ -9,6 +9,7 @@ namespace console {
 
 // The system calls of the data-file layer that the seam can make fail.
 enum class FileCall {
+  Chmod,        // fchmod() of a new temporary file
   Write,        // write() of the bytes of a file
   FileFlush,    // fsync() of a file
   Close,        // close() of a file written to (the descriptor is released all the same)

@@ -102,6 +102,11 @@ int closeFile(int descriptor) {
   return injected != 0 ? injected : result;
 }
 
+int changePermissions(int descriptor, mode_t permissions) {
+  if (int injected = injectedFileFailure(FileCall::Chmod); injected != 0) return injected;
+  return ::fchmod(descriptor, permissions) == 0 ? 0 : errno;
+}
+
 int renameFile(const fs::path& from, const fs::path& to) {
   if (int injected = injectedFileFailure(FileCall::Rename); injected != 0) return injected;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -298,7 +303,15 @@ void RecordFile::createTemporary(mode_t permissions, const std::optional<struct 
     // first, as a change of owner clears the set-id bits.
     [[maybe_unused]] int ownerKept = ::fchown(descriptor_, replaced->st_uid, replaced->st_gid);
   }
-  if (::fchmod(descriptor_, permissions) != 0) failWrite(errno);
+  if (int error = changePermissions(descriptor_, permissions); error != 0) {
+    // Some file systems (FAT on a memory stick) refuse a mode they cannot
+    // hold; a temporary file that lets group and others read and write no
+    // more than the target would is safe to go on with as it is.
+    struct stat status {};
+    constexpr mode_t kShared = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    if (::fstat(descriptor_, &status) != 0 || (status.st_mode & kShared & ~permissions) != 0)
+      failWrite(error);
+  }
 }
 
 void RecordFile::requireOpen() const {

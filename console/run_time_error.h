@@ -38,8 +38,9 @@ std::string_view errorMessage(ErrorCode code);
 // The fixed number of `code`, shown by the set-up utility's one-line report.
 int errorNumber(ErrorCode code);
 
-// A failure that ends the run. `place` says where it arose (for a file error
-// at least the file name); it may be empty.
+// A failure that ends the run. `place` says in French, in UTF-8 like every
+// text of the sources, where it arose (for a file error at least the file
+// name, for the printer its setting); it may be empty.
 struct RunTimeError : std::runtime_error {
   RunTimeError(ErrorCode code, std::string place);
   ErrorCode code;

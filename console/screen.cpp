@@ -25,7 +25,7 @@ void Screen::changed() {
 
 void Screen::selectTextMode(std::optional<int> columns, std::optional<int> rows) {
   if (columns.value_or(kColumns) != kColumns || rows.value_or(kRows) != kRows) {
-    illegalCall("selectTextMode");
+    illegalCall("mode d'écran");
   }
 }
 
@@ -34,7 +34,7 @@ void Screen::moveTo(std::optional<int> row, std::optional<int> col) {
   int c = col.value_or(column_);
   bool rowOk = (r >= top_ && r <= bottom_) || r == kRows;
   bool colOk = !col || (*col >= 1 && *col <= kColumns);
-  if (!rowOk || !colOk) illegalCall("moveTo");
+  if (!rowOk || !colOk) illegalCall("position du curseur");
   row_ = r;
   column_ = c;
   changed();
@@ -51,7 +51,7 @@ void Screen::setTallCursor(bool tall) {
 }
 
 void Screen::setColours(int fg, std::optional<int> bg) {
-  if (fg < 0 || fg > 15 || bg.value_or(0) < 0 || bg.value_or(0) > 15) illegalCall("setColours");
+  if (fg < 0 || fg > 15 || bg.value_or(0) < 0 || bg.value_or(0) > 15) illegalCall("couleurs");
   fg_ = fg;
   if (bg) bg_ = *bg;
 }
@@ -109,7 +109,7 @@ void Screen::newLine() {
 }
 
 void Screen::tab(int col) {
-  if (col < 1 || col > 255) illegalCall("tab");
+  if (col < 1 || col > 255) illegalCall("tabulation");
   int target = ((col - 1) % kColumns) + 1;
   if (column_ > target) lineBreak();
   while (column_ < target) putChar(' ');
@@ -136,7 +136,7 @@ void Screen::clear() {
 }
 
 void Screen::setTextWindow(int top, int bottom) {
-  if (top < 1 || bottom > kRows || top > bottom) illegalCall("setTextWindow");
+  if (top < 1 || bottom > kRows || top > bottom) illegalCall("fenêtre de texte");
   top_ = top;
   bottom_ = bottom;
   row_ = top;

@@ -16,7 +16,7 @@ constexpr std::array<int, 12> kTopOctave = {4186, 4435, 4699, 4978, 5274, 5588,
 // Semitone of each note letter A to G within its octave.
 constexpr std::array<int, 7> kLetterSemitone = {9, 11, 0, 2, 4, 5, 7};
 
-[[noreturn]] void badTune() { throw RunTimeError(ErrorCode::IllegalFunctionCall, "play"); }
+[[noreturn]] void badTune() { throw RunTimeError(ErrorCode::IllegalFunctionCall, "mélodie"); }
 
 class TuneReader {
  public:

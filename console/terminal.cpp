@@ -13,6 +13,7 @@
 #include "console/cp437.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
+#include "console/signals.h"
 #include "console/tty_device.h"
 
 namespace console {
@@ -27,10 +28,6 @@ namespace {
 constexpr std::int64_t kFrameMicros = 20'000;
 // How often a blocked wait looks again at the size of the terminal.
 constexpr int kWaitSliceMs = 250;
-
-volatile std::sig_atomic_t gPendingSignal = 0;
-
-void noteSignal(int sig) { gPendingSignal = sig; }
 
 std::int64_t steadyMicros() {
   using namespace std::chrono;
@@ -52,14 +49,6 @@ void useUtf8Characters() {
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
   }
-}
-
-void installEndingSignals() {
-  struct sigaction action {};
-  action.sa_handler = noteSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked wait must wake up
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 }  // namespace
@@ -101,13 +90,7 @@ std::int64_t Terminal::nowMicros() const {
   return headless_ ? virtualMicros_ : steadyMicros() - startMicros_;
 }
 
-void Terminal::checkSignals() {
-  int sig = gPendingSignal;
-  if (sig == 0) return;
-  gPendingSignal = 0;
-  if (sig == SIGINT) throw BreakRequested();
-  throw TerminationRequested(sig);
-}
+void Terminal::checkSignals() { actOnPendingSignal(); }
 
 void Terminal::readTty(int timeoutMs) {
   checkSignals();
@@ -164,6 +147,8 @@ void Terminal::setStepBudget(std::int64_t screenChanges, std::int64_t virtualMic
 
 void Terminal::screenChanged() {
   if (changeBudget_ != 0) spendStep(++changesSinceKey_ > changeBudget_);
+  // A long run of output must end on a signal noted meanwhile, headless too.
+  if (pendingSignal() != 0) checkSignals();
   if (!tty_) return;
   if (unshownSince_ < 0) {
     unshownSince_ = runningMicros();
@@ -181,6 +166,7 @@ void Terminal::screenChanged() {
 void Terminal::pause(std::int64_t micros) {
   showNow();
   if (headless_) {
+    checkSignals();
     virtualMicros_ += micros;
     if (timeBudget_ != 0) spendStep(virtualMicros_ - microsAtLastKey_ > timeBudget_);
     return;

@@ -130,7 +130,7 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
     std::memcpy(gRestoreSequence, restore.data(), restore.size());
     gRestoreLength = restore.size();
     gRestoreFd = outFd_;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
       struct sigaction current {};
       sigaction(sig, nullptr, &current);
       if (current.sa_handler == SIG_DFL) std::signal(sig, restoreAfterCrash);

@@ -17,7 +17,7 @@ double firstYearDays(const FixedAsset& asset) {
 
 DepreciationPlan planDepreciation(const FixedAsset& asset) {
   // Floating division does not trap: 0 years must still end the run.
-  if (asset.years == 0) throw console::RunTimeError(console::ErrorCode::DivisionByZero, "rate");
+  if (asset.years == 0) throw console::RunTimeError(console::ErrorCode::DivisionByZero, "taux");
   DepreciationPlan plan;
   plan.firstYearDays = firstYearDays(asset);
   plan.rate = 100 / asset.years;

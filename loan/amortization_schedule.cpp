@@ -21,11 +21,11 @@ double annuityDivisor(double monthlyRate, double periodCount) {
   // ends with the division error instead of going on with an infinity.
   const double growth = std::pow(1 + monthlyRate, periodCount);
   // An infinite growth would turn into a divisor of 1 and a finite payment.
-  if (std::isinf(growth)) throw RunTimeError(ErrorCode::Overflow, "annuity");
-  if (std::isnan(growth)) throw RunTimeError(ErrorCode::IllegalFunctionCall, "annuity");
-  if (growth == 0) throw RunTimeError(ErrorCode::DivisionByZero, "annuity");
+  if (std::isinf(growth)) throw RunTimeError(ErrorCode::Overflow, "mensualité");
+  if (std::isnan(growth)) throw RunTimeError(ErrorCode::IllegalFunctionCall, "mensualité");
+  if (growth == 0) throw RunTimeError(ErrorCode::DivisionByZero, "mensualité");
   const double divisor = 1 - 1 / growth;
-  if (divisor == 0) throw RunTimeError(ErrorCode::DivisionByZero, "annuity");
+  if (divisor == 0) throw RunTimeError(ErrorCode::DivisionByZero, "mensualité");
   return divisor;
 }
 
@@ -36,7 +36,7 @@ double paymentFactor(double monthlyRate, double periodCount) {
 int scheduleRow(double k) {
   const double row = std::nearbyint(k);
   if (!(row >= 0 && row < kScheduleRows))
-    throw RunTimeError(ErrorCode::SubscriptOutOfRange, "schedule");
+    throw RunTimeError(ErrorCode::SubscriptOutOfRange, "échéancier");
   return static_cast<int>(row);
 }
 

@@ -45,6 +45,7 @@ static_assert(kManagementFiles.size() + kAccountAndTotalFiles.size() == kCreatio
 
 constexpr int kFileNumber = 1;
 constexpr int kMessageColour = 10;
+constexpr std::size_t kReportColumns = 80;
 
 // Writes `text` (UTF-8) at the cursor and ends the line, on the screen and as
 // one plain line.
@@ -105,6 +106,22 @@ void createGroup(console::Console& con, std::ostream* plainLines,
 
 std::string ordinal(int rank) { return std::to_string(rank) + (rank == 1 ? "re" : "e"); }
 
+// The report must stay on one screen row: the most detailed place that fits
+// in 80 columns, from "(création de cb5.dat, 14e sur 36)" down to the step and
+// the file, then the file alone (the longest message leaves room for that).
+std::string failureText(console::ErrorCode code, const std::string& name, std::string_view step,
+                        int rank) {
+  const std::string head = "Erreur " + std::to_string(console::errorNumber(code)) + " : " +
+                           std::string(console::errorMessage(code)) + " (";
+  const std::string where = std::string(step) + " de " + name;
+  for (const std::string& place :
+       {where + ", " + ordinal(rank) + " sur " + std::to_string(kCreationCount), where}) {
+    std::string line = head + place + ")";
+    if (console::cp437(line).size() <= kReportColumns) return line;
+  }
+  return head + name + ")";
+}
+
 }  // namespace
 
 std::span<const DataFileCreation> managementFiles() { return kManagementFiles; }
@@ -112,10 +129,7 @@ std::span<const DataFileCreation> accountAndTotalFiles() { return kAccountAndTot
 
 DataFileFailure::DataFileFailure(console::ErrorCode c, std::string name, std::string_view s,
                                  int rank)
-    : std::runtime_error("Erreur " + std::to_string(console::errorNumber(c)) + " : " +
-                         std::string(console::errorMessage(c)) + " (" + std::string(s) + " de " +
-                         name + ", " + ordinal(rank) + " sur " + std::to_string(kCreationCount) +
-                         ")"),
+    : std::runtime_error(failureText(c, name, s, rank)),
       code(c),
       fileName(std::move(name)),
       step(s),

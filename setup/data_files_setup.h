@@ -56,8 +56,10 @@ struct DataFileFailure : std::runtime_error {
   int creation;      // 1 to 36, its rank in the sequence
 };
 
-// The one-line report of `failure`, in UTF-8 (also its what()):
-// "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)".
+// The one-line report of `failure`, in UTF-8 (also its what()), at most 80
+// columns: "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)"; when
+// that would be too wide, the place is cut to "(création de cb5.dat)", and
+// then to "(compteur.dat)".
 std::string failureLine(const DataFileFailure& failure);
 
 // The whole set-up on `con`, its files in the console's data directory: the

@@ -25,7 +25,7 @@ void loadColourTable(ColourTable& table) {
 
 int ColourTable::roleColour(int role) const {
   if (role < 1 || role > 10 || currentScheme < 1 || currentScheme > 8) {
-    throw console::RunTimeError(console::ErrorCode::SubscriptOutOfRange, "roleColour");
+    throw console::RunTimeError(console::ErrorCode::SubscriptOutOfRange, "couleurs");
   }
   return ColourSchemes[static_cast<std::size_t>(currentScheme - 1)]
       .roles[static_cast<std::size_t>(role - 1)];

@@ -183,6 +183,25 @@ TEST_F(RecordFileFaultTest, TheTemporaryFileHasTheTargetsPermissionsBeforeAnyByt
   ::umask(savedMask);
 }
 
+// A file system that cannot hold the wanted permissions refuses to set them;
+// the save goes on, as the temporary file (created private) shows no one
+// more than the target would.
+TEST_F(RecordFileFaultTest, PermissionsAFileSystemCannotSetDoNotStopASave) {
+  mode_t savedMask = ::umask(022);
+  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+    fs::remove(directory_ / "neuf.dat");
+    RecordFiles files(directory_);
+    injectFileFailure(FileCall::Chmod, 1, EPERM);
+    RecordFile& file = files.open(1, "neuf.dat", mode);
+    clearFileFailure();
+    file.writeItem(1);
+    EXPECT_NO_THROW(file.close()) << modeName(mode);
+    EXPECT_EQ(slurp(directory_ / "neuf.dat"), " 1 ") << modeName(mode);
+    EXPECT_EQ(permissionsOf(directory_ / "neuf.dat"), 0600u) << modeName(mode);
+  }
+  ::umask(savedMask);
+}
+
 // An entry appended to a month file that ends with a byte 26 goes before that
 // byte, so that it is read back; the bytes from the byte 26 on stay after it.
 TEST_F(RecordFileFaultTest, AnAppendGoesBeforeTheEndOfDataByte) {

@@ -39,6 +39,23 @@ const char* modeName(FileMode mode) {
   return "?";
 }
 
+// The address sanitizer reserves far more address space than any limit
+// below would allow, so under it the child runs bounded in time only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The status of a child that ran its check to the end.
+constexpr int kChildFinished = 42;
+
 // Runs `check` in a child process that is stopped after `seconds` and may
 // hold at most `memoryBytes` of address space, so that a blocking open or an
 // endless read fails the test instead of hanging or exhausting the machine.
@@ -51,10 +68,12 @@ std::string reportOfBoundedChild(const std::function<std::string()>& check, unsi
   if (child == 0) {
     ::close(ends[0]);
     ::alarm(seconds);
-    struct rlimit memory {
-      memoryBytes, memoryBytes
-    };
-    ::setrlimit(RLIMIT_AS, &memory);
+    if (!kAddressSanitizer) {
+      struct rlimit memory {};
+      memory.rlim_cur = memoryBytes;
+      memory.rlim_max = memoryBytes;
+      ::setrlimit(RLIMIT_AS, &memory);
+    }
     std::string report;
     try {
       report = check();
@@ -62,7 +81,7 @@ std::string reportOfBoundedChild(const std::function<std::string()>& check, unsi
       report = std::string("exception: ") + error.what();
     }
     [[maybe_unused]] ssize_t written = ::write(ends[1], report.data(), report.size());
-    ::_exit(0);
+    ::_exit(kChildFinished);
   }
   ::close(ends[1]);
   std::string report;
@@ -79,6 +98,8 @@ std::string reportOfBoundedChild(const std::function<std::string()>& check, unsi
   ::waitpid(child, &status, 0);
   if (WIFSIGNALED(status))
     report += std::string("child ended by signal ") + strsignal(WTERMSIG(status));
+  else if (WEXITSTATUS(status) != kChildFinished)
+    report += "child ended with status " + std::to_string(WEXITSTATUS(status));
   return report;
 }
 

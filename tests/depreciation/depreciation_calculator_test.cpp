@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/fatal_error.h"
 #include "console/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
@@ -99,6 +100,11 @@ TEST_F(Calculator, ZeroYearsEndsWithDivisionByZeroAfterTheFrame) {
     FAIL() << "no error";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);
+    EXPECT_EQ(e.place, "taux");
+    terminal.type(" ");
+    console::reportFatalError(con, e);
+    EXPECT_NE(dump(con.screen).find("Division par zéro (taux)"), std::string::npos)
+        << dump(con.screen);
   }
   EXPECT_EQ(con.screen.textAt(8, 18, 12), "DOTATION ex.");
 }

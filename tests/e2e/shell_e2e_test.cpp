@@ -87,11 +87,16 @@ TEST_F(ShellEndToEnd, CtrlCShowsTheBreakReportAndRestoresTheTerminal) {
 }
 
 TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
-  std::vector<int> signals = {SIGTERM, SIGHUP, SIGINT};
+  // Every signal whose default action ends the process ends the run with the
+  // terminal given back, and the status 128 + n.
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,      SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,      SIGXCPU,
+                              SIGXFSZ, SIGIO,   SIGPWR,    SIGRTMIN + 3, SIGRTMAX};
 #ifndef __SANITIZE_ADDRESS__
-  // SIGSEGV stands for a crash: the terminal is given back before the core
-  // dump. (Under AddressSanitizer its own handler takes the crash instead.)
-  signals.push_back(SIGSEGV);
+  // SIGSEGV stands for a crash, as SIGTRAP and SIGSYS end the run: the
+  // terminal is given back before the core dump. (Under AddressSanitizer its
+  // own handler takes the crash instead.)
+  signals.insert(signals.end(), {SIGSEGV, SIGTRAP, SIGSYS});
 #endif
   for (int sig : signals) {
     TmuxSession session(dir.path());
@@ -107,9 +112,10 @@ TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
       EXPECT_TRUE(session.waitForText("EXIT=1"));
     } else {
       EXPECT_TRUE(session.waitForText("EXIT=" + std::to_string(128 + sig)))
+          << "signal " << sig << "\n"
           << session.capture().text();
     }
-    EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT");
+    EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT") << "signal " << sig;
   }
 }
 
@@ -119,8 +125,14 @@ TEST_F(ShellEndToEnd, ASmallTerminalGetsAMessageUntilItGrows) {
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
   session.resize(60, 20);
   EXPECT_TRUE(session.waitForText("trop petit")) << session.capture().text();
+  // Keys typed at the message were aimed at a screen nobody could see: once
+  // the terminal grows, the program is still on the screen it showed before.
+  session.sendKeys({"Enter", "Enter"});
+  session.waitStable();
   session.resize(80, 25);
   EXPECT_TRUE(session.waitForText("appuyez sur une touche")) << session.capture().text();
+  session.waitStable();
+  EXPECT_EQ(session.capture().text().find("EXIT="), std::string::npos) << session.capture().text();
   expectPaneMatchesModel(session, {});
 }
 

@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The end of the report of a failure after a save of several files was
+// decided: the next start puts every new file in place.
+const char* const kFinishedAtNextStart = "achevée au prochain démarrage";
+
 // No file's bytes hold a NUL followed by this: the marker of a directory.
 const std::string kDirectoryMarker = std::string("\0<dossier>", 10);
 
@@ -103,7 +107,8 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
   std::map<std::string, std::string> extra;
   if (injection != nullptr) {
     extra["LD_PRELOAD"] = tools.shim.string();
-    extra["FAULT_DIR"] = fs::absolute(dataFolder).lexically_normal().string();
+    // The shim compares with the working directory, which has no symbolic links.
+    extra["FAULT_DIR"] = fs::weakly_canonical(fs::absolute(dataFolder)).string();
     extra["FAULT_KIND"] = injection->kind;
     extra["FAULT_AT"] = std::to_string(injection->at);
     extra["FAULT_ACTION"] = injection->fault;
@@ -226,6 +231,15 @@ Verdict judge(const Reference& reference, const Snapshot& found, const RunOutcom
       if (verdict.outcomeMismatch) verdict.details.push_back("« ok » mais fichiers non nouveaux");
       break;
     case RunOutcome::ErrorReported:
+      // A failure after a save of several files was decided is reported as
+      // one that the next start finishes: the files must then be all new.
+      if (outcome.output.find(kFinishedAtNextStart) != std::string::npos) {
+        verdict.outcomeMismatch = !verdict.allNew;
+        if (verdict.outcomeMismatch)
+          verdict.details.push_back("achèvement annoncé mais fichiers non nouveaux : " +
+                                    outcome.output);
+        break;
+      }
       verdict.outcomeMismatch = !verdict.allOld;
       if (verdict.outcomeMismatch)
         verdict.details.push_back("erreur signalée mais fichiers non anciens : " + outcome.output);

@@ -74,13 +74,15 @@ Reference referenceOf(const Tools& tools, const std::string& action,
 // The state of the folder after a fault and the next start.
 struct Verdict {
   RunOutcome outcome;
-  int damagedFiles = 0;          // bytes neither the old nor the new ones (or a file gone)
-  bool mixedSave = false;        // among the files the action changes, some old and some new
-  int leftoverFiles = 0;         // files or folders in neither reference (temporaries and the like)
-  bool allOld = false;           // every file the action changes holds its old contents
-  bool allNew = false;           // ... its new contents
-  bool outcomeMismatch = false;  // ok with old files, an error with new ones, or no outcome
-  int startStatus = 0;           // exit status of the restart
+  int damagedFiles = 0;    // bytes neither the old nor the new ones (or a file gone)
+  bool mixedSave = false;  // among the files the action changes, some old and some new
+  int leftoverFiles = 0;   // files or folders in neither reference (temporaries and the like)
+  bool allOld = false;     // every file the action changes holds its old contents
+  bool allNew = false;     // ... its new contents
+  // ok with files not all new; an error with files not all old (or, when it
+  // says the next start finishes the save, not all new); or no outcome.
+  bool outcomeMismatch = false;
+  int startStatus = 0;               // exit status of the restart
   std::vector<std::string> details;  // one line per fault found
 
   bool sound() const {

@@ -4,7 +4,8 @@
 //   fault_campaign [--random-kills N] [--seed S] [--jobs J] [--work DIR]
 //
 // For each action: a kill at every counted call (of any kind); an ENOSPC and
-// an EIO at every write, flush, close, rename and folder flush; and N kills
+// an EIO at every counted call (each kind: opens, writes, flushes, closes,
+// renames, folder flushes and the rest); and N kills
 // in all (spread over the actions) at random moments of the save, a random
 // delay after its first call. Each is followed by a start of the programs and
 // the checks of fault_campaign.h. Prints a Markdown table per action, one per
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     for (const std::string& kind : faults::kCallKinds) all += countOf(r, kind);
     for (long at = 1; at <= all; ++at)
       cases.push_back({a, "kill at a call", {"any", at, "kill"}, {}});
-    for (const char* kind : {"write", "fsync", "close", "rename", "dirsync"})
+    for (const std::string& kind : faults::kCallKinds)
       for (long at = 1; at <= countOf(r, kind); ++at)
         for (const char* fault : {"ENOSPC", "EIO"})
           cases.push_back({a, fault, {kind, at, fault}, {}});

@@ -9,8 +9,9 @@
 //   fault_driver start DIR            what either program does at start
 //                                     before it reads any data file
 //
-// Exit status of run: 0 ok, 1 an error was reported, 3 the keys did not fit
-// the dialogue (a fault of the driver, never of the program); 2 bad usage.
+// Exit status of run: 0 ok, 1 an error was reported, 4 the keys did not fit
+// the dialogue (a fault of the driver, never of the program), 3 the folder
+// is held by another program; 2 bad usage.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,11 +19,13 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/data_folder_lock.h"
 #include "console/keys.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
@@ -150,9 +153,18 @@ const SavingAction* findAction(const std::string& name) {
   return nullptr;
 }
 
-// What either program does at start, before it reads any data file. The
-// programs do nothing there yet.
-int startPrograms() { return 0; }
+// What either program does at start, before it reads any data file: it
+// takes the folder's lock, held until the driver ends. Returns false, after
+// the programs' one-line refusal, when another program holds the folder.
+bool startPrograms(std::optional<console::DataFolderLock>& lock) {
+  try {
+    lock.emplace(".");
+  } catch (const console::DataFolderInUse& e) {
+    std::cout << "verrou : " << e.what() << '\n';
+    return false;
+  }
+  return true;
+}
 
 int runSetUp() {
   console::Terminal headless;
@@ -190,11 +202,11 @@ int runAction(const SavingAction& action) {
     return 1;
   } catch (const console::KeysExhausted&) {
     std::cout << "clavier : le dialogue attend une touche non prévue\n";
-    return 3;
+    return 4;
   }
   if (headless.scriptedKeysLeft() != 0) {
     std::cout << "clavier : " << headless.scriptedKeysLeft() << " touches non lues\n";
-    return 3;
+    return 4;
   }
   std::cout << "ok\n";
   return 0;
@@ -223,9 +235,10 @@ int main(int argc, char** argv) {
     for (const SavingAction& action : savingActions()) std::cout << action.name << '\n';
     return 0;
   }
+  std::optional<console::DataFolderLock> lock;
   if (args.size() == 2 && args[0] == "start") {
     if (::chdir(args[1].c_str()) != 0) return 2;
-    return startPrograms();
+    return startPrograms(lock) ? 0 : console::kExitFolderInUse;
   }
   if (args.size() != 3) return usage();
   const SavingAction* action = findAction(args[1]);
@@ -233,6 +246,6 @@ int main(int argc, char** argv) {
   if (args[0] == "prepare") return prepare(args[2]);
   if (args[0] != "run") return usage();
   if (::chdir(args[2].c_str()) != 0) return 2;
-  if (int status = startPrograms(); status != 0) return status;
+  if (!startPrograms(lock)) return console::kExitFolderInUse;
   return runAction(*action);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/fatal_error.h"
 #include "console/run_time_error.h"
 #include "loan/comparison_table.h"
 #include "loan/schedule_listing.h"
@@ -93,10 +94,13 @@ TEST_F(Tables, ScheduleErrors) {
   struct Case {
     double rate, years;
     console::ErrorCode code;
+    std::string report;  // the report's line: the message and the place, in French
   };
-  for (const Case& c : {Case{0, 10, console::ErrorCode::DivisionByZero},
-                        Case{7, 0, console::ErrorCode::DivisionByZero},
-                        Case{7, 45, console::ErrorCode::SubscriptOutOfRange}}) {
+  for (const Case& c :
+       {Case{0, 10, console::ErrorCode::DivisionByZero, "Division par zéro (mensualité)"},
+        Case{7, 0, console::ErrorCode::DivisionByZero, "Division par zéro (mensualité)"},
+        Case{7, 45, console::ErrorCode::SubscriptOutOfRange,
+             "Indice en dehors des limites (échéancier)"}}) {
     useLoan(100000, c.rate, c.years);
     con.keyboard.discardPending();  // as the action frame before each run
     try {
@@ -104,6 +108,9 @@ TEST_F(Tables, ScheduleErrors) {
       ADD_FAILURE() << "no error for " << c.rate << " " << c.years;
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, c.code);
+      terminal.type(" ");
+      console::reportFatalError(con, e);
+      EXPECT_NE(dump(con.screen).find(c.report), std::string::npos) << dump(con.screen);
     }
   }
 }

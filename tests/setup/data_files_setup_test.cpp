@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "tests/support/test_support.h"
 
 namespace setup {
@@ -357,6 +358,61 @@ TEST(DataFilesSetup, AFullDiskStopsTheSetUpWithItsOwnNumber) {
               err.str() == "Erreur 61 : Disque saturé (fermeture de coul.dat, 1re sur 36)\n")
       << err.str();
   EXPECT_EQ(left.size(), 1u) << "only the filler stays, no temporary file";
+}
+
+struct ReportLineCase {
+  console::ErrorCode code;
+  std::string fileName;
+  std::string step;
+  int creation;
+  std::string line;
+};
+
+// The longest message leaves too little room for the whole place: the report
+// keeps as much of it as one 80-column row holds.
+TEST(DataFilesSetup, TheReportLineKeepsWhatFitsOnOneRow) {
+  using console::ErrorCode;
+  const std::vector<ReportLineCase> cases = {
+      {ErrorCode::AccessDenied, "banq.dat", "création", 2,
+       "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)"},
+      {ErrorCode::FileAccessError, "cb5.dat", "création", 14,
+       "Erreur 75 : Erreur de chemin d'accès/d'accès au fichier (création de cb5.dat)"},
+      {ErrorCode::FileAccessError, "ttgan.dat", "fermeture", 34,
+       "Erreur 75 : Erreur de chemin d'accès/d'accès au fichier (fermeture de ttgan.dat)"},
+      {ErrorCode::FileAccessError, "compteur.dat", "fermeture", 7,
+       "Erreur 75 : Erreur de chemin d'accès/d'accès au fichier (compteur.dat)"},
+      {ErrorCode::DeviceIOError, "compteur.dat", "écriture", 7,
+       "Erreur 57 : Erreur d'entrée/sortie sur périphérique (écriture de compteur.dat)"},
+  };
+  for (const ReportLineCase& c : cases) {
+    EXPECT_EQ(failureLine(DataFileFailure(c.code, c.fileName, c.step, c.creation)), c.line);
+  }
+}
+
+// Every error, at every step of every creation, gives one row of at most 80
+// columns that still names the error and the file.
+TEST(DataFilesSetup, EveryReportLineFitsOnOneRow) {
+  std::vector<DataFileCreation> creations(managementFiles().begin(), managementFiles().end());
+  creations.insert(creations.end(), accountAndTotalFiles().begin(), accountAndTotalFiles().end());
+  for (int code = 0; code <= static_cast<int>(console::ErrorCode::OutOfMemory); ++code) {
+    const auto error = static_cast<console::ErrorCode>(code);
+    for (std::size_t i = 0; i < creations.size(); ++i) {
+      for (const char* step : {"création", "écriture", "fermeture"}) {
+        const std::string name(creations[i].name);
+        const std::string line =
+            failureLine(DataFileFailure(error, name, step, static_cast<int>(i) + 1));
+        EXPECT_LE(console::cp437(line).size(), 80u) << line;
+        EXPECT_EQ(line.rfind("Erreur " + std::to_string(console::errorNumber(error)) + " : " +
+                                 std::string(console::errorMessage(error)) + " (",
+                             0),
+                  0u)
+            << line;
+        EXPECT_TRUE(line.find(" de " + name + ", ") != std::string::npos ||
+                    line.find(name + ")") == line.size() - name.size() - 1)
+            << line;
+      }
+    }
+  }
 }
 
 // --- The built program, run as a script runs it.
