@@ -1,9 +1,11 @@
 // The five account names: typed, saved in compte.dat and loaded back.
 #include "bankbook/account_names.h"
 
-#include "bankbook/storable_text.h"
+#include "bankbook/refused_text.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/numbers.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -12,7 +14,7 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kNamesFile = "compte.dat";
+constexpr const char* kNamesFile = console::data_files::kAccountNames;
 // UTF-8; each line fits inside the action frame's inner box.
 constexpr const char* kNothingToSaveFirstLine = "Aucun nom de compte saisi ou lu :";
 constexpr const char* kNothingToSaveSecondLine = "compte.dat n'est pas modifié";
@@ -29,9 +31,10 @@ void enterAccountNames(const UiContext& ui, AccountNames& accountNames) {
     screen.write(console::formatNumber(n));
     screen.newLine();
     // The screen is cleared after every name, so the whole question row is free.
-    accountNames.names[static_cast<std::size_t>(n - 1)] =
-        inputStorableText(con, TextStore::OwnLine, 12, 18, 80 - 18 + 1, 14,
-                          cp437("Entrez un N° ou Nom de compte :  "), false);
+    accountNames.names[static_cast<std::size_t>(n - 1)] = askStorableText(
+        con, {.fixed = true, .row = 12, .column = 18, .width = 80 - 18 + 1, .messageRow = 14},
+        TextStore::OwnLine, {refusedTextMessage()}, cp437("Entrez un N° ou Nom de compte :  "),
+        false);
     screen.clear();
   }
   accountNames.known = true;

@@ -1,8 +1,11 @@
 // One bank-book entry, six texts kept exactly as typed, filed in the month
-// file of its month (cb1.dat to cb12.dat).
+// file of its month (cb1.dat to cb12.dat, console/data_file_names.h), and the
+// entry line those files hold.
 #pragma once
 
 #include <string>
+
+#include "console/record_file.h"
 
 namespace tresovia {
 
@@ -15,10 +18,15 @@ struct BookEntry {
   std::string date;
 };
 
-// The month file of month `month` (1 to 12): "cb1.dat" to "cb12.dat", the
-// month without leading zero. Each line is one entry, its six fields in the
-// order above, each between double quotes, separated by commas.
-// Needs 1 <= month <= 12 (std::out_of_range otherwise).
-std::string monthFileName(int month);
+// Writes `entry` as one line on `file` (open for writing or appending): its
+// six fields in the order above, each between double quotes, separated by
+// commas, then CR LF. The fields must read back whole as quoted fields
+// (the capture refuses the texts that would not).
+void writeEntryLine(console::RecordFile& file, const BookEntry& entry);
+
+// Reads the six fields of one entry line from `file` (open for reading).
+// Throws RunTimeError(InputPastEnd) when the file holds fewer than six more
+// fields.
+BookEntry readEntryLine(console::RecordFile& file);
 
 }  // namespace tresovia

@@ -7,11 +7,14 @@
 
 #include "bankbook/book_entry.h"
 #include "bankbook/month_number.h"
-#include "bankbook/storable_text.h"
+#include "bankbook/refused_text.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
+#include "ui/yes_no_question.h"
 
 namespace tresovia {
 
@@ -25,53 +28,54 @@ constexpr int kFieldWidth = 76 - kFieldColumn + 1;
 // The free row at the foot of the input box, where a refused answer is explained.
 constexpr int kComplaintRow = 13;
 
-bool isYes(const std::string& answer) { return answer == "o" || answer == "O"; }
-bool isNo(const std::string& answer) { return answer == "n" || answer == "N"; }
-
 std::string refusedMonthMessage() {
   return cp437("Le mois doit être un nombre entier de 1 à 12 : recommencez");
 }
 
+// Where the fields and the month are asked, and a refusal told: only a text
+// its month file gives back whole, and only a month that has a file, is kept.
+constexpr QuestionPlace fieldPlace(int row) {
+  return {.fixed = true,
+          .row = row,
+          .column = kFieldColumn,
+          .width = kFieldWidth,
+          .messageRow = kComplaintRow};
+}
+
 // The month question at (10, 6), asked again at the same place until the
-// answer names a month, since only a month has a file to take the entry.
+// answer names a month.
 int askEntryMonth(console::Console& con) {
-  console::Screen& screen = con.screen;
-  bool refused = false;
-  while (true) {
-    screen.moveTo(10, kFieldColumn);
-    std::optional<int> month = wholeMonth(console::inputNumber(con, "MOIS en chiffres  : ", false));
-    if (month) {
-      if (refused) {
-        screen.moveTo(kComplaintRow, kFieldColumn);
-        screen.write(std::string(refusedMonthMessage().size(), ' '));
-      }
-      return *month;
-    }
-    refused = true;
-    con.speaker.beep();
-    screen.moveTo(kComplaintRow, kFieldColumn);
-    screen.write(refusedMonthMessage());
-    screen.moveTo(10, kFieldColumn);
-    screen.write(std::string(kFieldWidth, ' '));
-  }
+  return askUntilAccepted(
+      con, fieldPlace(10), {refusedMonthMessage()},
+      [&] { return console::inputNumber(con, "MOIS en chiffres  : ", false); }, wholeMonth);
 }
 
 }  // namespace
 
-std::string monthFileName(int month) {
-  if (month < 1 || month > 12) throw std::out_of_range("month " + std::to_string(month));
-  return "cb" + std::to_string(month) + ".dat";
-}
+namespace {
 
-void appendEntry(console::Console& con, const BookEntry& entry, int month) {
+console::RecordFile& appendedMonthFile(console::Console& con, const BookEntry& entry, int month) {
   console::Screen& screen = con.screen;
   screen.moveTo(12, 18);
   screen.write("ENREGISTREMENT");
   screen.newLine();
-  console::RecordFile& file = con.files.open(1, monthFileName(month), console::FileMode::Append);
-  file.writeQuoted(
-      {entry.account, entry.label, entry.cheque, entry.amount, entry.kind, entry.date});
-  file.close();
+  console::RecordFile& file =
+      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Append);
+  writeEntryLine(file, entry);
+  return file;
+}
+
+}  // namespace
+
+void appendEntry(console::Console& con, const BookEntry& entry, int month) {
+  appendedMonthFile(con, entry, month).close();
+  WaitBanner(con);
+}
+
+void appendEntry(console::Console& con, const BookEntry& entry, int month,
+                 console::SaveUnit& unit) {
+  unit.closeInto(appendedMonthFile(con, entry, month));
+  unit.commit();
   WaitBanner(con);
 }
 
@@ -145,9 +149,8 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
 
       for (const Question& q : questions) {
         screen.setColours(q.colour);
-        currentEntry.*q.field =
-            inputStorableText(con, TextStore::QuotedField, q.row, kFieldColumn, kFieldWidth,
-                              kComplaintRow, cp437(q.prompt), false);
+        currentEntry.*q.field = askStorableText(con, fieldPlace(q.row), TextStore::QuotedField,
+                                                {refusedTextMessage()}, cp437(q.prompt), false);
       }
       month = askEntryMonth(con);
       con.speaker.beep();
@@ -157,7 +160,7 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
       DrawBox(screen, 5, 40, 9, 77);
       screen.moveTo(7, 42);
       screen.setColours(10);
-      if (!isYes(console::inputText(con, "Autre Saisie O/N :  ", false))) break;
+      if (askYesNo(con, "Autre Saisie O/N :  ", false) != YesNo::Yes) break;
       appendEntry(con, currentEntry, month);
     }
 
@@ -173,7 +176,7 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
     screen.moveTo(7, 42);
     screen.setColours(14);
     // Rejecting the last entry drops it and starts again from the counter.
-    if (isNo(console::inputText(con, "DERNIERE SAISIE CORRECTE O/N :", true))) continue;
+    if (askYesNo(con, "DERNIERE SAISIE CORRECTE O/N :", true) == YesNo::No) continue;
 
     screen.moveTo(20, 6);
     screen.write("Compteur sortie");
@@ -182,8 +185,10 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
     screen.moveTo(22, 6);
     screen.setColours(15);
     screen.write("SAUVE LES DONNEES !!!!!");
-    writeEntryCounter(con, counter);
-    appendEntry(con, currentEntry, month);
+    // The counter and the entry it counts are saved together.
+    console::SaveUnit save(con.files);
+    writeEntryCounter(con, counter, save);
+    appendEntry(con, currentEntry, month, save);
     return;
   }
 }

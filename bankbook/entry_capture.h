@@ -6,6 +6,7 @@
 #include "bankbook/book_entry.h"
 #include "bankbook/entry_counter.h"
 #include "console/console.h"
+#include "console/save_unit.h"
 #include "ui/ui_context.h"
 
 namespace tresovia {
@@ -14,12 +15,18 @@ namespace tresovia {
 // caller): reads both fields of `counter` from compteur.dat, asks its
 // correction, then one entry after the other into `currentEntry`, each
 // confirmed one appended to the month file of its month; on the final check
-// the counter is written back and the last entry appended.
+// the counter is written back and the last entry appended, as one save
+// (console/save_unit.h): after a failure or a kill, compteur.dat and the
+// month file are both as they were or both saved, so the counter never runs
+// ahead of the entries.
 void captureEntries(const UiContext& ui, const AccountNames& accountNames, EntryCounter& counter,
                     BookEntry& currentEntry);
 
 // Shows "ENREGISTREMENT" at (12, 18), appends `entry` as one quoted line to
 // the month file of `month` (1 to 12), then waits on the banner.
 void appendEntry(console::Console& con, const BookEntry& entry, int month);
+// The same, with the line closed into `unit`, which is then committed before
+// the banner: the month file changes together with the unit's other files.
+void appendEntry(console::Console& con, const BookEntry& entry, int month, console::SaveUnit& unit);
 
 }  // namespace tresovia

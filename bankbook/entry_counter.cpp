@@ -2,6 +2,7 @@
 #include "bankbook/entry_counter.h"
 
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 
@@ -11,7 +12,7 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kCounterFile = "compteur.dat";
+constexpr const char* kCounterFile = console::data_files::kEntryCounter;
 
 }  // namespace
 
@@ -40,13 +41,26 @@ void nextEntry(EntryCounter& counter) {
   counter.row += 1;
 }
 
-void writeEntryCounter(console::Console& con, const EntryCounter& counter) {
+namespace {
+
+console::RecordFile& writtenCounterFile(console::Console& con, const EntryCounter& counter) {
   console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Output);
   file.writeItem(counter.number);
   file.nextZone();
   file.writeItem(counter.row);
   file.endLine();
-  file.close();
+  return file;
+}
+
+}  // namespace
+
+void writeEntryCounter(console::Console& con, const EntryCounter& counter) {
+  writtenCounterFile(con, counter).close();
+}
+
+void writeEntryCounter(console::Console& con, const EntryCounter& counter,
+                       console::SaveUnit& unit) {
+  unit.closeInto(writtenCounterFile(con, counter));
 }
 
 }  // namespace tresovia

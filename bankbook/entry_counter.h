@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/save_unit.h"
 
 namespace tresovia {
 
@@ -27,5 +28,8 @@ void nextEntry(EntryCounter& counter);
 
 // Rewrites compteur.dat with counter.number and counter.row.
 void writeEntryCounter(console::Console& con, const EntryCounter& counter);
+// The same new contents, closed into `unit`: compteur.dat changes only when
+// the unit is committed, together with the unit's other files.
+void writeEntryCounter(console::Console& con, const EntryCounter& counter, console::SaveUnit& unit);
 
 }  // namespace tresovia

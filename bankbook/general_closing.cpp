@@ -8,9 +8,11 @@
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "ui/widgets.h"
+#include "ui/yes_no_question.h"
 
 namespace tresovia {
 
@@ -50,7 +52,8 @@ void generalClosing(const UiContext& ui) {
   WaitBanner(con);
 
   YearTotals year;
-  console::RecordFile& file = con.files.open(1, "ttg.dat", console::FileMode::Input);
+  console::RecordFile& file =
+      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
   while (!file.atEnd()) {
     MonthTotals line = readMonthTotalsLine(file);
     year.receipts += line.receipts;
@@ -71,19 +74,15 @@ void generalClosing(const UiContext& ui) {
   writeAmounts(screen, year.receipts, year.expenses, year.balance);
 
   screen.moveTo(2, 2);
-  std::string answer = console::inputText(con, "Est-ce correct :", true);
-  if (answer == "n" || answer == "N" || answer.empty()) {
+  const YesNo answer = askYesNo(con, "Est-ce correct :", true);
+  if (answer == YesNo::No || answer == YesNo::Empty) {
     screen.moveTo(2, 2);
     screen.write(cp437("recommencez l'opération ou appuyez sur une touche"));
     screen.newLine();
   } else {
-    console::RecordFile& totals = con.files.open(1, "ttgan.dat", console::FileMode::Output);
-    totals.writeItem(year.receipts);
-    totals.nextZone();
-    totals.writeItem(year.expenses);
-    totals.nextZone();
-    totals.writeItem(year.balance);
-    totals.endLine();
+    console::RecordFile& totals =
+        con.files.open(1, console::data_files::kYearTotals, console::FileMode::Output);
+    writeYearTotalsLine(totals, year);
     totals.close();
   }
   WaitBanner(con);

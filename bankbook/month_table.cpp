@@ -10,6 +10,7 @@
 #include "bankbook/month_closing.h"
 #include "bankbook/month_number.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "ui/widgets.h"
@@ -84,21 +85,16 @@ void showMonthTable(console::Console& con, EntryCounter& counter, double& curren
     con.speaker.play("mfo2l32efgefdc ");
   }
 
-  console::RecordFile& file = con.files.open(1, monthFileName(month), console::FileMode::Input);
+  console::RecordFile& file =
+      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Input);
   screen.write(kMonthNames[month - 1]);
   screen.newLine();
   for (int i = 0; i < 4; ++i) screen.newLine();
 
   monthTotals = MonthTotals{};
   monthTotals.month = month;
-  BookEntry entry;
   while (!file.atEnd()) {
-    file.readItem(entry.account);
-    file.readItem(entry.label);
-    file.readItem(entry.cheque);
-    file.readItem(entry.amount);
-    file.readItem(entry.kind);
-    file.readItem(entry.date);
+    const BookEntry entry = readEntryLine(file);
 
     double amount = console::numericValue(entry.amount);
     double signedAmount = amount;

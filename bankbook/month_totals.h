@@ -1,8 +1,6 @@
-// The totals of one month, saved in tt1.dat to tt12.dat and copied into the
-// year file ttg.dat by the month closing.
+// The totals of one month, saved in its totals file (tt1.dat to tt12.dat) and
+// copied into the year file ttg.dat by the month closing, and their line form.
 #pragma once
-
-#include <string>
 
 #include "console/record_file.h"
 
@@ -14,10 +12,6 @@ struct MonthTotals {
   double expenses = 0;  // a positive amount
   double balance = 0;   // receipts - expenses
 };
-
-// The totals file of month `month` (1 to 12): "tt1.dat" to "tt12.dat", the
-// month without leading zero. Needs 1 <= month <= 12 (std::out_of_range otherwise).
-std::string monthTotalsFileName(int month);
 
 // Writes `totals` as one month totals line on `file` (open for writing):
 // month, receipts, expenses and balance in the plain number form, each

@@ -1,5 +1,8 @@
-// The totals of the year, summed from ttg.dat and saved in ttgan.dat.
+// The totals of the year, summed from ttg.dat by the general closing and saved
+// in ttgan.dat, and the one line that file holds.
 #pragma once
+
+#include "console/record_file.h"
 
 namespace tresovia {
 
@@ -8,5 +11,14 @@ struct YearTotals {
   double expenses = 0;
   double balance = 0;
 };
+
+// Writes `totals` as one line on `file` (open for writing): receipts,
+// expenses and balance in the plain number form, each after the first
+// starting in the next 14-column zone, then the line end.
+void writeYearTotalsLine(console::RecordFile& file, const YearTotals& totals);
+
+// Reads the three numbers of a year totals line from `file` (open for
+// reading). Throws RunTimeError(InputPastEnd) when fewer than three remain.
+YearTotals readYearTotalsLine(console::RecordFile& file);
 
 }  // namespace tresovia

@@ -25,7 +25,13 @@ BENCHMARK(BM_BuildSchedule500);
 // The 152 cells of the grid.
 void BM_ComparisonGrid(benchmark::State& state) {
   const tresovia::LoanRecord loan = loanOf(100000, 7, 10);
-  for (auto _ : state) benchmark::DoNotOptimize(tresovia::buildComparisonGrid(loan));
+  for (auto _ : state) {
+    for (int i = 0; i < tresovia::kComparisonRows; ++i) {
+      const double factor = tresovia::comparisonFactor(loan, i);
+      for (int j = 0; j < tresovia::kComparisonColumns; ++j)
+        benchmark::DoNotOptimize(tresovia::comparisonPayment(loan, j, factor));
+    }
+  }
 }
 BENCHMARK(BM_ComparisonGrid);
 

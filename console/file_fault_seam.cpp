@@ -1,5 +1,7 @@
 #include "console/file_fault_seam.h"
 
+#include <signal.h>
+
 namespace console {
 
 namespace {
@@ -30,6 +32,7 @@ int injectedFileFailure(FileCall call) {
   if (--failure.remaining > 0) return 0;
   int error = failure.error;
   failure = ArmedFailure{};
+  if (error == kKillAtCall) ::raise(SIGKILL);
   return error;
 }
 

@@ -15,11 +15,17 @@ enum class FileCall {
   Close,        // close() of a file written to (the descriptor is released all the same)
   Rename,       // rename() of the finished temporary file over the target
   FolderFlush,  // fsync() of the folder after the rename
+  Open,         // open() of a data file to read, or of the temporary file of a save
 };
+
+// The error number that, armed, ends the process with SIGKILL at that call
+// instead of failing it: a kill at that very moment of a save.
+inline constexpr int kKillAtCall = -9;
 
 // Arms the seam: the `occurrence`-th call of `call` from now on (1 = the next
 // one) fails with the error number `error` instead of doing its work. Replaces
-// a failure armed before. Needs occurrence >= 1 and error != 0.
+// a failure armed before. Needs occurrence >= 1 and error != 0 (kKillAtCall
+// kills instead).
 void injectFileFailure(FileCall call, int occurrence, int error);
 
 // Disarms the seam; every call reaches the system again.

@@ -108,6 +108,11 @@ std::size_t controlSequenceLength(std::string_view s) {
 }
 
 void pushCharacter(char32_t ch, std::vector<std::string>& keys) {
+  // Printable ASCII has the same codes in code page 437.
+  if (ch >= 0x20 && ch < 0x7F) {
+    keys.emplace_back(1, static_cast<char>(ch));
+    return;
+  }
   // Code 0 is never a key of its own: it would read as the start of a scan code.
   int code = unicodeToCp437(ch);
   if (code > 0) keys.emplace_back(1, static_cast<char>(code));

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 #include "console/numbers.h"
 #include "console/run_time_error.h"
 
@@ -21,16 +22,17 @@ bool isWordCharacter(char c) {
 // Scan codes of the keys that only ring the bell: Up, Down, Page Up, Page
 // Down, Ctrl+Home, Ctrl+Page Down and Alt with a letter.
 bool isBeepOnlyScan(int scan) {
+  using namespace keys;
   switch (scan) {
-    case 72:
-    case 80:
-    case 73:
-    case 81:
-    case 119:
-    case 118:
+    case code::Up:
+    case code::Down:
+    case code::PageUp:
+    case code::PageDown:
+    case code::CtrlHome:
+    case code::CtrlPageDown:
       return true;
     default:
-      return (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50);
+      return isAltLetter(scan);
   }
 }
 
@@ -124,10 +126,10 @@ class LineEditor {
 
   void scanKey(int scan) {
     switch (scan) {
-      case 75:  // Left
+      case keys::code::Left:
         moveTo(std::max(position_ - 1, 0));
         break;
-      case 77:  // Right
+      case keys::code::Right:
         if (position_ < length()) {
           moveTo(position_ + 1);
         } else {
@@ -135,26 +137,26 @@ class LineEditor {
           store(" ");
         }
         break;
-      case 71:  // Home
+      case keys::code::Home:
         moveTo(0);
         break;
-      case 79:  // End
+      case keys::code::End:
         moveTo(length());
         break;
-      case 115:  // Ctrl+Left
+      case keys::code::CtrlLeft:
         wordLeft();
         break;
-      case 116:  // Ctrl+Right
+      case keys::code::CtrlRight:
         wordRight();
         break;
-      case 117:  // Ctrl+End
+      case keys::code::CtrlEnd:
         setInsert(false);
         erase(position_);
         break;
-      case 82:  // Ins
+      case keys::code::Insert:
         setInsert(!insert_);
         break;
-      case 83:  // Del
+      case keys::code::Delete:
         if (position_ < length()) {
           line_.erase(static_cast<std::size_t>(position_), 1);
           redraw(position_);

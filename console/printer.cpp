@@ -12,7 +12,9 @@
 #include <cmath>
 #include <thread>
 
+#include "console/centring.h"
 #include "console/run_time_error.h"
+#include "console/signals.h"
 
 extern char** environ;
 
@@ -169,6 +171,9 @@ void Printer::finishCommand(bool mayThrow) {
 }
 
 void Printer::send(std::string_view bytes) {
+  // A long print writes nothing on the screen: each operation is where it
+  // hears a signal that ends the run.
+  actOnPendingSignal();
   if (bytes.empty()) return;
   if (descriptor_ < 0) openDestination();
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
@@ -253,6 +258,11 @@ void Printer::newLine() {
   column_ = line.column;
 }
 
+void Printer::writeAt(int col, std::string_view text) {
+  tab(col);
+  write(text);
+}
+
 void Printer::tab(int col) {
   LineBuilder line{column_, {}};
   line.tab(col);
@@ -273,10 +283,9 @@ void Printer::nextZone() {
 }
 
 void Printer::writeCentredLine(std::string_view text) {
-  // Halves go to the even neighbour, as the default rounding of nearbyint does.
-  double start = std::nearbyint(41.0 - static_cast<double>(text.size()) / 2.0);
+  const int start = centredColumn(static_cast<int>(text.size()));
   LineBuilder line{column_, {}};
-  line.tab(start < 1 ? 1 : static_cast<int>(start));
+  line.tab(start < 1 ? 1 : start);
   line.text(text);
   line.newLine();
   send(line.bytes);

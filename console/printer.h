@@ -80,6 +80,9 @@ class Printer {
   // after a line end when the column is already past it.
   void tab(int col);
 
+  // tab(col), then write(text): a text at its column of the line.
+  void writeAt(int col, std::string_view text);
+
   // Blanks up to the next 14-column zone (1, 15, 29, 43, 57), or a line end
   // when the line has no room for a whole zone after it.
   void nextZone();

@@ -14,6 +14,7 @@
 #include "console/file_fault_seam.h"
 #include "console/numbers.h"
 #include "console/run_time_error.h"
+#include "console/signals.h"
 
 namespace console {
 
@@ -33,27 +34,6 @@ constexpr int kHighestFileNumber = 255;
 constexpr std::size_t kReadChunk = 64 * 1024;
 // The ending of every temporary file's name.
 constexpr const char* kTemporaryEnding = ".tmp";
-
-// What the system's refusal means in the program's own terms.
-ErrorCode codeForSystemError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return ErrorCode::PathNotFound;
-    case ENOSPC:
-    case EDQUOT:
-      return ErrorCode::DiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ErrorCode::AccessDenied;
-    case EMFILE:
-    case ENFILE:
-      return ErrorCode::TooManyFiles;
-    default:
-      return ErrorCode::FileAccessError;
-  }
-}
 
 bool isDirectory(const fs::path& path) {
   struct stat status {};
@@ -112,11 +92,19 @@ int renameFile(const fs::path& from, const fs::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// open(), tried again when a signal interrupts it.
+// open(), tried again when a signal interrupts it. A signal that ends the
+// run ends it here: it is no file error, and must not be reported as one.
 int openRetrying(const fs::path& path, int flags, mode_t permissions) {
   for (;;) {
-    int descriptor = ::open(path.c_str(), flags, permissions);
-    if (descriptor >= 0 || errno != EINTR) return descriptor;
+    const int injected = injectedFileFailure(FileCall::Open);
+    const int descriptor = injected != 0 ? -1 : ::open(path.c_str(), flags, permissions);
+    if (descriptor >= 0) return descriptor;
+    const int error = injected != 0 ? injected : errno;
+    if (error != EINTR) {
+      errno = error;
+      return -1;
+    }
+    actOnPendingSignal();
   }
 }
 
@@ -208,7 +196,14 @@ std::string RecordFile::readWhole() const {
   for (;;) {
     ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        // A signal that ends the run ends the reading, not as a file error.
+        if (pendingSignal() != 0) {
+          ::close(descriptor);
+          actOnPendingSignal();
+        }
+        continue;
+      }
       int error = errno;
       ::close(descriptor);
       throw RunTimeError(codeForSystemError(error), name_);

@@ -141,6 +141,9 @@ class RecordFile {
 
  private:
   friend class RecordFiles;
+  // A save of several files prepares each one, then takes its temporary
+  // file over and publishes them all together.
+  friend class SaveUnit;
   void open(const std::filesystem::path& directory, std::string_view name, FileMode mode);
   // The whole of the regular file target_, at most kLargestDataFile bytes.
   // Throws FileNotFound or PathNotFound when it is missing, FileAccessError

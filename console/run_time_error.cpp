@@ -1,5 +1,7 @@
 #include "console/run_time_error.h"
 
+#include <cerrno>
+
 namespace console {
 
 namespace {
@@ -60,5 +62,25 @@ RunTimeError::RunTimeError(ErrorCode c, std::string p)
     : std::runtime_error(std::string(errorMessage(c)) + (p.empty() ? "" : " (" + p + ")")),
       code(c),
       place(std::move(p)) {}
+
+ErrorCode codeForSystemError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return ErrorCode::PathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorCode::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ErrorCode::AccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return ErrorCode::TooManyFiles;
+    default:
+      return ErrorCode::FileAccessError;
+  }
+}
 
 }  // namespace console

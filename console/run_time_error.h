@@ -38,6 +38,11 @@ std::string_view errorMessage(ErrorCode code);
 // The fixed number of `code`, shown by the set-up utility's one-line report.
 int errorNumber(ErrorCode code);
 
+// What a refusal of the system (an errno value) means in the program's own
+// terms: DiskFull for ENOSPC, AccessDenied for EACCES, and so on;
+// FileAccessError for any error without a closer meaning.
+ErrorCode codeForSystemError(int error);
+
 // A failure that ends the run. `place` says in French, in UTF-8 like every
 // text of the sources, where it arose (for a file error at least the file
 // name, for the printer its setting); it may be empty.

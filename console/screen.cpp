@@ -91,6 +91,11 @@ void Screen::putChar(unsigned char ch) {
   ++column_;
 }
 
+void Screen::writeAt(int row, int col, std::string_view text) {
+  moveTo(row, col);
+  write(text);
+}
+
 void Screen::write(std::string_view text) {
   int left = kColumns - column_ + 1;
   if (static_cast<int>(text.size()) > left && column_ != 1) lineBreak();

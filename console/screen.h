@@ -61,6 +61,9 @@ class Screen {
   // line, any other is stored; after column 80 the wrap is pending (column 81).
   void write(std::string_view text);
 
+  // moveTo(row, col), then write(text): a text at its place, no line break.
+  void writeAt(int row, int col, std::string_view text);
+
   // Writes `text` character by character as write does, but without the fit
   // check: the way masked numbers are put out, so that an overflowing one
   // wraps where it stands instead of moving whole to the next row.

@@ -132,6 +132,10 @@ void Terminal::showNow() {
 
 void Terminal::present() { showNow(); }
 
+void Terminal::setEmphasisColours(int fg, int bg) {
+  if (tty_) tty_->setEmphasis(fg, bg >= 8 ? bg - 8 : bg);
+}
+
 void Terminal::spendStep(bool overBudget) {
   if (!overBudget || budgetExceeded_) return;
   budgetExceeded_ = true;

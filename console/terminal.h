@@ -85,6 +85,11 @@ class Terminal {
   void screenChanged();
   // Shows the screen now (only what changed since the last update).
   void present();
+  // On a terminal without colours, the cells in foreground `fg` (0-15) on
+  // background `bg` (0-15, 8-15 showing as n - 8) show in reverse video and
+  // every other cell plainly. The menus name their highlighted item's colours
+  // here, so that the highlight still shows. Nothing changes elsewhere.
+  void setEmphasisColours(int fg, int bg);
   // Number of updates sent to the display so far.
   std::int64_t framesShown() const { return frames_; }
 

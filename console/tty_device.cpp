@@ -19,6 +19,7 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/terminal.h"
+#include "console/terminal_type.h"
 
 namespace console {
 
@@ -92,10 +93,32 @@ std::int64_t steadyMicros() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// How a cell of foreground `fg` on background `bg` is drawn in colour mode
+// `mode` (0 none, 8, 16 or 256): its ncurses attributes and colour pair.
+struct Look {
+  attr_t attrs;
+  short pair;
+};
+Look lookOf(int fg, int bg, int mode, int emphasisFg, int emphasisBg) {
+  switch (mode) {
+    case 8:
+      return {fg >= 8 ? A_BOLD : A_NORMAL, static_cast<short>((fg & 7) * 8 + bg)};
+    case 16:
+    case 256:
+      return {A_NORMAL, static_cast<short>(1 + fg * 8 + bg)};
+    default:
+      return {fg == emphasisFg && bg == emphasisBg ? A_REVERSE : A_NORMAL, 0};
+  }
+}
+
 }  // namespace
 
 TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive)
     : inFd_(inFd), outFd_(outFd), interactive_(interactive) {
+  // Refused here, before ncurses writes anything of its own (its English line
+  // on an unknown type).
+  type_ = checkTerminalType(termName != nullptr ? termName : std::getenv("TERM"), outFd_);
+  if (!type_.refusal.empty()) throw NoTerminal(type_.refusal);
   if (interactive_ && tcgetattr(inFd_, &gSavedModes) == 0) gHaveSavedModes = true;
   in_ = interactive_ ? fdopen(dup(inFd_), "r") : fopen("/dev/null", "r");
   out_ = fdopen(dup(outFd_), "w");
@@ -126,6 +149,7 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   appendCapability(restore, "cnorm");
   appendCapability(restore, "rmkx");
   appendCapability(restore, "rmcup");
+  restore += type_.usualCursor;
   if (interactive_ && restore.size() < sizeof gRestoreSequence) {
     std::memcpy(gRestoreSequence, restore.data(), restore.size());
     gRestoreLength = restore.size();
@@ -150,6 +174,12 @@ void TtyDevice::close() {
   open_ = false;
   set_term(screen_);
   curs_set(1);
+  if (blockCursorShown_) {
+    // The user's own cursor shape back.
+    ssize_t ignored = ::write(outFd_, type_.usualCursor.data(), type_.usualCursor.size());
+    (void)ignored;
+    blockCursorShown_ = false;
+  }
   endwin();
   if (interactive_) {
     gRestoreFd = -1;
@@ -169,6 +199,12 @@ void TtyDevice::setUpColours() {
   } else {
     return;
   }
+  if (colourMode_ == 8) {
+    // Sixty-four pairs for the 64 colour pairs of foregrounds 0-7 (8-15 are
+    // drawn bold) on backgrounds 0-7: pair 0 must then be black on black,
+    // sent as such, rather than whatever the terminal's default colours are.
+    assume_default_colors(kAnsi[0], kAnsi[0]);
+  }
   for (short fg = 0; fg < 16; ++fg) {
     for (short bg = 0; bg < 8; ++bg) {
       if (colourMode_ == 8) {
@@ -180,6 +216,14 @@ void TtyDevice::setUpColours() {
       }
     }
   }
+}
+
+void TtyDevice::setEmphasis(int fg, int bg) {
+  if (fg == emphasisFg_ && bg == emphasisBg_) return;
+  emphasisFg_ = fg;
+  emphasisBg_ = bg;
+  // Cells already shown in the old or the new colours must be drawn again.
+  if (colourMode_ == 0) fullRedraw_ = true;
 }
 
 void TtyDevice::followSize() {
@@ -204,7 +248,9 @@ bool TtyDevice::present(const Screen& screen) {
     if (!tooSmallShown_) {
       curs_set(0);
       cursorState_ = 0;
-      attrset(A_NORMAL);
+      Look plain = lookOf(7, 0, colourMode_, emphasisFg_, emphasisBg_);
+      attr_set(plain.attrs, plain.pair, nullptr);
+      bkgdset(' ' | COLOR_PAIR(plain.pair));
       erase();
       mvaddstr(0, 0, "Le terminal est trop petit pour TRESOVIA.");
       mvaddstr(1, 0, "Agrandissez-le \u00e0 80 colonnes et 25 lignes au moins.");
@@ -230,16 +276,9 @@ bool TtyDevice::present(const Screen& screen) {
       if (!fullRedraw_ && cell == before) continue;
       before = cell;
       wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), 0};
-      attr_t attrs = A_NORMAL;
-      short pair = 0;
-      if (colourMode_ == 8) {
-        pair = static_cast<short>((cell.fg & 7) * 8 + cell.bg);
-        if (cell.fg >= 8) attrs |= A_BOLD;
-      } else if (colourMode_ != 0) {
-        pair = static_cast<short>(1 + cell.fg * 8 + cell.bg);
-      }
+      Look look = lookOf(cell.fg, cell.bg, colourMode_, emphasisFg_, emphasisBg_);
       cchar_t cc;
-      setcchar(&cc, glyph, attrs, pair, nullptr);
+      setcchar(&cc, glyph, look.attrs, look.pair, nullptr);
       mvwadd_wch(stdscr, top + r - 1, left + c - 1, &cc);
     }
   }
@@ -250,13 +289,31 @@ bool TtyDevice::present(const Screen& screen) {
   static constexpr char kEndUpdate[] = "\x1b[?2026l";
   ssize_t ignored = ::write(outFd_, kBeginUpdate, sizeof kBeginUpdate - 1);
   wrefresh(stdscr);
+  // The cursor changes inside the same update, so it never shows a moment
+  // early or at the old place.
+  showCursor(wanted);
   ignored = ::write(outFd_, kEndUpdate, sizeof kEndUpdate - 1);
   (void)ignored;
-  if (wanted != cursorState_) {
-    if (curs_set(wanted) == ERR && wanted == 2) curs_set(1);
-    cursorState_ = wanted;
-  }
   return true;
+}
+
+void TtyDevice::showCursor(int wanted) {
+  if (wanted == cursorState_) return;
+  cursorState_ = wanted;
+  // Insert mode's tall cursor is a block where the terminal can set the
+  // shape; elsewhere the "very visible" cursor, or the usual one.
+  bool block = wanted == 2 && !type_.blockCursor.empty();
+  if (wanted == 2 && !block) {
+    if (curs_set(2) == ERR) curs_set(1);
+  } else {
+    curs_set(wanted);  // ncurses sends it at once
+  }
+  if (wanted != 0 && block != blockCursorShown_) {
+    const std::string& shape = block ? type_.blockCursor : type_.usualCursor;
+    ssize_t ignored = ::write(outFd_, shape.data(), shape.size());
+    (void)ignored;
+    blockCursorShown_ = block;
+  }
 }
 
 void TtyDevice::bell() {

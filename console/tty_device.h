@@ -11,6 +11,7 @@
 
 #include "console/key_decoder.h"
 #include "console/screen.h"
+#include "console/terminal_type.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -50,6 +51,11 @@ class TtyDevice {
   // change: after a resize, or while it is too small.
   bool stale();
 
+  // On a terminal without colours, the cells in foreground `fg` on
+  // background `bg` (0-7) show in reverse video, every other cell plainly:
+  // the menus name their highlighted item's colours here.
+  void setEmphasis(int fg, int bg);
+
   void bell();
   int inputFd() const { return inFd_; }
   // Restores the terminal; idempotent.
@@ -57,6 +63,8 @@ class TtyDevice {
 
  private:
   void setUpColours();
+  // Shows the cursor as `wanted`: 0 hidden, 1 usual, 2 insert mode's block.
+  void showCursor(int wanted);
   // Takes the terminal's current size when it changed without a resize key.
   void followSize();
 
@@ -67,6 +75,10 @@ class TtyDevice {
   bool fullRedraw_ = true;
   bool tooSmallShown_ = false;
   int colourMode_ = 0;  // 0 none, 8, 16 or 256
+  TerminalType type_;
+  bool blockCursorShown_ = false;
+  int emphasisFg_ = -1;
+  int emphasisBg_ = -1;
   struct screen* screen_ = nullptr;
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;

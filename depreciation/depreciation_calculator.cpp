@@ -128,7 +128,8 @@ void depreciationCalculator(const UiContext& ui) {
   // without being held whole.
   DepreciationRow row = firstDepreciationRow(asset, plan);
   writeRow(con, row);
-  for (double i = 1; i <= plan.fullYearCount; ++i) {
+  const std::int64_t fullYearCount = fullYears(plan);
+  for (std::int64_t i = 1; i <= fullYearCount; ++i) {
     row = fullDepreciationRow(plan, row);
     writeRow(con, row);
   }

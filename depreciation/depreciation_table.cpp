@@ -8,6 +8,10 @@
 
 namespace tresovia {
 
+std::int64_t fullYears(const DepreciationPlan& plan) {
+  return static_cast<std::int64_t>(plan.fullYearCount);
+}
+
 double firstYearDays(const FixedAsset& asset) {
   double months = asset.closingMonth - asset.acquisitionMonth;
   if (asset.closingMonth < asset.acquisitionMonth)
@@ -23,9 +27,13 @@ DepreciationPlan planDepreciation(const FixedAsset& asset) {
   plan.rate = 100 / asset.years;
   plan.annuity = plan.rate / 100 * asset.amount;
   plan.endYear = asset.acquisitionYear + asset.years;
-  // The full years are those i = 1, 2, ... with i <= years - 1.
+  // The full years are those i = 1, 2, ... with i <= years - 1. They are
+  // counted one by one with an integer; from 2^53 on a count would no longer
+  // tell one year from the next, and the rows could never all be shown.
   const double bound = asset.years - 1;
   plan.fullYearCount = bound >= 1 ? std::floor(bound) : 0;
+  if (plan.fullYearCount >= kLargestYearCount)
+    throw console::RunTimeError(console::ErrorCode::Overflow, "années d'amortissement");
   return plan;
 }
 
@@ -68,7 +76,8 @@ std::vector<DepreciationRow> depreciationTable(const FixedAsset& asset) {
   const DepreciationPlan plan = planDepreciation(asset);
   std::vector<DepreciationRow> rows;
   rows.push_back(firstDepreciationRow(asset, plan));
-  for (double i = 1; i <= plan.fullYearCount; ++i)
+  const std::int64_t fullYearCount = fullYears(plan);
+  for (std::int64_t i = 1; i <= fullYearCount; ++i)
     rows.push_back(fullDepreciationRow(plan, rows.back()));
   rows.push_back(lastDepreciationRow(asset, plan, rows.back()));
   return rows;

@@ -4,6 +4,7 @@
 // left over.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "depreciation/fixed_asset.h"
@@ -38,8 +39,16 @@ struct DepreciationRow {
 // next calendar year, so 12 more months count.
 double firstYearDays(const FixedAsset& asset);
 
-// The plan of `asset`. Throws RunTimeError(DivisionByZero) for 0 years.
+// The most full years a table may count: 2^53, from which a double no
+// longer tells one whole number from the next.
+inline constexpr double kLargestYearCount = 9007199254740992.0;
+
+// The plan of `asset`. Throws RunTimeError(DivisionByZero) for 0 years and
+// RunTimeError(Overflow) when the full years would be kLargestYearCount or more.
 DepreciationPlan planDepreciation(const FixedAsset& asset);
+
+// The number of full years of `plan`, as the integer that counts them.
+std::int64_t fullYears(const DepreciationPlan& plan);
 
 // The first row: amount / (years x 360) x firstYearDays charged, from the
 // whole amount. Needs a plan from planDepreciation for the same asset.

@@ -47,7 +47,9 @@ void fillScheduleTable(AmortizationSchedule& schedule) {
   schedule.interest.resize(kScheduleRows, 0.0);
   const double r = schedule.monthlyRate;
   const double m = schedule.payment;
-  for (double k = 1; k <= schedule.periodCount; ++k) {
+  // An integer count: a double one would stop growing at 2^53. Row 501 ends
+  // the run long before.
+  for (int k = 1; k <= schedule.periodCount; ++k) {
     schedule.capitalDue[0] = schedule.capital;
     const int row = scheduleRow(k);
     schedule.interest[row] = roundToCent(schedule.capitalDue[row - 1] * r);

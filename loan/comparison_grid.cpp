@@ -18,15 +18,12 @@ double comparisonMonthlyRate(const LoanRecord& loan, int i) {
 
 double shownYearlyRate(double monthlyRate) { return std::floor(monthlyRate * 120000 + 0.5) / 100; }
 
-ComparisonGrid buildComparisonGrid(const LoanRecord& loan) {
-  ComparisonGrid grid;
-  const double n = loan.years * 12;
-  for (int i = 0; i < kComparisonRows; ++i) {
-    const double factor = paymentFactor(comparisonMonthlyRate(loan, i), n);
-    for (int j = 0; j < kComparisonColumns; ++j)
-      grid.cells[i][j] = roundToCent(comparisonAmount(loan, j) * factor);
-  }
-  return grid;
+double comparisonFactor(const LoanRecord& loan, int i) {
+  return paymentFactor(comparisonMonthlyRate(loan, i), loan.years * 12);
+}
+
+double comparisonPayment(const LoanRecord& loan, int j, double factor) {
+  return roundToCent(comparisonAmount(loan, j) * factor);
 }
 
 }  // namespace tresovia

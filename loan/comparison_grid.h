@@ -2,8 +2,6 @@
 // amounts and slightly higher rates, over the same duration.
 #pragma once
 
-#include <array>
-
 #include "loan/loan_record.h"
 
 namespace tresovia {
@@ -30,14 +28,14 @@ double comparisonMonthlyRate(const LoanRecord& loan, int i);
 // floor(monthlyRate x 120000 + 0.5) / 100.
 double shownYearlyRate(double monthlyRate);
 
-// The monthly payments of the grid: cells[i][j] for rate row i, amount column j.
-struct ComparisonGrid {
-  std::array<std::array<double, kComparisonColumns>, kComparisonRows> cells{};
-};
+// The payment factor of rate row `i`: paymentFactor(monthly rate of row i,
+// years x 12). Throws RunTimeError(DivisionByZero) for a duration of 0 or a
+// row whose monthly rate is 0.
+double comparisonFactor(const LoanRecord& loan, int i);
 
-// Every cell for `loan`: roundToCent(amount of column j x paymentFactor(monthly
-// rate of row i, years x 12)). Throws RunTimeError(DivisionByZero) for a
-// duration of 0 or a row whose monthly rate is 0.
-ComparisonGrid buildComparisonGrid(const LoanRecord& loan);
+// The monthly payment of amount column `j` for the factor of its rate row:
+// roundToCent(amount of column j x factor). The screen works each cell out
+// with these two where it draws it.
+double comparisonPayment(const LoanRecord& loan, int j, double factor);
 
 }  // namespace tresovia

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console/numbers.h"
-#include "loan/amortization_schedule.h"
 #include "loan/comparison_grid.h"
 #include "ui/widgets.h"
 
@@ -53,20 +52,17 @@ void showComparison(const UiContext& ui, const LoanRecord& loan) {
     con.clock.pause(kComparisonPauseMs);
   }
 
-  const double n = loan.years * 12;
   const double baseRate = loan.annualRate / 1200;
   const double step = kComparisonRateStep;
   for (int i = 0; i < kComparisonRows; ++i) {
-    const double rate = comparisonMonthlyRate(loan, i);
     for (int j = 0; j < kComparisonColumns; ++j) {
       con.speaker.beep();
       screen.moveTo(gridRow(i), gridColumn(j));
       screen.setColours(10);
       // Worked out at the cell itself, so that a rate or a duration of 0
       // fails after the cell's beep, with the cursor on the cell.
-      const double factor = paymentFactor(rate, n);
-      screen.writeCharacters(
-          formatUsing("####.##", roundToCent(comparisonAmount(loan, j) * factor)));
+      const double factor = comparisonFactor(loan, i);
+      screen.writeCharacters(formatUsing("####.##", comparisonPayment(loan, j, factor)));
       // The working figures of the current row stay in view on the top line.
       screen.moveTo(1, 1);
       screen.write(formatNumber(baseRate));

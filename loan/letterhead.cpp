@@ -5,14 +5,16 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "loan/storable_text.h"
+#include "console/data_file_names.h"
+#include "loan/refused_text.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
 
 namespace {
 
-constexpr const char* kHeaderFile = "banq.dat";
+constexpr const char* kHeaderFile = console::data_files::kLetterhead;
 
 // The eight fields in their order of the dialogue and of the file; the save
 // and the load both go through this one table, so they cannot drift apart.
@@ -43,7 +45,9 @@ void enterHeader(const UiContext& ui, CompanyHeader& header) {
   con.screen.setColours(15);
   for (std::size_t i = 0; i < questions.size(); ++i) {
     con.screen.moveTo(questions[i].row, 18);
-    header.*kHeaderFields[i] = inputStorableText(con, console::cp437(questions[i].prompt), true);
+    header.*kHeaderFields[i] =
+        askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
+                        console::cp437(questions[i].prompt), true);
   }
 }
 

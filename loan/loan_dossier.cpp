@@ -1,11 +1,15 @@
 // The loan dossier dialogue and its three files empr1.dat to empr3.dat.
 #include "loan/loan_dossier.h"
 
+#include <span>
 #include <string>
 
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "loan/storable_text.h"
+#include "console/save_unit.h"
+#include "loan/refused_text.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -18,7 +22,8 @@ namespace {
 
 std::string askText(console::Console& con, int row, int col, std::string_view prompt) {
   con.screen.moveTo(row, col);
-  return inputStorableText(con, cp437(prompt), true);
+  return askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
+                         cp437(prompt), true);
 }
 
 double askNumber(console::Console& con, int row, int col, std::string_view prompt) {
@@ -26,15 +31,38 @@ double askNumber(console::Console& con, int row, int col, std::string_view promp
   return console::inputNumber(con, cp437(prompt), true);
 }
 
-void writeTextLine(RecordFile& file, const std::string& text) {
-  file.writeTextItem(text);
-  file.endLine();
-}
+// One line of a dossier file: a text or a number field of the record, or
+// (neither) the bank book's entry counter number, which rides along with the
+// dossier in empr1.dat.
+struct DossierLine {
+  std::string LoanRecord::*text = nullptr;
+  double LoanRecord::*number = nullptr;
+};
 
-void writeNumberLine(RecordFile& file, double number) {
-  file.writeItem(number);
-  file.endLine();
-}
+struct DossierFile {
+  const char* name;
+  std::span<const DossierLine> lines;
+};
+
+constexpr DossierLine kClientLines[] = {
+    {.number = &LoanRecord::reservedValue}, {},
+    {.text = &LoanRecord::clientName},      {.text = &LoanRecord::clientAddress},
+    {.text = &LoanRecord::clientPostCode},  {.text = &LoanRecord::clientTown}};
+constexpr DossierLine kTermsLines[] = {{.text = &LoanRecord::loanRef},
+                                       {.text = &LoanRecord::fileRef},
+                                       {.text = &LoanRecord::dossierDate},
+                                       {.number = &LoanRecord::amount},
+                                       {.number = &LoanRecord::annualRate}};
+constexpr DossierLine kDurationLines[] = {{.number = &LoanRecord::paymentsPerYear},
+                                          {.number = &LoanRecord::years},
+                                          {.number = &LoanRecord::firstInstalment},
+                                          {.number = &LoanRecord::startDate}};
+
+// The three files in their order, each with its lines in their order; the
+// save and the load both go through this one table.
+constexpr DossierFile kDossierFiles[] = {{console::data_files::kLoanClient, kClientLines},
+                                         {console::data_files::kLoanTerms, kTermsLines},
+                                         {console::data_files::kLoanDuration, kDurationLines}};
 
 }  // namespace
 
@@ -58,56 +86,35 @@ void enterLoan(const UiContext& ui, LoanRecord& loan) {
 }
 
 void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumber) {
-  RecordFile& client = con.files.open(1, "empr1.dat", FileMode::Output);
-  writeNumberLine(client, loan.reservedValue);
-  // The bank book's counter rides along with the dossier.
-  writeNumberLine(client, counterNumber);
-  writeTextLine(client, loan.clientName);
-  writeTextLine(client, loan.clientAddress);
-  writeTextLine(client, loan.clientPostCode);
-  writeTextLine(client, loan.clientTown);
-  client.close();
-
-  RecordFile& terms = con.files.open(1, "empr2.dat", FileMode::Output);
-  writeTextLine(terms, loan.loanRef);
-  writeTextLine(terms, loan.fileRef);
-  writeTextLine(terms, loan.dossierDate);
-  writeNumberLine(terms, loan.amount);
-  writeNumberLine(terms, loan.annualRate);
-  terms.close();
-
-  RecordFile& duration = con.files.open(1, "empr3.dat", FileMode::Output);
-  writeNumberLine(duration, loan.paymentsPerYear);
-  writeNumberLine(duration, loan.years);
-  writeNumberLine(duration, loan.firstInstalment);
-  writeNumberLine(duration, loan.startDate);
-  duration.close();
+  // The three files are one dossier: a reload must never mix two of them.
+  console::SaveUnit dossier(con.files);
+  for (const DossierFile& dossierFile : kDossierFiles) {
+    RecordFile& file = con.files.open(1, dossierFile.name, FileMode::Output);
+    for (const DossierLine& line : dossierFile.lines) {
+      if (line.text != nullptr) {
+        file.writeTextItem(loan.*line.text);
+      } else {
+        file.writeItem(line.number != nullptr ? loan.*line.number : counterNumber);
+      }
+      file.endLine();
+    }
+    dossier.closeInto(file);
+  }
+  dossier.commit();
 }
 
 void loadLoan(console::Console& con, LoanRecord& loan, double& counterNumber) {
-  RecordFile& client = con.files.open(1, "empr1.dat", FileMode::Input);
-  client.readItem(loan.reservedValue);
-  client.readItem(counterNumber);
-  client.readItem(loan.clientName);
-  client.readItem(loan.clientAddress);
-  client.readItem(loan.clientPostCode);
-  client.readItem(loan.clientTown);
-  client.close();
-
-  RecordFile& terms = con.files.open(1, "empr2.dat", FileMode::Input);
-  terms.readItem(loan.loanRef);
-  terms.readItem(loan.fileRef);
-  terms.readItem(loan.dossierDate);
-  terms.readItem(loan.amount);
-  terms.readItem(loan.annualRate);
-  terms.close();
-
-  RecordFile& duration = con.files.open(1, "empr3.dat", FileMode::Input);
-  duration.readItem(loan.paymentsPerYear);
-  duration.readItem(loan.years);
-  duration.readItem(loan.firstInstalment);
-  duration.readItem(loan.startDate);
-  duration.close();
+  for (const DossierFile& dossierFile : kDossierFiles) {
+    RecordFile& file = con.files.open(1, dossierFile.name, FileMode::Input);
+    for (const DossierLine& line : dossierFile.lines) {
+      if (line.text != nullptr) {
+        file.readItem(loan.*line.text);
+      } else {
+        file.readItem(line.number != nullptr ? loan.*line.number : counterNumber);
+      }
+    }
+    file.close();
+  }
 }
 
 }  // namespace tresovia

@@ -18,7 +18,9 @@ namespace tresovia {
 void enterLoan(const UiContext& ui, LoanRecord& loan);
 
 // Rewrites empr1.dat, empr2.dat and empr3.dat with `loan` and
-// `counterNumber`. No message, no wait.
+// `counterNumber`, as one save (console/save_unit.h): after a failure or a
+// kill, the three files hold all the old dossier or all the new one. No
+// message, no wait. A failure throws the RunTimeError of the file concerned.
 void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumber);
 
 // Replaces every field of `loan`, and `counterNumber`, with the saved dossier

@@ -2,6 +2,7 @@
 // instalment, scrolling the whole screen once it is full.
 #include "loan/schedule_listing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/cp437.h"
@@ -51,9 +52,14 @@ void showSchedule(const UiContext& ui, const LoanRecord& loan, AmortizationSched
   screen.newLine();
   screen.newLine();
 
+  // k runs from the first instalment asked for, in whole steps, up to
+  // first + n - 1; only the k not above n have a row, and as k only grows the
+  // listing ends at the first one past n. With n below 501 (the table is
+  // built) and scheduleRow ending the run below row 0, every k that goes on
+  // lies between -0.5 and 500, where k + 1 never equals k.
   const double first = loan.firstInstalment;
-  for (double k = first; k <= first + n - 1; ++k) {
-    if (k > n) continue;
+  const double last = std::min(first + n - 1, n);
+  for (double k = first; k <= last; ++k) {
     const int row = scheduleRow(k);
     const double remaining = n - k;
     totalInterest = totalInterest + schedule.interest[row];

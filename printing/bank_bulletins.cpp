@@ -12,6 +12,7 @@
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 #include "console/line_input.h"
 #include "console/numbers.h"
 #include "console/printer.h"
@@ -55,12 +56,6 @@ void closeFramedLine(console::Printer& printer) {
   printer.tab(kFrameRight);
   printer.write(kFrameSide);
   printer.newLine();
-}
-
-// `text` at printer column `col`.
-void printAt(console::Printer& printer, int col, const std::string& text) {
-  printer.tab(col);
-  printer.write(text);
 }
 
 }  // namespace
@@ -108,37 +103,32 @@ void printMonthlyBulletin(const UiContext& ui) {
     month = wholeMonth(console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", true));
   }
 
-  console::RecordFile& entries = con.files.open(1, monthFileName(*month), console::FileMode::Input);
+  console::RecordFile& entries =
+      con.files.open(1, console::data_files::monthFileName(*month), console::FileMode::Input);
   console::Printer& printer = con.printer;
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
   printer.writeCentredLine(cp437("▓▓▓▓▓▓ BULLETIN BANCAIRE MENSUEL ▓▓▓▓▓▓"));
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
-  printAt(printer, 1, "COMPTE");
-  printAt(printer, 8, "LIBELLE");
-  printAt(printer, 25, cp437("CB N°"));
-  printAt(printer, 40, "MONTANT");
-  printAt(printer, 53, " R/D");
-  printAt(printer, 63, "date");
+  printer.writeAt(1, "COMPTE");
+  printer.writeAt(8, "LIBELLE");
+  printer.writeAt(25, cp437("CB N°"));
+  printer.writeAt(40, "MONTANT");
+  printer.writeAt(53, " R/D");
+  printer.writeAt(63, "date");
   printer.newLine();
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
 
   while (!entries.atEnd()) {
-    BookEntry entry;
-    entries.readItem(entry.account);
-    entries.readItem(entry.label);
-    entries.readItem(entry.cheque);
-    entries.readItem(entry.amount);
-    entries.readItem(entry.kind);
-    entries.readItem(entry.date);
-    printAt(printer, 2, entry.account);
-    printAt(printer, 8, entry.label);
-    printAt(printer, 25, entry.cheque);
-    printAt(printer, 40, entry.amount);
-    printAt(printer, 55, entry.kind);
-    printAt(printer, 65, entry.date);
+    const BookEntry entry = readEntryLine(entries);
+    printer.writeAt(2, entry.account);
+    printer.writeAt(8, entry.label);
+    printer.writeAt(25, entry.cheque);
+    printer.writeAt(40, entry.amount);
+    printer.writeAt(55, entry.kind);
+    printer.writeAt(65, entry.date);
     printer.newLine();
   }
   entries.close();
@@ -148,24 +138,24 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.writeCentredLine(" TOTAUX ");
 
   console::RecordFile& totalsFile =
-      con.files.open(1, monthTotalsFileName(*month), console::FileMode::Input);
+      con.files.open(1, console::data_files::monthTotalsFileName(*month), console::FileMode::Input);
   MonthTotals totals = readMonthTotalsLine(totalsFile);
   printFrameTop(printer);
-  printAt(printer, 25, "DEPENSES");
-  printAt(printer, 40, " RECETTES");
+  printer.writeAt(25, "DEPENSES");
+  printer.writeAt(40, " RECETTES");
   printer.newLine();
   printFrameTop(printer);
   openFramedLine(printer);
-  printAt(printer, 25, console::formatNumber(totals.expenses));
-  printAt(printer, 40, console::formatNumber(totals.receipts));
+  printer.writeAt(25, console::formatNumber(totals.expenses));
+  printer.writeAt(40, console::formatNumber(totals.receipts));
   closeFramedLine(printer);
   openFramedLine(printer);
   closeFramedLine(printer);
   openFramedLine(printer);
-  printAt(printer, 5, "SOLDE du mois:");
+  printer.writeAt(5, "SOLDE du mois:");
   closeFramedLine(printer);
   openFramedLine(printer);
-  printAt(printer, 55, console::formatNumber(totals.balance));
+  printer.writeAt(55, console::formatNumber(totals.balance));
   closeFramedLine(printer);
   printFrameBottom(printer);
   totalsFile.close();
@@ -180,30 +170,29 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeCentredLine(cp437("▓▓▓▓▓▓ BULLETIN BANCAIRE ANNUEL ▓▓▓▓▓▓"));
   printer.writeCentredLine(kUpperRule);
   printer.newLine();
-  printAt(printer, 3, "MOIS  ");
-  printAt(printer, 16, "RECETTES");
-  printAt(printer, 31, "DEPENSES");
-  printAt(printer, 46, " BALANCE");
+  printer.writeAt(3, "MOIS  ");
+  printer.writeAt(16, "RECETTES");
+  printer.writeAt(31, "DEPENSES");
+  printer.writeAt(46, " BALANCE");
   printer.newLine();
   printer.writeCentredLine(kLowerRule);
 
-  console::RecordFile& yearFile = con.files.open(1, "ttg.dat", console::FileMode::Input);
+  console::RecordFile& yearFile =
+      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
   while (!yearFile.atEnd()) {
     MonthTotals closed = readMonthTotalsLine(yearFile);
     printer.newLine();
-    printAt(printer, 3, console::formatNumber(closed.month));
-    printAt(printer, 15, inMask(closed.receipts));
-    printAt(printer, 30, inMask(closed.expenses));
-    printAt(printer, 45, inMask(closed.balance));
+    printer.writeAt(3, console::formatNumber(closed.month));
+    printer.writeAt(15, inMask(closed.receipts));
+    printer.writeAt(30, inMask(closed.expenses));
+    printer.writeAt(45, inMask(closed.balance));
     printer.newLine();
   }
   yearFile.close();
 
-  console::RecordFile& totalsFile = con.files.open(1, "ttgan.dat", console::FileMode::Input);
-  YearTotals year;
-  totalsFile.readItem(year.receipts);
-  totalsFile.readItem(year.expenses);
-  totalsFile.readItem(year.balance);
+  console::RecordFile& totalsFile =
+      con.files.open(1, console::data_files::kYearTotals, console::FileMode::Input);
+  const YearTotals year = readYearTotalsLine(totalsFile);
   printer.newLine();
   printer.newLine();
   printer.writeCentredLine(kLowerRule);
@@ -212,9 +201,9 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeCentredLine("TOTAUX");
   printFrameTop(printer);
   openFramedLine(printer);
-  printAt(printer, 15, inMask(year.receipts));
-  printAt(printer, 30, inMask(year.expenses));
-  printAt(printer, 45, inMask(year.balance));
+  printer.writeAt(15, inMask(year.receipts));
+  printer.writeAt(30, inMask(year.expenses));
+  printer.writeAt(45, inMask(year.balance));
   closeFramedLine(printer);
   printFrameBottom(printer);
   totalsFile.close();

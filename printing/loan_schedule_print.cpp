@@ -17,44 +17,38 @@ using console::cp437;
 
 std::string amount(double value) { return console::formatUsing("######.##", value); }
 
-// `text` at printer column `col`.
-void printAt(console::Printer& printer, int col, const std::string& text) {
-  printer.tab(col);
-  printer.write(text);
-}
-
 void printHeading(console::Printer& printer, const LoanRecord& loan) {
   printer.newLine();
   printer.titleModeOn();
   printer.writeCentredLine(kPrintedRule70);
   printer.writeCentredLine(kPrintedBand + "AMORTISSEMENT D'EMPRUNT" + kPrintedBand);
   printer.titleModeOff();
-  printAt(printer, 60, "date: ");
+  printer.writeAt(60, "date: ");
   printer.write(loan.dossierDate);
   printer.newLine();
   printer.writeCentredLine(kPrintedRule70);
   printer.newLine();
-  printAt(printer, 10, loan.clientName);
-  printAt(printer, 30, loan.clientAddress + "  " + loan.clientPostCode + " " + loan.clientTown);
+  printer.writeAt(10, loan.clientName);
+  printer.writeAt(30, loan.clientAddress + "  " + loan.clientPostCode + " " + loan.clientTown);
   printer.newLine();
-  printAt(printer, 10, "Ref.emprunt : ");
+  printer.writeAt(10, "Ref.emprunt : ");
   printer.write(loan.loanRef);
-  printAt(printer, 40, " Ref.dossier : ");
+  printer.writeAt(40, " Ref.dossier : ");
   printer.write(loan.fileRef);
   printer.newLine();
   printer.writeCentredLine(kPrintedRule80);
-  printAt(printer, 2, cp437("Reste dû"));
-  printAt(printer, 19, cp437("Mensualité"));
-  printAt(printer, 37, "Capital");
-  printAt(printer, 53, cp437("Intérêt"));
-  printAt(printer, 65, cp437("N°échéance"));
+  printer.writeAt(2, cp437("Reste dû"));
+  printer.writeAt(19, cp437("Mensualité"));
+  printer.writeAt(37, "Capital");
+  printer.writeAt(53, cp437("Intérêt"));
+  printer.writeAt(65, cp437("N°échéance"));
   printer.newLine();
   printer.writeCentredLine(kPrintedRule80);
   printer.newLine();
 }
 
 void printTotal(console::Printer& printer, const std::string& label, const std::string& value) {
-  printAt(printer, 33, label);
+  printer.writeAt(33, label);
   printer.write(value);
   printer.newLine();
 }
@@ -75,16 +69,18 @@ void printLoanSchedule(console::Console& con, const LoanRecord& loan,
   double totalInterest = 0;
   double totalRepaid = totalBorrowed;
   const double last = loan.firstInstalment + schedule.periodCount - 1;
+  // Every k printed has a table row: scheduleRow ends the run outside rows 0
+  // to 500, so every k that goes on is small enough for k + 1 to differ from k.
   for (double k = loan.firstInstalment; k <= last; k += 1) {
     int row = scheduleRow(k);
     totalBorrowed = schedule.capitalDue[0];
     totalInterest += schedule.interest[row];
     totalRepaid = totalBorrowed + totalInterest;
-    printAt(printer, 2, amount(schedule.capitalDue[row]));
-    printAt(printer, 19, amount(payment));
-    printAt(printer, 35, amount(payment - schedule.interest[row]));
-    printAt(printer, 51, amount(schedule.interest[row]));
-    printAt(printer, 67, console::formatUsing("####", k));
+    printer.writeAt(2, amount(schedule.capitalDue[row]));
+    printer.writeAt(19, amount(payment));
+    printer.writeAt(35, amount(payment - schedule.interest[row]));
+    printer.writeAt(51, amount(schedule.interest[row]));
+    printer.writeAt(67, console::formatUsing("####", k));
     printer.newLine();
   }
 

@@ -3,42 +3,57 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 
 namespace setup {
 
 namespace {
 
+namespace files = console::data_files;
 using console::FileMode;
 using console::RecordFile;
 using console::RunTimeError;
 
 constexpr std::array<DataFileCreation, 9> kManagementFiles{{
-    {"coul.dat", InitialContents::ColourScheme, 1},
-    {"banq.dat", InitialContents::Empty, 2},
-    {"empr1.dat", InitialContents::Empty, 3},
-    {"empr2.dat", InitialContents::Empty, 4},
-    {"empr3.dat", InitialContents::Empty, 5},
-    {"compte.dat", InitialContents::Empty, 6},
-    {"compteur.dat", InitialContents::EntryCounter, 7},
-    {"ttg.dat", InitialContents::Empty, 8},
-    {"ttgan.dat", InitialContents::Empty, 0},
+    {files::kColourScheme, InitialContents::ColourScheme, 1},
+    {files::kLetterhead, InitialContents::Empty, 2},
+    {files::kLoanClient, InitialContents::Empty, 3},
+    {files::kLoanTerms, InitialContents::Empty, 4},
+    {files::kLoanDuration, InitialContents::Empty, 5},
+    {files::kAccountNames, InitialContents::Empty, 6},
+    {files::kEntryCounter, InitialContents::EntryCounter, 7},
+    {files::kClosedMonths, InitialContents::Empty, 8},
+    {files::kYearTotals, InitialContents::Empty, 0},
 }};
 
 constexpr std::array<DataFileCreation, 27> kAccountAndTotalFiles{{
-    {"cb1.dat", InitialContents::Empty, 9},   {"cb2.dat", InitialContents::Empty, 10},
-    {"cb3.dat", InitialContents::Empty, 11},  {"cb4.dat", InitialContents::Empty, 12},
-    {"cb5.dat", InitialContents::Empty, 13},  {"cb6.dat", InitialContents::Empty, 14},
-    {"cb7.dat", InitialContents::Empty, 15},  {"cb8.dat", InitialContents::Empty, 16},
-    {"cb9.dat", InitialContents::Empty, 17},  {"cb10.dat", InitialContents::Empty, 18},
-    {"cb11.dat", InitialContents::Empty, 19}, {"cb12.dat", InitialContents::Empty, 20},
-    {"tt1.dat", InitialContents::Empty, 21},  {"tt2.dat", InitialContents::Empty, 22},
-    {"tt3.dat", InitialContents::Empty, 23},  {"tt4.dat", InitialContents::Empty, 24},
-    {"tt5.dat", InitialContents::Empty, 25},  {"tt6.dat", InitialContents::Empty, 26},
-    {"tt7.dat", InitialContents::Empty, 27},  {"tt8.dat", InitialContents::Empty, 28},
-    {"tt9.dat", InitialContents::Empty, 29},  {"tt10.dat", InitialContents::Empty, 30},
-    {"tt11.dat", InitialContents::Empty, 31}, {"tt12.dat", InitialContents::Empty, 32},
-    {"ttg.dat", InitialContents::Empty, 33},  {"ttgan.dat", InitialContents::Empty, 34},
-    {"empr.dat", InitialContents::Empty, 35},
+    {files::kMonthFiles[0], InitialContents::Empty, 9},
+    {files::kMonthFiles[1], InitialContents::Empty, 10},
+    {files::kMonthFiles[2], InitialContents::Empty, 11},
+    {files::kMonthFiles[3], InitialContents::Empty, 12},
+    {files::kMonthFiles[4], InitialContents::Empty, 13},
+    {files::kMonthFiles[5], InitialContents::Empty, 14},
+    {files::kMonthFiles[6], InitialContents::Empty, 15},
+    {files::kMonthFiles[7], InitialContents::Empty, 16},
+    {files::kMonthFiles[8], InitialContents::Empty, 17},
+    {files::kMonthFiles[9], InitialContents::Empty, 18},
+    {files::kMonthFiles[10], InitialContents::Empty, 19},
+    {files::kMonthFiles[11], InitialContents::Empty, 20},
+    {files::kMonthTotalsFiles[0], InitialContents::Empty, 21},
+    {files::kMonthTotalsFiles[1], InitialContents::Empty, 22},
+    {files::kMonthTotalsFiles[2], InitialContents::Empty, 23},
+    {files::kMonthTotalsFiles[3], InitialContents::Empty, 24},
+    {files::kMonthTotalsFiles[4], InitialContents::Empty, 25},
+    {files::kMonthTotalsFiles[5], InitialContents::Empty, 26},
+    {files::kMonthTotalsFiles[6], InitialContents::Empty, 27},
+    {files::kMonthTotalsFiles[7], InitialContents::Empty, 28},
+    {files::kMonthTotalsFiles[8], InitialContents::Empty, 29},
+    {files::kMonthTotalsFiles[9], InitialContents::Empty, 30},
+    {files::kMonthTotalsFiles[10], InitialContents::Empty, 31},
+    {files::kMonthTotalsFiles[11], InitialContents::Empty, 32},
+    {files::kClosedMonths, InitialContents::Empty, 33},
+    {files::kYearTotals, InitialContents::Empty, 34},
+    {files::kUnusedLoanFile, InitialContents::Empty, 35},
 }};
 
 static_assert(kManagementFiles.size() + kAccountAndTotalFiles.size() == kCreationCount);

@@ -8,7 +8,8 @@
 //
 // The program holds its data folder for the whole run: when another TRESOVIA
 // program holds it, it says so in one line on standard error, changes
-// nothing and ends with status 3.
+// nothing and ends with status 3. It first finishes or undoes a save that
+// a kill interrupted (status 4 and one line when that cannot be done).
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,7 +19,7 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/data_folder_lock.h"
+#include "console/data_folder_start.h"
 #include "setup/data_files_setup.h"
 
 namespace {
@@ -46,15 +47,12 @@ int runWithoutTerminal() {
 }  // namespace
 
 int main() {
-  // Taken before the terminal is set up, so a refusal leaves the terminal as
-  // it was and its one line stays readable after the program.
-  std::optional<console::DataFolderLock> lock;
-  try {
-    lock.emplace(".");
-  } catch (const console::DataFolderInUse& e) {
-    std::fprintf(stderr, "tresovia_init : %s\n", e.what());
-    return console::kExitFolderInUse;
-  }
+  // Before the terminal is set up, so a refusal leaves the terminal as it
+  // was and its one line stays readable after the program.
+  int refusalStatus = 0;
+  std::optional<console::DataFolderLock> lock =
+      console::startInDataFolder(".", "tresovia_init", std::cerr, refusalStatus);
+  if (!lock) return refusalStatus;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     std::unique_ptr<console::Terminal> terminal;
     try {

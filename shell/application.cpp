@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include "console/cp437.h"
+#include "console/data_file_names.h"
 
 namespace tresovia {
 
@@ -130,14 +131,15 @@ void Application::ColourMenu() {
 
 void Application::loadCurrentScheme() {
   double scheme = 0;
-  con.files.open(1, "coul.dat", console::FileMode::Input).readItem(scheme);
+  con.files.open(1, console::data_files::kColourScheme, console::FileMode::Input).readItem(scheme);
   con.files.closeAll();
   bool known = scheme >= 1 && scheme <= 8 && scheme == static_cast<int>(scheme);
   colours.currentScheme = known ? static_cast<int>(scheme) : 6;
 }
 
 void Application::saveCurrentScheme() {
-  console::RecordFile& file = con.files.open(1, "coul.dat", console::FileMode::Output);
+  console::RecordFile& file =
+      con.files.open(1, console::data_files::kColourScheme, console::FileMode::Output);
   file.writeItem(colours.currentScheme);
   file.endLine();
   file.close();

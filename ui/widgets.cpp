@@ -20,14 +20,6 @@ const std::string kBanner = " o o  A T T E N T E  o o  ";
 
 }  // namespace
 
-int centredColumn(int length) {
-  // 41 - length / 2 counted in half columns, so that a half rounds to even.
-  int twice = 82 - length;
-  if (twice % 2 == 0) return twice / 2;
-  int below = (twice - 1) / 2;
-  return below % 2 == 0 ? below : below + 1;
-}
-
 void DrawBox(Screen& screen, int top, int left, int bottom, int right) {
   int inner = right - left + 1 - 2;
   screen.moveTo(top, left);
@@ -106,6 +98,7 @@ int MenuSelector(Console& con, const ColourTable& colours, int initial,
   auto next = [&] { s = (s % n) + 1; };
   while (true) {
     const MenuItem& item = items[static_cast<std::size_t>(s - 1)];
+    con.terminal.setEmphasisColours(role(highlightFore), role(accent));
     screen.setColours(role(highlightFore), role(accent));
     screen.moveTo(item.row, item.column);
     screen.write(item.label);

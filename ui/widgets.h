@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/centring.h"
 #include "console/console.h"
 #include "ui/colours.h"
 
@@ -34,9 +35,9 @@ inline constexpr int MenuCancelled = 0;
 inline constexpr int MenuToLeft = -2;
 inline constexpr int MenuToRight = -3;
 
-// The column where a text of `length` characters starts when centred:
-// 41 - length / 2, halves going to the even neighbour.
-int centredColumn(int length);
+// The column where a text of `length` characters starts when centred (one
+// rule for the screen and the printer).
+using console::centredColumn;
 
 // A double-line box from (top, left) to (bottom, right) in the current
 // colours, its inside blanked; bottom = top + 1 gives only the two edges.

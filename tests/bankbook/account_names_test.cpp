@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "bankbook/storable_text.h"
+#include "bankbook/refused_text.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/run_time_error.h"
 #include "tests/support/headless_run.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace {

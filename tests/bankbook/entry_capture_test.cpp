@@ -3,16 +3,21 @@
 #include "bankbook/entry_capture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "bankbook/storable_text.h"
+#include "bankbook/refused_text.h"
 #include "console/cp437.h"
+#include "console/file_fault_seam.h"
 #include "console/run_time_error.h"
+#include "console/save_unit.h"
 #include "tests/support/headless_run.h"
+#include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -423,6 +428,85 @@ TEST_F(EntryCapture, AFailingAppendEndsTheCaptureAndLosesNothingSaved) {
     } else {
       EXPECT_EQ(run.dir.read("cb5.dat"), mayBefore) << c.fault;
     }
+  }
+}
+
+// The save at the check writes the counter and appends the last entry as one:
+// a month file that refuses the entry leaves the counter as it was, so the
+// next capture hands out the same numbers again.
+TEST_F(EntryCapture, ASaveWhoseEntryIsRefusedLeavesTheCounterAsItWas) {
+  struct Case {
+    const char* fault;
+    console::ErrorCode code;
+  };
+  for (const Case& c :
+       {Case{"a folder in place of cb5.dat", console::ErrorCode::FileAccessError},
+        Case{"cb5.dat without write permission", console::ErrorCode::AccessDenied}}) {
+    testing_support::HeadlessRun run;
+    run.dir.write("compteur.dat", " 57           12 \r\n");
+    const std::filesystem::path may = run.dir.path() / "cb5.dat";
+    const std::string mayBefore = "\"2\",\"Avril\",\"\",\"5\",\"R\",\"\"\r\n";
+    if (c.code == console::ErrorCode::FileAccessError) {
+      std::filesystem::create_directory(may);
+    } else {
+      run.dir.write("cb5.dat", mayBefore);
+      std::filesystem::permissions(may, std::filesystem::perms::owner_read);
+    }
+    FreshCapture capture{run.con};
+    run.terminal.typeLine("20");
+    for (const char* key : {"2", "Salaire", "", "1800", "R", "02/05", "5", "n", "o"})
+      run.terminal.typeLine(key);
+    run.terminal.type(" ");
+    try {
+      capture.captureEntries();
+      ADD_FAILURE() << c.fault << ": no error";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, c.code) << c.fault;
+      EXPECT_EQ(e.place, "cb5.dat") << c.fault;
+    }
+    EXPECT_EQ(run.dir.read("compteur.dat"), " 57           12 \r\n") << c.fault;
+    if (c.code == console::ErrorCode::AccessDenied) {
+      EXPECT_EQ(run.dir.read("cb5.dat"), mayBefore) << c.fault;
+    }
+    EXPECT_TRUE(console::staleTemporaryFiles(run.dir.path()).empty()) << c.fault;
+  }
+}
+
+// A kill at each rename of the save (in a child process), then the start-up
+// recovery: the counter and the last entry are saved both or neither.
+TEST_F(EntryCapture, AKillDuringTheSaveKeepsTheCounterWithItsEntry) {
+  const std::string counterBefore = " 57           12 \r\n";
+  const std::string counterAfter = " 21            13 \r\n";
+  const std::string entry = "\"2\",\"Salaire\",\"\",\"1800\",\"R\",\"02/05\"\r\n";
+  for (int occurrence = 1; occurrence <= 3; ++occurrence) {
+    testing_support::HeadlessRun run;
+    run.dir.write("compteur.dat", counterBefore);
+    FreshCapture capture{run.con};
+    run.terminal.typeLine("20");
+    for (const char* key : {"2", "Salaire", "", "1800", "R", "02/05", "5", "n", "o"})
+      run.terminal.typeLine(key);
+    run.terminal.type(" ");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      console::injectFileFailure(console::FileCall::Rename, occurrence, console::kKillAtCall);
+      try {
+        capture.captureEntries();
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    console::recoverInterruptedSaves(run.dir.path());
+    std::string counterSaved = run.dir.read("compteur.dat");
+    std::string may = run.dir.exists("cb5.dat") ? run.dir.read("cb5.dat") : "";
+    bool bothOld = counterSaved == counterBefore && may.empty();
+    bool bothNew = counterSaved == counterAfter && may == entry;
+    EXPECT_TRUE(bothOld || bothNew) << "kill at rename " << occurrence << ": compteur.dat \""
+                                    << counterSaved << "\", cb5.dat \"" << may << "\"";
+    EXPECT_TRUE(console::staleTemporaryFiles(run.dir.path()).empty());
   }
 }
 

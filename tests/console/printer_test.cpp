@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 
 #include "console/run_time_error.h"
+#include "console/signals.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -218,6 +220,30 @@ TEST(Printer, DestinationSetting) {
   auto command = console::printerDestination(data, "|lp -o raw");
   EXPECT_EQ(command.kind, console::PrinterDestination::Kind::Command);
   EXPECT_EQ(command.command, "lp -o raw");
+}
+
+// A print writes nothing on the screen: each printer operation is where it
+// hears a signal that ends the run. What was printed before stays printed.
+TEST(Printer, ALongPrintEndsAtTheNextOperationAfterASignal) {
+  testing_support::TempDir dir;
+  std::string sent;
+  {
+    Printer printer(dir.path());
+    for (int i = 0; i < 100; ++i) {
+      printer.write("ligne " + std::to_string(i));
+      printer.newLine();
+      sent += "ligne " + std::to_string(i) + kCrLf;
+    }
+    console::notePendingSignal(SIGTERM);
+    try {
+      printer.write("jamais");
+      ADD_FAILURE() << "the print went on";
+    } catch (const console::TerminationRequested& e) {
+      EXPECT_EQ(e.signalNumber, SIGTERM);
+    }
+    EXPECT_EQ(console::pendingSignal(), 0);
+  }
+  EXPECT_EQ(dir.read("imprimante.prn"), sent);
 }
 
 void printALine(Printer& p) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "console/fatal_error.h"
 #include "console/run_time_error.h"
+#include "console/signals.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 
@@ -107,6 +109,41 @@ TEST_F(Calculator, ZeroYearsEndsWithDivisionByZeroAfterTheFrame) {
         << dump(con.screen);
   }
   EXPECT_EQ(con.screen.textAt(8, 18, 12), "DOTATION ex.");
+}
+
+// Full years from 2^53 on cannot be counted one by one (i + 1 == i): the
+// calculator ends with the overflow report instead of drawing rows for ever.
+TEST_F(Calculator, YearsTooManyToCountEndWithTheOverflowReport) {
+  for (const char* years : {"1e16", "9007199254740994", "1D+300"}) {
+    testing_support::HeadlessRun run;
+    ActionFrame(run.con, run.colours);
+    for (const char* text : {"10000", "3", "15", "12", years, "1994"}) run.terminal.typeLine(text);
+    try {
+      depreciationCalculator(run.ui());
+      ADD_FAILURE() << "no error for " << years;
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::Overflow) << years;
+      run.terminal.type(" ");
+      console::reportFatalError(run.con, e);
+      EXPECT_NE(dump(run.con.screen).find("Dépassement de capacité (années d'amortissement)"),
+                std::string::npos)
+          << dump(run.con.screen);
+    }
+  }
+}
+
+// A signal noted while a long table is drawn ends it at its next row.
+TEST_F(Calculator, APendingTerminationSignalEndsALongTable) {
+  answer("30000", "1", "1", "12", "1e15", "1990");
+  terminal.type(" ");
+  console::notePendingSignal(SIGHUP);
+  try {
+    depreciationCalculator(ui());
+    ADD_FAILURE() << "the table went on to its end";
+  } catch (const console::TerminationRequested& e) {
+    EXPECT_EQ(e.signalNumber, SIGHUP);
+  }
+  EXPECT_EQ(console::pendingSignal(), 0);
 }
 
 TEST_F(Calculator, LongTableScrollsAndEndsOnTheWaitBanner) {

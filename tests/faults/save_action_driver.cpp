@@ -9,9 +9,10 @@
 //   fault_driver start DIR            what either program does at start
 //                                     before it reads any data file
 //
-// Exit status of run: 0 ok, 1 an error was reported, 4 the keys did not fit
-// the dialogue (a fault of the driver, never of the program), 3 the folder
-// is held by another program; 2 bad usage.
+// Exit status of run and start: 0 ok, 1 an error was reported, 5 the keys
+// did not fit the dialogue (a fault of the driver, never of the program);
+// 3 or 4 the programs' own refusal at start (folder held by another
+// program, interrupted save that cannot be finished); 2 bad usage.
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +26,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/data_folder_lock.h"
+#include "console/data_folder_start.h"
 #include "console/keys.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
@@ -154,16 +155,12 @@ const SavingAction* findAction(const std::string& name) {
 }
 
 // What either program does at start, before it reads any data file: it
-// takes the folder's lock, held until the driver ends. Returns false, after
-// the programs' one-line refusal, when another program holds the folder.
-bool startPrograms(std::optional<console::DataFolderLock>& lock) {
-  try {
-    lock.emplace(".");
-  } catch (const console::DataFolderInUse& e) {
-    std::cout << "verrou : " << e.what() << '\n';
-    return false;
-  }
-  return true;
+// takes the folder's lock, held until the driver ends, and puts the folder
+// back in order after an interrupted save. Returns the lock, or nothing and
+// `status` set to the programs' exit status after their one-line refusal.
+std::optional<console::DataFolderLock> startPrograms(int& status) {
+  status = 0;
+  return console::startInDataFolder(".", "fault_driver", std::cout, status);
 }
 
 int runSetUp() {
@@ -202,11 +199,11 @@ int runAction(const SavingAction& action) {
     return 1;
   } catch (const console::KeysExhausted&) {
     std::cout << "clavier : le dialogue attend une touche non prévue\n";
-    return 4;
+    return 5;
   }
   if (headless.scriptedKeysLeft() != 0) {
     std::cout << "clavier : " << headless.scriptedKeysLeft() << " touches non lues\n";
-    return 4;
+    return 5;
   }
   std::cout << "ok\n";
   return 0;
@@ -235,10 +232,11 @@ int main(int argc, char** argv) {
     for (const SavingAction& action : savingActions()) std::cout << action.name << '\n';
     return 0;
   }
-  std::optional<console::DataFolderLock> lock;
+  int status = 0;
   if (args.size() == 2 && args[0] == "start") {
     if (::chdir(args[1].c_str()) != 0) return 2;
-    return startPrograms(lock) ? 0 : console::kExitFolderInUse;
+    std::optional<console::DataFolderLock> lock = startPrograms(status);
+    return status;
   }
   if (args.size() != 3) return usage();
   const SavingAction* action = findAction(args[1]);
@@ -246,6 +244,7 @@ int main(int argc, char** argv) {
   if (args[0] == "prepare") return prepare(args[2]);
   if (args[0] != "run") return usage();
   if (::chdir(args[2].c_str()) != 0) return 2;
-  if (!startPrograms(lock)) return console::kExitFolderInUse;
+  std::optional<console::DataFolderLock> lock = startPrograms(status);
+  if (!lock) return status;
   return runAction(*action);
 }

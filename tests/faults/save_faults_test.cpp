@@ -113,11 +113,28 @@ const std::vector<std::string> kSavingActions = {
     "letterhead",    "loan-dossier",    "account-names", "capture-end",  "month-table",
     "month-closing", "general-closing", "colours",       "tresovia-init"};
 
-// Until a killed save leaves no temporary behind, a flushed folder is not
-// reported as a failure and the multi-file saves and the append are whole,
-// every action still fails; run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_UntilSavesAreWhole, SaveFaults,
-                         testing::ValuesIn(kSavingActions));
+// The set-up utility's 36 creations are not yet one unit: a kill or a refusal
+// part-way leaves a half-reset folder. Until it is whole its case stays out
+// of the suite; run it with --gtest_also_run_disabled_tests.
+const std::vector<std::string> kNotYetWhole = {"tresovia-init"};
+
+std::vector<std::string> wholeActions() {
+  std::vector<std::string> whole;
+  for (const std::string& action : kSavingActions)
+    if (std::find(kNotYetWhole.begin(), kNotYetWhole.end(), action) == kNotYetWhole.end())
+      whole.push_back(action);
+  return whole;
+}
+
+std::string actionName(const testing::TestParamInfo<std::string>& info) {
+  std::string name;
+  for (char c : info.param) name += c == '-' ? '_' : c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, SaveFaults, testing::ValuesIn(wholeActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetWhole, SaveFaults, testing::ValuesIn(kNotYetWhole),
+                         actionName);
 
 TEST(FaultDriver, KnowsEverySavingActionUnderTest) {
   testing_support::TempDir work;

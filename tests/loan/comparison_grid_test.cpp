@@ -23,9 +23,10 @@ struct CellCase {
 class ComparisonCell : public testing::TestWithParam<CellCase> {};
 
 TEST_P(ComparisonCell, SevenPercentOverTenYears) {
-  const ComparisonGrid grid = buildComparisonGrid(loanOf(100000, 7, 10));
+  const LoanRecord loan = loanOf(100000, 7, 10);
   const CellCase& c = GetParam();
-  EXPECT_NEAR(grid.cells[c.i][c.j], c.payment, 1e-9) << c.i << "," << c.j;
+  EXPECT_NEAR(comparisonPayment(loan, c.j, comparisonFactor(loan, c.i)), c.payment, 1e-9)
+      << c.i << "," << c.j;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComparisonCell,
@@ -58,7 +59,7 @@ TEST(ComparisonGrid, StepIsTheProgramsSinglePrecisionConstant) {
 TEST(ComparisonGrid, ZeroRateOrDurationDividesByZero) {
   for (const LoanRecord& loan : {loanOf(100000, 0, 10), loanOf(100000, 7, 0)}) {
     try {
-      buildComparisonGrid(loan);
+      comparisonFactor(loan, 0);
       FAIL() << "no error";
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);

@@ -1,11 +1,17 @@
 #include "loan/loan_dossier.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "console/file_fault_seam.h"
 #include "console/run_time_error.h"
+#include "console/save_unit.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 
@@ -123,6 +129,69 @@ TEST_F(Dossier, EmptyFilesOfAFreshInstallationEndTheRun) {
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
     EXPECT_EQ(console::errorMessage(e.code), "Entr\u00e9e hors des limites du fichier");
+  }
+}
+
+// The dossier as a user had saved it before, in its three files.
+void plantOldDossier(const testing_support::TempDir& dir) {
+  dir.write("empr1.dat", " 0 \r\n 5 \r\nDupont\r\nGare\r\n75000\r\nParis\r\n");
+  dir.write("empr2.dat", "A-9\r\nB-9\r\n1994\r\n 5000 \r\n 4 \r\n");
+  dir.write("empr3.dat", " 4 \r\n 2 \r\n 1 \r\n 19940101 \r\n");
+}
+
+// "old" or "new" when the three files hold one dossier, else what they hold.
+std::string dossierState(const testing_support::TempDir& dir) {
+  std::string all =
+      dir.read("empr1.dat") + "|" + dir.read("empr2.dat") + "|" + dir.read("empr3.dat");
+  if (all.find("Dupont") != std::string::npos && all.find("A-9") != std::string::npos &&
+      all.find("19940101") != std::string::npos)
+    return "old";
+  if (all.find("Martin") != std::string::npos && all.find("E-1") != std::string::npos &&
+      all.find("19950301") != std::string::npos)
+    return "new";
+  return "mixed: " + all;
+}
+
+TEST_F(Dossier, AFileThatCannotBeSavedLeavesTheWholeOldDossier) {
+  plantOldDossier(dir);
+  std::filesystem::permissions(dir.path() / "empr3.dat", std::filesystem::perms::owner_read);
+  loan = sampleLoan();
+  try {
+    saveLoan(con, loan, counterNumber);
+    ADD_FAILURE() << "no error";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::AccessDenied);
+    EXPECT_EQ(e.place, "empr3.dat");
+  }
+  EXPECT_EQ(dossierState(dir), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            3)
+      << "no temporary file left";
+}
+
+// A kill at each rename of the save (in a child process), then the start-up
+// recovery of the next run: the dossier is never a mix of two.
+TEST_F(Dossier, AKillDuringTheSaveNeverMixesTwoDossiers) {
+  for (int occurrence = 1; occurrence <= 4; ++occurrence) {
+    plantOldDossier(dir);
+    loan = sampleLoan();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      console::injectFileFailure(console::FileCall::Rename, occurrence, console::kKillAtCall);
+      saveLoan(con, loan, counterNumber);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    console::recoverInterruptedSaves(dir.path());
+    std::string state = dossierState(dir);
+    EXPECT_TRUE(state == "old" || state == "new")
+        << "kill at rename " << occurrence << ": " << state;
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(state, "new");
+    }
   }
 }
 

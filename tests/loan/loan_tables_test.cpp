@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "console/fatal_error.h"
 #include "console/run_time_error.h"
+#include "console/signals.h"
 #include "loan/comparison_table.h"
 #include "loan/schedule_listing.h"
 #include "tests/support/headless_run.h"
@@ -88,6 +90,48 @@ TEST_F(Tables, FirstInstalmentZeroListsRowZeroAndDropsTheLast) {
   EXPECT_EQ(s.textAt(17, 67, 14), "  11      1  \u2551") << dump(s);
   // Instalment 12 is not listed, nor its interest counted.
   EXPECT_EQ(s.textAt(18, 35, 25), "TOTAL INTERETS:    388.44");
+}
+
+// A first instalment too large to count one by one lists no row; one below
+// row 0 ends the run with the table's error at the first row.
+TEST_F(Tables, FirstInstalmentsBeyondTheCountEndTheListing) {
+  struct Case {
+    double first;
+    bool ends;  // true: the listing reaches its banner; false: the table's error
+  };
+  for (const Case& c : {Case{1e17, true}, Case{9007199254740992.0, true}, Case{121, true},
+                        Case{-1e17, false}, Case{-3, false}}) {
+    testing_support::HeadlessRun run;
+    ActionFrame(run.con, run.colours);
+    useLoan(100000, 12, 10, c.first);
+    try {
+      showSchedule(run.ui(), loan, schedule);
+      ADD_FAILURE() << "the listing took no key for " << c.first;
+    } catch (const console::KeysExhausted&) {
+      EXPECT_TRUE(c.ends) << c.first;
+      EXPECT_EQ(run.con.screen.textAt(6, 35, 25), "TOTAL INTERETS:      0.00")
+          << c.first << "\n"
+          << dump(run.con.screen);
+    } catch (const console::RunTimeError& e) {
+      EXPECT_FALSE(c.ends) << c.first;
+      EXPECT_EQ(e.code, console::ErrorCode::SubscriptOutOfRange);
+      EXPECT_EQ(e.place, "échéancier");
+    }
+  }
+}
+
+// A signal noted during a long listing ends it at its next row.
+TEST_F(Tables, APendingTerminationSignalEndsALongListing) {
+  useLoan(100000, 12, 40);  // 480 rows
+  console::notePendingSignal(SIGTERM);
+  try {
+    showSchedule(ui(), loan, schedule);
+    ADD_FAILURE() << "the listing went on to its end";
+  } catch (const console::TerminationRequested& e) {
+    EXPECT_EQ(e.signalNumber, SIGTERM);
+  }
+  EXPECT_EQ(console::pendingSignal(), 0);
+  EXPECT_EQ(dump(con.screen).find("TOTAL INTERETS"), std::string::npos) << dump(con.screen);
 }
 
 TEST_F(Tables, ScheduleErrors) {

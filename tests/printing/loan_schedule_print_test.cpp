@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/numbers.h"
+#include "console/run_time_error.h"
+#include "console/signals.h"
 #include "tests/printing/expected_loan_listing.h"
 #include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"
@@ -86,6 +89,37 @@ TEST_F(LoanSchedulePrint, FirstInstalmentTwoPrintsTheEmptyRowAfterTheLast) {
   ASSERT_GE(bytes.size(), lastRow.size());
   EXPECT_NE(bytes.find(lastRow + kCrLf + kCrLf + std::string(80, '\xDC')), std::string::npos);
   EXPECT_EQ(bytes.find(row(100000 - 8884.88 + 1000, 8884.88, 1000, 1)), std::string::npos);
+}
+
+// Every printed instalment has a table row: a first instalment far past row
+// 500 (10^17, where k + 1 == k) ends the print with the table's error at once.
+TEST_F(LoanSchedulePrint, AFirstInstalmentBeyondTheTableEndsWithItsError) {
+  for (const double first : {1e17, 9007199254740992.0, -1e17, 501.0}) {
+    loan.firstInstalment = first;
+    terminal.type(" ");
+    try {
+      tresovia::printLoanSchedule(con, loan, schedule);
+      ADD_FAILURE() << "no error for " << first;
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::SubscriptOutOfRange) << first;
+      EXPECT_EQ(e.place, "échéancier");
+    }
+  }
+}
+
+// The print writes nothing on the screen, yet a signal noted while it runs
+// ends it at its next operation: the report is cut short, not finished.
+TEST_F(LoanSchedulePrint, APendingTerminationSignalEndsThePrint) {
+  terminal.type(" ");  // the printer check
+  console::notePendingSignal(SIGTERM);
+  try {
+    tresovia::printLoanSchedule(con, loan, schedule);
+    ADD_FAILURE() << "the print went on to its end";
+  } catch (const console::TerminationRequested& e) {
+    EXPECT_EQ(e.signalNumber, SIGTERM);
+  }
+  EXPECT_EQ(console::pendingSignal(), 0);
+  EXPECT_LT(printed().size(), expectedListing().size());
 }
 
 TEST_F(LoanSchedulePrint, TwoPrintsFollowOneAnother) {

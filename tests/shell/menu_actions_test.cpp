@@ -48,6 +48,30 @@ TEST_F(MenuActions, ScheduleItemUsesTheSavedDossier) {
       << dump(con.screen);
 }
 
+// A saved first instalment of 10^17 lies beyond the whole numbers a double
+// counts one by one: the listing skips every instalment above n, so it shows
+// no row and ends on its banner instead of counting for ever.
+TEST_F(MenuActions, AFirstInstalmentTooLargeToCountListsNoRowAndEnds) {
+  LoanRecord saved;
+  saved.amount = 100000;
+  saved.annualRate = 12;
+  saved.paymentsPerYear = 12;
+  saved.years = 10;
+  saved.firstInstalment = 1e17;
+  app.loan = saved;
+  app.saveLoan();
+  ASSERT_NE(dir.read("empr3.dat").find(" 1D+17 "), std::string::npos) << dir.read("empr3.dat");
+  for (int i = 0; i < 6; ++i) terminal.type(console::keys::Down);
+  terminal.type(console::keys::Enter);
+  terminal.type(" ");  // ends the listing
+  app.LoanMenu();
+  EXPECT_EQ(app.subResult, 7);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_NE(dump(con.screen).find("TOTAL INTERETS:      0.00"), std::string::npos)
+      << dump(con.screen);
+  EXPECT_EQ(con.screen.rowText(6).substr(0, 4), "    ") << "no instalment row";
+}
+
 class BankBookMenu : public ::testing::Test, public testing_support::ApplicationRun {};
 
 TEST_F(BankBookMenu, SeparatorsShowOnlyTheWorkScreen) {

@@ -392,6 +392,7 @@ void VtScreen::csi(std::string_view params, char final, char intermediate, char 
     unknown_.push_back(text);
   };
   if (privateMark == '?') {
+    if (final == 'c') return;  // the Linux console's cursor appearance
     if (final != 'h' && final != 'l') return unknown();
     bool on = final == 'h';
     for (int mode : p) {

@@ -1,0 +1,30 @@
+// What each program does first in its data folder, before it reads anything
+// there or sets up the terminal: it takes the folder's lock for the whole run
+// and puts the folder back in order after an interrupted save.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "console/data_folder_lock.h"
+
+namespace console {
+
+// Exit status of a program whose folder holds a save it could not finish.
+inline constexpr int kExitUnfinishedSave = 4;
+
+// Takes the lock of `folder` (DataFolderLock), then runs
+// recoverInterruptedSaves. Returns the lock, to be kept for the whole run.
+// When the program may not go on, writes one line "PROGRAM : reason" to
+// `err` (UTF-8) and returns nullopt with `refusalStatus` set: to
+// kExitFolderInUse when another program holds the folder, to
+// kExitUnfinishedSave when an interrupted save of several files could not be
+// finished (its files are then mixed and must not be read; a later start
+// tries again). Nothing in the folder is changed in the first case.
+std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
+                                                std::string_view program, std::ostream& err,
+                                                int& refusalStatus);
+
+}  // namespace console

@@ -1,0 +1,294 @@
+// A save of several files as one unit: committed whole, failed whole, and
+// after a kill at every system call of the save, put back whole by the next
+// start (all old or all new, no temporary file, no intent record).
+#include "console/save_unit.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/file_fault_seam.h"
+#include "console/record_file.h"
+#include "console/run_time_error.h"
+#include "tests/support/test_support.h"
+
+namespace console {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::array<std::string, 3> kNames = {"empr1.dat", "empr2.dat", "empr3.dat"};
+const std::array<std::string, 3> kOld = {" 0 \r\nDupont\r\n", "E-1\r\n 1000 \r\n", " 12 \r\n"};
+const std::array<std::string, 3> kNew = {" 0 \r\nMartin\r\n", "E-2\r\n 2500 \r\n", " 4 \r\n"};
+
+std::set<std::string> entriesOf(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+const std::set<std::string> kOnlyTheFiles(kNames.begin(), kNames.end());
+
+class SaveUnitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);
+  }
+  void TearDown() override { clearFileFailure(); }
+
+  // "old", "new", or "mixed" with the contents, for the three files.
+  std::string state() const {
+    bool allOld = true;
+    bool allNew = true;
+    std::string contents;
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+      std::string bytes = dir.read(kNames[i]);
+      allOld = allOld && bytes == kOld[i];
+      allNew = allNew && bytes == kNew[i];
+      contents += kNames[i] + "=" + bytes + ";";
+    }
+    return allOld ? "old" : allNew ? "new" : "mixed: " + contents;
+  }
+
+  // The save of the three new contents as one unit.
+  static void saveThree(RecordFiles& files) {
+    SaveUnit unit(files);
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+      RecordFile& file = files.open(1, kNames[i], FileMode::Output);
+      file.writeItem(kNew[i]);
+      unit.closeInto(file);
+      EXPECT_FALSE(file.isOpen());
+    }
+    unit.commit();
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(SaveUnitTest, ACommittedUnitHoldsEveryNewContentsAndLeavesNothingElse) {
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    RecordFile& file = files.open(1, kNames[i], FileMode::Output);
+    file.writeItem(kNew[i]);
+    unit.closeInto(file);
+    EXPECT_EQ(state(), "old") << "nothing is in place before the commit";
+  }
+  EXPECT_EQ(unit.fileNames(), std::vector<std::string>(kNames.begin(), kNames.end()));
+  unit.commit();
+  EXPECT_EQ(state(), "new");
+  EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles);
+}
+
+TEST_F(SaveUnitTest, AnAppendTakesPartAndAFileClosedTwiceKeepsItsLastContents) {
+  dir.write("cb5.dat", "\"1\",\"a\"\r\n");
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  RecordFile& entries = files.open(1, "cb5.dat", FileMode::Append);
+  entries.writeQuoted({std::string("2"), std::string("b")});
+  unit.closeInto(entries);
+  for (const char* contents : {"premier", "second"}) {
+    RecordFile& counter = files.open(1, "compteur.dat", FileMode::Output);
+    counter.writeItem(std::string_view(contents));
+    unit.closeInto(counter);
+  }
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n");
+  unit.commit();
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n\"2\",\"b\"\r\n");
+  EXPECT_EQ(dir.read("compteur.dat"), "second");
+  EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"cb5.dat", "compteur.dat", "empr1.dat",
+                                                          "empr2.dat", "empr3.dat"}));
+}
+
+TEST_F(SaveUnitTest, AUnitNotCommittedChangesNothing) {
+  RecordFiles files(dir.path());
+  {
+    SaveUnit unit(files);
+    for (std::size_t i = 0; i < 2; ++i) {
+      RecordFile& file = files.open(1, kNames[i], FileMode::Output);
+      file.writeItem(kNew[i]);
+      unit.closeInto(file);
+    }
+  }
+  EXPECT_EQ(state(), "old");
+  EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles);
+}
+
+// Every failure before the unit is decided, or of its first rename, is
+// reported and changes no file; later renames are tried again, and failures
+// after the last rename are no failures of the save.
+TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
+  struct Case {
+    FileCall call;
+    int occurrence;  // counted from the start of the save
+    int error;
+    bool reported;
+    const char* files;
+  };
+  // The save's calls: three files prepared (write, fsync, close each), then
+  // the intent record (write, fsync, close, rename, folder flush), the three
+  // renames, the folder flush after them, the one after the record's removal.
+  const std::vector<Case> cases = {
+      {FileCall::Write, 1, ENOSPC, true, "old"},     {FileCall::Write, 3, EIO, true, "old"},
+      {FileCall::FileFlush, 2, EIO, true, "old"},    {FileCall::Close, 3, EIO, true, "old"},
+      {FileCall::Write, 4, ENOSPC, true, "old"},     {FileCall::FileFlush, 4, EIO, true, "old"},
+      {FileCall::Close, 4, EDQUOT, true, "old"},     {FileCall::Rename, 1, EIO, true, "old"},
+      {FileCall::FolderFlush, 1, EIO, true, "old"},  {FileCall::Rename, 2, ENOSPC, true, "old"},
+      {FileCall::Rename, 3, EIO, false, "new"},      {FileCall::Rename, 4, EIO, false, "new"},
+      {FileCall::FolderFlush, 2, EIO, false, "new"}, {FileCall::FolderFlush, 3, EIO, false, "new"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);
+    std::string what = "call " + std::to_string(static_cast<int>(c.call)) + " #" +
+                       std::to_string(c.occurrence) + " failing with " + std::strerror(c.error);
+    RecordFiles files(dir.path());
+    injectFileFailure(c.call, c.occurrence, c.error);
+    bool reported = false;
+    try {
+      saveThree(files);
+    } catch (const RunTimeError& e) {
+      reported = true;
+      EXPECT_EQ(e.code, codeForSystemError(c.error)) << what;
+    }
+    clearFileFailure();
+    EXPECT_EQ(reported, c.reported) << what;
+    EXPECT_EQ(state(), c.files) << what;
+    EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles) << what;
+  }
+}
+
+// A rename that keeps failing after the first one succeeded: the save says
+// the next start finishes it, which that start does once the cause is gone.
+TEST_F(SaveUnitTest, ARenameThatKeepsFailingIsFinishedByTheNextStart) {
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    RecordFile& file = files.open(1, kNames[i], FileMode::Output);
+    file.writeItem(kNew[i]);
+    unit.closeInto(file);
+  }
+  // A folder in the third file's place cannot be renamed over.
+  fs::remove(dir.path() / kNames[2]);
+  fs::create_directory(dir.path() / kNames[2]);
+  dir.write(kNames[2] + "/inside", "x");
+  try {
+    unit.commit();
+    ADD_FAILURE() << "the failing rename was not reported";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.place, "empr3.dat, achevée au prochain démarrage");
+  }
+  EXPECT_TRUE(dir.exists(kIntentRecordName));
+  EXPECT_THROW(recoverInterruptedSaves(dir.path()), RunTimeError) << "still a folder there";
+  EXPECT_TRUE(dir.exists(kIntentRecordName)) << "kept for a later start";
+
+  fs::remove_all(dir.path() / kNames[2]);
+  recoverInterruptedSaves(dir.path());
+  EXPECT_EQ(state(), "new");
+  EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles);
+}
+
+// A kill at each system call of the save, in a child process, then the next
+// start's recovery: never a mixed save, never a leftover.
+TEST_F(SaveUnitTest, AKillAtAnyCallOfTheSaveIsPutRightByTheNextStart) {
+  const FileCall calls[] = {FileCall::Write, FileCall::FileFlush, FileCall::Close, FileCall::Rename,
+                            FileCall::FolderFlush};
+  std::map<std::string, int> outcomes;
+  int kills = 0;
+  for (FileCall call : calls) {
+    for (int occurrence = 1;; ++occurrence) {
+      for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        RecordFiles files(dir.path());
+        injectFileFailure(call, occurrence, kKillAtCall);
+        try {
+          saveThree(files);
+        } catch (...) {
+          ::_exit(2);
+        }
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      std::string what = "kill at call " + std::to_string(static_cast<int>(call)) + " #" +
+                         std::to_string(occurrence);
+      if (!killed) {
+        // The save ran to its end before this occurrence came.
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what;
+        EXPECT_EQ(state(), "new") << what;
+        break;
+      }
+      ++kills;
+      recoverInterruptedSaves(dir.path());
+      std::string after = state();
+      ++outcomes[after];
+      EXPECT_NE(after.substr(0, 5), "mixed") << what << ": " << after;
+      EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles) << what;
+    }
+  }
+  // Four writes, four file flushes, four closes, four renames, three folder flushes.
+  EXPECT_GE(kills, 19);
+  EXPECT_GT(outcomes["old"], 0) << "kills before the record undo the save";
+  EXPECT_GT(outcomes["new"], 0) << "kills after the record finish it";
+}
+
+TEST_F(SaveUnitTest, TheNextStartFinishesARecordWhoseRenamesWereHalfDone) {
+  // The moment after the record and one rename, as a kill leaves it.
+  RecordFiles files(dir.path());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    injectFileFailure(FileCall::Rename, 3, kKillAtCall);  // record, first file, then kill
+    saveThree(files);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(dir.exists(kIntentRecordName));
+  EXPECT_EQ(dir.read(kNames[0]), kNew[0]);
+  EXPECT_EQ(dir.read(kNames[1]), kOld[1]) << "mixed until the next start";
+  recoverInterruptedSaves(dir.path());
+  EXPECT_EQ(state(), "new");
+  EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles);
+}
+
+TEST_F(SaveUnitTest, ADamagedRecordDecidesNothingAndGoesWithTheTemporaryFiles) {
+  for (const std::string& bytes :
+       {std::string(""), std::string("TRESOVIA sauvegarde 1\n"),
+        std::string("TRESOVIA sauvegarde 1\n17:.empr1.dat.abcdefgh.tmp 9:empr1.dat\n"),
+        std::string("autre chose\nfin\n"),
+        std::string("TRESOVIA sauvegarde 1\n99:.empr1.dat.abcdefgh.tmp 9:empr1.dat\nfin\n")}) {
+    dir.write(kIntentRecordName, bytes);
+    dir.write(".empr1.dat.abcdefgh.tmp", "autre");
+    recoverInterruptedSaves(dir.path());
+    EXPECT_EQ(state(), "old") << bytes;
+    EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles) << bytes;
+  }
+}
+
+TEST_F(SaveUnitTest, TheNextStartRemovesStaleTemporaryFilesAndKeepsOtherHiddenFiles) {
+  dir.write(".empr2.dat.k3j9x0qa.tmp", "moitié");
+  dir.write(".profile", "garde");
+  recoverInterruptedSaves(dir.path());
+  std::set<std::string> expected = kOnlyTheFiles;
+  expected.insert(".profile");
+  EXPECT_EQ(entriesOf(dir.path()), expected);
+  EXPECT_EQ(state(), "old");
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,69 @@
+// A signal that ends the run and interrupts the opening of a data file ends
+// the run as the signal does, never as a file error; an interruption without
+// such a signal is only tried again.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "console/file_fault_seam.h"
+#include "console/record_file.h"
+#include "console/run_time_error.h"
+#include "console/signals.h"
+#include "tests/support/test_support.h"
+
+namespace console {
+namespace {
+
+struct SignalDuringOpen : testing::Test {
+  void TearDown() override {
+    clearFileFailure();
+    notePendingSignal(0);
+  }
+  testing_support::TempDir dir;
+  RecordFiles files{dir.path()};
+};
+
+TEST_F(SignalDuringOpen, EndsAsTheSignalInEveryModeAndLeavesTheFileAsItWas) {
+  for (const FileMode mode : {FileMode::Input, FileMode::Output, FileMode::Append}) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+      dir.write("cb5.dat", " 57 \r\n");
+      injectFileFailure(FileCall::Open, 1, EINTR);
+      notePendingSignal(sig);
+      try {
+        files.open(1, "cb5.dat", mode);
+        ADD_FAILURE() << "the opening went on, signal " << sig;
+      } catch (const TerminationRequested& e) {
+        EXPECT_NE(sig, SIGINT);
+        EXPECT_EQ(e.signalNumber, sig);
+      } catch (const BreakRequested&) {
+        EXPECT_EQ(sig, SIGINT);
+      } catch (const RunTimeError& e) {
+        ADD_FAILURE() << "reported as a file error: " << e.what();
+      }
+      files.abandonAll();
+      EXPECT_EQ(pendingSignal(), 0);
+      EXPECT_EQ(dir.read("cb5.dat"), " 57 \r\n");
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+      EXPECT_EQ(names, std::vector<std::string>{"cb5.dat"}) << "no temporary file is left";
+      clearFileFailure();
+    }
+  }
+}
+
+TEST_F(SignalDuringOpen, AnInterruptionWithoutASignalIsTriedAgain) {
+  dir.write("cb5.dat", " 57 \r\n");
+  injectFileFailure(FileCall::Open, 1, EINTR);
+  RecordFile& file = files.open(1, "cb5.dat", FileMode::Input);
+  double value = 0;
+  file.readItem(value);
+  EXPECT_EQ(value, 57);
+  file.close();
+}
+
+}  // namespace
+}  // namespace console

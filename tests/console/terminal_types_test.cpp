@@ -1,0 +1,224 @@
+// The real terminal path on a pseudo-terminal, for several terminal types: the
+// bytes the terminal receives are read by a small terminal emulator, and what
+// it would show is checked: every colour pair of the palette, the highlight
+// of a terminal without colours, and the insert-mode cursor's shape.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal_type.h"
+#include "tests/support/vt_screen.h"
+
+namespace {
+
+bool installed(const char* term) { return console::checkTerminalType(term, -1).refusal.empty(); }
+
+// The program's console on one end of a new pseudo-terminal, the emulator on
+// the other.
+struct PtyConsole {
+  explicit PtyConsole(const char* term) {
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    terminal = console::Terminal::openTty(slave, slave, term);
+    con = std::make_unique<console::Console>(*terminal);
+  }
+  ~PtyConsole() {
+    con.reset();
+    if (terminal) terminal->close();
+    terminal.reset();
+    close(master);
+    close(slave);
+  }
+  // Lets the program show its screen, then reads what the terminal got.
+  void show() {
+    con->keyboard.poll();
+    readAll();
+  }
+  void readAll() {
+    char buffer[8192];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0) {
+      std::string_view got(buffer, static_cast<std::size_t>(n));
+      bytes.append(got);
+      shown.feed(got);
+    }
+  }
+  int master = -1;
+  int slave = -1;
+  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<console::Console> con;
+  vt::VtScreen shown;
+  std::string bytes;
+};
+
+class ColourTable : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ColourTable, EveryForegroundOnEveryBackgroundShowsAsItself) {
+  const char* term = GetParam();
+  if (!installed(term)) GTEST_SKIP() << "terminal type " << term << " is not installed here";
+  PtyConsole pty(term);
+  ASSERT_TRUE(pty.con);
+  console::Screen& screen = pty.con->screen;
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      screen.moveTo(fg + 1, bg * 3 + 1);
+      screen.setColours(fg, bg);
+      screen.write("X");
+    }
+  }
+  pty.show();
+  ASSERT_EQ(pty.shown.framesEnded(), 1);
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      const vt::VtCell& cell = pty.shown.cell(fg + 1, bg * 3 + 1);
+      vt::SeenColours seen = vt::seenColours(cell.look);
+      EXPECT_EQ(cell.glyph, "X");
+      EXPECT_EQ(seen.fg, fg) << term << ": " << fg << " on " << bg;
+      EXPECT_EQ(seen.bg, bg) << term << ": " << fg << " on " << bg;
+    }
+  }
+  EXPECT_EQ(pty.shown.unknownSequences(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, ColourTable,
+                         ::testing::Values("xterm", "linux", "screen", "xterm-16color",
+                                           "xterm-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+class Monochrome : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Monochrome, TheEmphasisColoursShowInReverseVideoAndNothingElse) {
+  const char* term = GetParam();
+  if (!installed(term)) GTEST_SKIP() << "terminal type " << term << " is not installed here";
+  PtyConsole pty(term);
+  ASSERT_TRUE(pty.con);
+  console::Screen& screen = pty.con->screen;
+  pty.terminal->setEmphasisColours(0, 11);  // a background of 11 shows as 3
+  screen.moveTo(1, 1);
+  screen.setColours(14, 1);
+  screen.write("AAA");
+  screen.setColours(0, 3);
+  screen.write("BBB");
+  screen.setColours(0, 1);
+  screen.write("CCC");
+  pty.show();
+  for (int c = 1; c <= 9; ++c)
+    EXPECT_EQ(pty.shown.cell(1, c).look.reverse, c >= 4 && c <= 6) << "column " << c;
+  // The highlight moves: the cells already shown follow.
+  pty.terminal->setEmphasisColours(14, 1);
+  screen.moveTo(2, 1);
+  screen.write(" ");
+  pty.show();
+  for (int c = 1; c <= 9; ++c)
+    EXPECT_EQ(pty.shown.cell(1, c).look.reverse, c <= 3) << "column " << c;
+  EXPECT_EQ(pty.shown.unknownSequences(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, Monochrome, ::testing::Values("vt100", "xterm-mono"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+TEST(TerminalTypeCheck, UnknownAndDumbTerminalsAreRefusedInFrench) {
+  struct Case {
+    const char* term;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"no-such-terminal-here", "type de terminal inconnu : no-such-terminal-here"},
+      {"", "type de terminal inconnu : (aucun)"},
+      {nullptr, "type de terminal inconnu : (aucun)"},
+      {"dumb",
+       "le terminal « dumb » ne peut pas placer le curseur : TRESOVIA ne peut pas s'y afficher."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(console::checkTerminalType(c.term, -1).refusal, c.refusal)
+        << (c.term ? c.term : "null");
+  }
+  EXPECT_EQ(console::checkTerminalType("xterm-256color", -1).refusal, "");
+}
+
+struct CursorCase {
+  const char* term;
+  bool shapes;  // the terminal can set the cursor's shape
+};
+
+class CursorShape : public ::testing::TestWithParam<CursorCase> {
+ protected:
+  void SetUp() override {
+    // Inside tmux any terminal type would follow the shape sequence.
+    const char* tmux = std::getenv("TMUX");
+    if (tmux != nullptr) savedTmux = tmux;
+    unsetenv("TMUX");
+  }
+  void TearDown() override {
+    if (!savedTmux.empty()) setenv("TMUX", savedTmux.c_str(), 1);
+  }
+  std::string savedTmux;
+};
+
+TEST_P(CursorShape, InsertModeShowsABlockAndTheUsersCursorComesBack) {
+  const CursorCase& c = GetParam();
+  if (!installed(c.term)) GTEST_SKIP() << "terminal type " << c.term << " is not installed here";
+  PtyConsole pty(c.term);
+  ASSERT_TRUE(pty.con);
+  console::Screen& screen = pty.con->screen;
+  screen.moveTo(5, 5);
+  screen.showCursor(true);
+  pty.show();
+  EXPECT_TRUE(pty.shown.cursorVisible());
+  EXPECT_EQ(pty.shown.cursorShape(), 0);
+  std::size_t before = pty.bytes.size();
+  screen.setTallCursor(true);
+  pty.show();
+  EXPECT_TRUE(pty.shown.cursorVisible());
+  std::string sent = pty.bytes.substr(before);
+  if (c.shapes) {
+    EXPECT_EQ(pty.shown.cursorShape(), 1) << c.term;  // a blinking block
+  } else {
+    EXPECT_EQ(sent.find(" q"), std::string::npos) << c.term;
+  }
+  // Sent inside the frame, with the screen.
+  EXPECT_FALSE(pty.shown.insideFrame());
+  EXPECT_EQ(sent.rfind("\x1b[?2026l"), sent.size() - 8) << c.term;
+  screen.setTallCursor(false);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 0);
+  screen.setTallCursor(true);
+  pty.show();
+  // The run ends in insert mode: the user's own cursor shape comes back.
+  pty.terminal->close();
+  pty.readAll();
+  EXPECT_EQ(pty.shown.cursorShape(), 0);
+  EXPECT_TRUE(pty.shown.cursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, CursorShape,
+                         ::testing::Values(CursorCase{"xterm-256color", true},
+                                           CursorCase{"tmux-256color", true},
+                                           CursorCase{"xterm", true}, CursorCase{"linux", false},
+                                           CursorCase{"screen", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.term;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+}  // namespace

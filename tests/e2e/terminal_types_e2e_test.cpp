@@ -1,0 +1,77 @@
+// The real programs on a pseudo-terminal of a given type: a terminal they
+// cannot be shown on is refused in French alone, and a terminal without
+// colours still shows the highlighted menu item.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "console/terminal_type.h"
+#include "shell/program.h"
+#include "tests/e2e/tmux_harness.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(TerminalTypesEndToEnd, AnUnknownOrDumbTerminalIsRefusedInFrenchWithStatus2) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no-such-terminal-here", "tresovia : type de terminal inconnu : no-such-terminal-here"},
+      {"dumb", "tresovia : le terminal « dumb » ne peut pas placer le curseur"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 6 \r\n");
+    vt::PtyProgram program({e2e::programPath("tresovia").string()}, dir.path(), c.term);
+    int status = program.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << c.term;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.term;
+    const std::string& said = program.output();
+    EXPECT_NE(said.find(c.message), std::string::npos) << c.term << ": " << said;
+    // Nothing else: no line of ncurses' own, no screen drawn.
+    EXPECT_EQ(said.find("rror"), std::string::npos) << c.term << ": " << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << c.term << ": " << said;
+    EXPECT_EQ(dir.read("coul.dat"), " 6 \r\n");
+  }
+}
+
+TEST(TerminalTypesEndToEnd, WithoutColoursTheHighlightedItemShowsInReverseVideo) {
+  for (const char* term : {"vt100", "xterm-mono"}) {
+    if (!console::checkTerminalType(term, -1).refusal.empty()) {
+      GTEST_SKIP() << "terminal type " << term << " is not installed here";
+    }
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 6 \r\n");
+    vt::PtyProgram program({e2e::programPath("tresovia").string()}, dir.path(), term);
+    ASSERT_TRUE(program.waitForText("appuyez sur une touche")) << term;
+    program.send(" ");
+    ASSERT_TRUE(program.waitForText("Utilisez les")) << term;
+    ASSERT_TRUE(program.waitForFramesEnded(program.screen().framesBegun())) << term;
+    // Scheme 6 highlights in black (0) on cyan (3): the first item, SORTIE.
+    for (const std::string& key : std::vector<std::string>{"", "\x1b[C"}) {
+      if (!key.empty()) {
+        int frames = program.screen().framesEnded();
+        program.send(key);
+        ASSERT_TRUE(program.waitForFramesEnded(frames + 1)) << term;
+      }
+      std::string reversed;
+      for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+          if (program.screen().cell(r, c).look.reverse)
+            reversed += program.screen().cell(r, c).glyph;
+        }
+      }
+      EXPECT_EQ(reversed, key.empty() ? " SORTIE " : "EMPRUNT ") << term << "\n"
+                                                                 << program.screen().text();
+    }
+    EXPECT_EQ(program.screen().unknownSequences(), std::vector<std::string>{}) << term;
+    EXPECT_TRUE(program.screen().shows("║ nom:")) << term << "\n" << program.screen().text();
+  }
+}
+
+}  // namespace
