@@ -4,6 +4,7 @@
 #include "console/cp437.h"
 #include "console/data_file_names.h"
 #include "console/line_input.h"
+#include "console/number_line.h"
 #include "console/numbers.h"
 
 namespace tresovia {
@@ -45,10 +46,8 @@ namespace {
 
 console::RecordFile& writtenCounterFile(console::Console& con, const EntryCounter& counter) {
   console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Output);
-  file.writeItem(counter.number);
-  file.nextZone();
-  file.writeItem(counter.row);
-  file.endLine();
+  const double numbers[] = {counter.number, counter.row};
+  console::writeNumberLine(file, numbers);
   return file;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/number_line.h"
+
 namespace tresovia {
 
 namespace {
@@ -14,13 +16,9 @@ constexpr std::array<double YearTotals::*, 3> kTotalsFields = {
 }  // namespace
 
 void writeYearTotalsLine(console::RecordFile& file, const YearTotals& totals) {
-  bool first = true;
-  for (const auto field : kTotalsFields) {
-    if (!first) file.nextZone();
-    first = false;
-    file.writeItem(totals.*field);
-  }
-  file.endLine();
+  std::array<double, kTotalsFields.size()> numbers{};
+  for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = totals.*kTotalsFields[k];
+  console::writeNumberLine(file, numbers);
 }
 
 YearTotals readYearTotalsLine(console::RecordFile& file) {

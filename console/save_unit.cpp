@@ -305,6 +305,7 @@ void SaveUnit::commit() {
     throw RunTimeError(codeForSystemError(error), name);
   }
   finished_ = true;
+  decided_ = true;
   std::string failedName;
   int error = finishRenames(renames, failedName);
   if (error != 0) error = finishRenames(renames, failedName);

@@ -73,6 +73,10 @@ class SaveUnit {
   // contents. Nothing happens after a commit. Never throws.
   void abandon() noexcept;
 
+  // True once commit has put a first file in place: from then on the unit
+  // can only go forward, and is finished by the next start if not now.
+  bool decided() const { return decided_; }
+
   // The names (as opened) of the files closed into the unit so far.
   std::vector<std::string> fileNames() const;
 
@@ -88,6 +92,7 @@ class SaveUnit {
   RecordFiles& files_;
   std::vector<Prepared> prepared_;
   bool finished_ = false;
+  bool decided_ = false;
 };
 
 // The start-up step of both programs, to run under the folder's lock

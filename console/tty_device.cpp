@@ -204,6 +204,10 @@ void TtyDevice::setUpColours() {
     // drawn bold) on backgrounds 0-7: pair 0 must then be black on black,
     // sent as such, rather than whatever the terminal's default colours are.
     assume_default_colors(kAnsi[0], kAnsi[0]);
+  } else {
+    // Every cell names its pair, so pair 0 serves only to reset the terminal
+    // after each update: as its own default colours, the reset is shortest.
+    use_default_colors();
   }
   for (short fg = 0; fg < 16; ++fg) {
     for (short bg = 0; bg < 8; ++bg) {

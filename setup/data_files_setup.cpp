@@ -1,9 +1,13 @@
 #include "setup/data_files_setup.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/data_file_names.h"
+#include "console/data_folder_backup.h"
+#include "console/number_line.h"
 
 namespace setup {
 
@@ -85,38 +89,58 @@ void writeContents(RecordFile& file, InitialContents contents) {
       file.endLine();
       return;
     case InitialContents::EntryCounter:
-      file.writeItem(1);
-      file.nextZone();
-      file.writeItem(1);
-      file.endLine();
+      console::writeNumberLine(file, std::array{1.0, 1.0});
       return;
   }
 }
 
-void createFile(console::Console& con, const DataFileCreation& creation, int rank) {
+void createFile(console::Console& con, const DataFileCreation& creation, int rank,
+                SetupSave& save) {
   std::string_view step = "création";
   try {
     RecordFile& file = con.files.open(kFileNumber, creation.name, FileMode::Output);
     step = "écriture";
     writeContents(file, creation.contents);
     step = "fermeture";
-    file.close();
+    save.unit.closeInto(file);
   } catch (const RunTimeError& error) {
-    // The failing file keeps its old contents: its new ones are discarded.
+    // Nothing is in place yet: every file keeps its old contents.
+    save.unit.abandon();
     con.files.abandonAll();
     throw DataFileFailure(error.code, std::string(creation.name), step, rank);
   }
 }
 
 void createGroup(console::Console& con, std::ostream* plainLines,
-                 std::span<const DataFileCreation> group, int firstRank) {
+                 std::span<const DataFileCreation> group, int firstRank, SetupSave& save) {
   int rank = firstRank;
   for (const DataFileCreation& creation : group) {
-    createFile(con, creation, rank++);
+    createFile(con, creation, rank++, save);
     if (creation.progressNumber == 0) continue;
     show(con, plainLines, "fichier " + std::to_string(creation.progressNumber));
     con.clock.pause(kShortPauseMs);
   }
+}
+
+// The names of the data files, each once, in the order of their first creation.
+std::vector<std::string> dataFileNames() {
+  std::vector<std::string> names;
+  for (std::span<const DataFileCreation> group : {managementFiles(), accountAndTotalFiles()})
+    for (const DataFileCreation& creation : group)
+      if (std::find(names.begin(), names.end(), creation.name) == names.end())
+        names.emplace_back(creation.name);
+  return names;
+}
+
+// The rank of the first creation of `name` in the sequence.
+int firstCreationOf(const std::string& name) {
+  int rank = 1;
+  for (std::span<const DataFileCreation> group : {managementFiles(), accountAndTotalFiles()})
+    for (const DataFileCreation& creation : group) {
+      if (creation.name == name) return rank;
+      ++rank;
+    }
+  return 1;
 }
 
 std::string ordinal(int rank) { return std::to_string(rank) + (rank == 1 ? "re" : "e"); }
@@ -152,11 +176,24 @@ DataFileFailure::DataFileFailure(console::ErrorCode c, std::string name, std::st
 
 std::string failureLine(const DataFileFailure& failure) { return failure.what(); }
 
-void createManagementFiles(console::Console& con, std::ostream* plainLines) {
+SetupSave::~SetupSave() {
+  if (backup && !unit.decided()) console::removeBackup(con.files.directory(), *backup);
+}
+
+void backUpOldFiles(SetupSave& save, std::time_t when) {
+  std::vector<std::string> names = dataFileNames();
+  try {
+    save.backup = console::backUpDataFiles(save.con.files.directory(), names, when);
+  } catch (const RunTimeError& error) {
+    throw DataFileFailure(error.code, error.place, "sauvegarde", firstCreationOf(error.place));
+  }
+}
+
+void createManagementFiles(console::Console& con, std::ostream* plainLines, SetupSave& save) {
   showHeading(con, plainLines, "CREATION DES FICHIERS GESTION PERIPHERIQUES");
   con.clock.pause(kShortPauseMs);
   con.screen.setColours(kMessageColour);
-  createGroup(con, plainLines, kManagementFiles, 1);
+  createGroup(con, plainLines, kManagementFiles, 1, save);
 }
 
 void announceManagementFilesCreated(console::Console& con, std::ostream* plainLines) {
@@ -166,23 +203,46 @@ void announceManagementFilesCreated(console::Console& con, std::ostream* plainLi
   con.clock.pause(kShortPauseMs);
 }
 
-void createAccountAndTotalFiles(console::Console& con, std::ostream* plainLines) {
+void createAccountAndTotalFiles(console::Console& con, std::ostream* plainLines, SetupSave& save) {
   showHeading(con, plainLines, " CREATION DES FICHIERS COMPTES ET TOTAUX");
-  createGroup(con, plainLines, kAccountAndTotalFiles,
-              static_cast<int>(kManagementFiles.size()) + 1);
+  createGroup(con, plainLines, kAccountAndTotalFiles, static_cast<int>(kManagementFiles.size()) + 1,
+              save);
 }
 
-void announceAllFilesCreated(console::Console& con, std::ostream* plainLines) {
+void putFilesInPlace(SetupSave& save) {
+  try {
+    save.unit.commit();
+  } catch (const RunTimeError& error) {
+    // The place may say that the next start finishes the set-up; when the
+    // row cannot hold that, the file's name alone is kept.
+    DataFileFailure failure(error.code, error.place, "mise en place", kCreationCount);
+    if (console::cp437(failureLine(failure)).size() > kReportColumns) {
+      std::string name = error.place.substr(0, error.place.find(','));
+      throw DataFileFailure(error.code, name, "mise en place", kCreationCount);
+    }
+    throw failure;
+  }
+}
+
+void announceAllFilesCreated(console::Console& con, std::ostream* plainLines,
+                             const SetupSave& save) {
   showHeading(con, plainLines, "TOUS LES FICHIERS SONT CREES ");
+  if (save.backup) {
+    con.screen.moveTo(12, 20);
+    show(con, plainLines, "Anciens fichiers copiés dans " + *save.backup + "/");
+  }
   con.clock.pause(kLongPauseMs);
   con.screen.clear();
 }
 
 void createDataFiles(console::Console& con, std::ostream* plainLines) {
-  createManagementFiles(con, plainLines);
+  SetupSave save(con);
+  backUpOldFiles(save, std::time(nullptr));
+  createManagementFiles(con, plainLines, save);
   announceManagementFilesCreated(con, plainLines);
-  createAccountAndTotalFiles(con, plainLines);
-  announceAllFilesCreated(con, plainLines);
+  createAccountAndTotalFiles(con, plainLines, save);
+  putFilesInPlace(save);
+  announceAllFilesCreated(con, plainLines, save);
 }
 
 namespace {
@@ -218,7 +278,7 @@ int runOnScreen(console::Console& con) {
       waitForKeyAfterReport(con);
       return kExitAfterFailure;
     } catch (const console::BreakRequested&) {
-      // The files already created keep their new contents; the others are untouched.
+      // Nothing was put in place: every file keeps its old contents.
       con.files.abandonAll();
       con.screen.write("*Rupture*");
       waitForKeyAfterReport(con);

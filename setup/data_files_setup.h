@@ -8,6 +8,8 @@
 // text written on the screen is also written there as one UTF-8 line.
 #pragma once
 
+#include <ctime>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 
 #include "console/console.h"
 #include "console/run_time_error.h"
+#include "console/save_unit.h"
 
 namespace setup {
 
@@ -52,7 +55,7 @@ struct DataFileFailure : std::runtime_error {
                   int creation);
   console::ErrorCode code;
   std::string fileName;
-  std::string step;  // "création", "écriture" or "fermeture"
+  std::string step;  // "création", "écriture", "fermeture", "sauvegarde" or "mise en place"
   int creation;      // 1 to 36, its rank in the sequence
 };
 
@@ -62,28 +65,60 @@ struct DataFileFailure : std::runtime_error {
 // then to "(compteur.dat)".
 std::string failureLine(const DataFileFailure& failure);
 
+// What a set-up holds from its first stage to its last: the copy of the
+// files it replaces, and the save of all its files as one unit
+// (console/save_unit.h), so that a failure, a break or a kill part-way
+// leaves the folder as it was, never half reset. When it ends without having
+// put its files in place, the backup, which then only repeats the untouched
+// originals, is removed.
+struct SetupSave {
+  explicit SetupSave(console::Console& console) : con(console), unit(console.files) {}
+  SetupSave(const SetupSave&) = delete;
+  SetupSave& operator=(const SetupSave&) = delete;
+  ~SetupSave();
+
+  console::Console& con;
+  console::SaveUnit unit;
+  // The backup folder's name inside the data folder, when one was made.
+  std::optional<std::string> backup;
+};
+
 // The whole set-up on `con`, its files in the console's data directory: the
-// first group under its heading, the screen that says it is done, the second
-// group under its heading (scrolling the text window), the final message with
-// the long pause, and a cleared screen. `plainLines`, when given, also
-// receives every text shown, one line each. Needs the screen as the console
-// starts it (light grey on black, text window rows 1 to 24). Throws
-// DataFileFailure at the first file that fails: the files created before it
-// keep their new contents, the failing one and those after it are untouched,
-// and no file stays open; the screen is left as it was at that moment.
+// data files already there copied into a dated backup folder, the first
+// group under its heading, the screen that says it is done, the second group
+// under its heading (scrolling the text window), every file put in place at
+// once, the final message (and the backup folder's name) with the long
+// pause, and a cleared screen. `plainLines`, when given, also receives every
+// text shown, one line each. Needs the screen as the console starts it
+// (light grey on black, text window rows 1 to 24). Throws DataFileFailure at
+// the first file that fails, with no file changed and no file open; the
+// screen is left as it was at that moment.
 void createDataFiles(console::Console& con, std::ostream* plainLines = nullptr);
 
 // The stages of createDataFiles, in their order, for a caller that looks at
 // the screen between them. Each throws as createDataFiles does.
+// Copies the data files already in the folder into a backup folder named
+// after `when` (console/data_folder_backup.h) and keeps its name in `save`;
+// nothing when the folder holds none. Shows nothing. A failure throws
+// DataFileFailure with the step "sauvegarde" and the file being copied.
+void backUpOldFiles(SetupSave& save, std::time_t when);
 // Clears the screen, shows the first heading, sets the messages' colour and
-// creates the first group.
-void createManagementFiles(console::Console& con, std::ostream* plainLines);
+// prepares the first group in `save`.
+void createManagementFiles(console::Console& con, std::ostream* plainLines, SetupSave& save);
 // The screen that says the first group is created.
 void announceManagementFilesCreated(console::Console& con, std::ostream* plainLines);
-// Clears the screen, shows the second heading and creates the second group.
-void createAccountAndTotalFiles(console::Console& con, std::ostream* plainLines);
-// The final message, the long pause, and the cleared screen.
-void announceAllFilesCreated(console::Console& con, std::ostream* plainLines);
+// Clears the screen, shows the second heading and prepares the second group.
+void createAccountAndTotalFiles(console::Console& con, std::ostream* plainLines, SetupSave& save);
+// Puts every prepared file in place at once; shows nothing. A failure throws
+// DataFileFailure with the step "mise en place" (creation 36): before the
+// first file is in place nothing changed; after, the next start of either
+// program finishes the set-up, and the report says so where the row allows.
+void putFilesInPlace(SetupSave& save);
+// The final message, on row 12 at column 20 the line "Anciens fichiers
+// copiés dans NAME/" when a backup was made, the long pause, and the cleared
+// screen.
+void announceAllFilesCreated(console::Console& con, std::ostream* plainLines,
+                             const SetupSave& save);
 
 // Exit status after a failure.
 inline constexpr int kExitAfterFailure = 1;
@@ -91,9 +126,8 @@ inline constexpr int kExitAfterFailure = 1;
 // A run on the screen of a terminal: the set-up, and after a failure the
 // report line at the cursor (after a break, Ctrl+C, "*Rupture*"), an empty
 // row, "Appuyez sur une touche pour retourner au système" and a wait for one
-// key (keys typed before are discarded). The files created before keep their
-// new contents. Returns 0, or kExitAfterFailure after a failure or a break,
-// or 128 + n after signal n (SIGTERM, SIGHUP). Headless, a wait for a key
+// key (keys typed before are discarded). No file is changed. Returns 0, or kExitAfterFailure after
+// a failure or a break, or 128 + n after signal n (SIGTERM, SIGHUP). Headless, a wait for a key
 // that was never typed throws console::KeysExhausted.
 int runOnScreen(console::Console& con);
 

@@ -1,6 +1,6 @@
 // The loan menu: the letterhead and the loan dossier.
 #include "console/cp437.h"
-#include "loan/comparison_table.h"
+#include "loan/comparison_screen.h"
 #include "loan/letterhead.h"
 #include "loan/loan_dossier.h"
 #include "loan/schedule_listing.h"

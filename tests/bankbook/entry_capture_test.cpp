@@ -384,29 +384,43 @@ TEST_F(EntryCapture, AMissingCounterFileEndsTheCaptureBeforeAnyQuestion) {
   for (int m = 1; m <= 12; ++m) EXPECT_FALSE(dir.exists("cb" + std::to_string(m) + ".dat"));
 }
 
+// A month file that refuses the entry appended to it: a folder in its place,
+// or a file without write permission (read-only for root too).
+struct RefusingMonthFile {
+  const char* fault;
+  console::ErrorCode code;
+};
+constexpr RefusingMonthFile kRefusingMay[] = {
+    {"a folder in place of cb5.dat", console::ErrorCode::FileAccessError},
+    {"cb5.dat without write permission", console::ErrorCode::AccessDenied}};
+const std::string kMayBefore = "\"2\",\"Avril\",\"\",\"5\",\"R\",\"\"\r\n";
+
+void putInPlace(const testing_support::TempDir& dir, const RefusingMonthFile& f) {
+  const std::filesystem::path may = dir.path() / "cb5.dat";
+  if (f.code == console::ErrorCode::FileAccessError) {
+    std::filesystem::create_directory(may);
+  } else {
+    dir.write("cb5.dat", kMayBefore);
+    std::filesystem::permissions(may, std::filesystem::perms::owner_read);
+  }
+}
+
+void expectLeftAsItWas(const testing_support::TempDir& dir, const RefusingMonthFile& f) {
+  if (f.code == console::ErrorCode::FileAccessError) {
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "cb5.dat")) << f.fault;
+  } else {
+    EXPECT_EQ(dir.read("cb5.dat"), kMayBefore) << f.fault;
+  }
+}
+
 // An append that fails ends the capture with the file error; the entries
 // appended before it stay in their month file, the month file that refused
 // the entry is left as it was, and the counter file keeps its saved value.
 TEST_F(EntryCapture, AFailingAppendEndsTheCaptureAndLosesNothingSaved) {
-  struct Case {
-    const char* fault;
-    console::ErrorCode code;
-  };
-  for (const Case& c :
-       {Case{"a folder in place of cb5.dat", console::ErrorCode::FileAccessError},
-        Case{"cb5.dat without write permission", console::ErrorCode::AccessDenied}}) {
+  for (const RefusingMonthFile& c : kRefusingMay) {
     testing_support::HeadlessRun run;
     run.dir.write("compteur.dat", " 57           12 \r\n");
-    const std::filesystem::path may = run.dir.path() / "cb5.dat";
-    const std::string mayBefore = "\"2\",\"Avril\",\"\",\"5\",\"R\",\"\"\r\n";
-    if (c.code == console::ErrorCode::FileAccessError) {
-      std::filesystem::create_directory(may);
-    } else {
-      run.dir.write("cb5.dat", mayBefore);
-      std::filesystem::permissions(may, std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::group_read |
-                                            std::filesystem::perms::others_read);
-    }
+    putInPlace(run.dir, c);
     FreshCapture capture{run.con};
     run.terminal.typeLine("20");
     for (const char* key : {"1", "Loyer", "1001", "450", "D", "01/04", "4", "o"})
@@ -423,11 +437,7 @@ TEST_F(EntryCapture, AFailingAppendEndsTheCaptureAndLosesNothingSaved) {
     EXPECT_EQ(run.dir.read("cb4.dat"), "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/04\"\r\n")
         << c.fault;
     EXPECT_EQ(run.dir.read("compteur.dat"), " 57           12 \r\n") << c.fault;
-    if (c.code == console::ErrorCode::FileAccessError) {
-      EXPECT_TRUE(std::filesystem::is_directory(may)) << c.fault;
-    } else {
-      EXPECT_EQ(run.dir.read("cb5.dat"), mayBefore) << c.fault;
-    }
+    expectLeftAsItWas(run.dir, c);
   }
 }
 
@@ -435,23 +445,10 @@ TEST_F(EntryCapture, AFailingAppendEndsTheCaptureAndLosesNothingSaved) {
 // a month file that refuses the entry leaves the counter as it was, so the
 // next capture hands out the same numbers again.
 TEST_F(EntryCapture, ASaveWhoseEntryIsRefusedLeavesTheCounterAsItWas) {
-  struct Case {
-    const char* fault;
-    console::ErrorCode code;
-  };
-  for (const Case& c :
-       {Case{"a folder in place of cb5.dat", console::ErrorCode::FileAccessError},
-        Case{"cb5.dat without write permission", console::ErrorCode::AccessDenied}}) {
+  for (const RefusingMonthFile& c : kRefusingMay) {
     testing_support::HeadlessRun run;
     run.dir.write("compteur.dat", " 57           12 \r\n");
-    const std::filesystem::path may = run.dir.path() / "cb5.dat";
-    const std::string mayBefore = "\"2\",\"Avril\",\"\",\"5\",\"R\",\"\"\r\n";
-    if (c.code == console::ErrorCode::FileAccessError) {
-      std::filesystem::create_directory(may);
-    } else {
-      run.dir.write("cb5.dat", mayBefore);
-      std::filesystem::permissions(may, std::filesystem::perms::owner_read);
-    }
+    putInPlace(run.dir, c);
     FreshCapture capture{run.con};
     run.terminal.typeLine("20");
     for (const char* key : {"2", "Salaire", "", "1800", "R", "02/05", "5", "n", "o"})
@@ -465,9 +462,7 @@ TEST_F(EntryCapture, ASaveWhoseEntryIsRefusedLeavesTheCounterAsItWas) {
       EXPECT_EQ(e.place, "cb5.dat") << c.fault;
     }
     EXPECT_EQ(run.dir.read("compteur.dat"), " 57           12 \r\n") << c.fault;
-    if (c.code == console::ErrorCode::AccessDenied) {
-      EXPECT_EQ(run.dir.read("cb5.dat"), mayBefore) << c.fault;
-    }
+    expectLeftAsItWas(run.dir, c);
     EXPECT_TRUE(console::staleTemporaryFiles(run.dir.path()).empty()) << c.fault;
   }
 }

@@ -246,6 +246,41 @@ TEST_F(SpecialFileTest, ALinkToARegularFileStaysALink) {
   }
 }
 
+// A link that names no file yet stays a link too: the save creates the file
+// it names.
+TEST_F(SpecialFileTest, ALinkToNoFileYetGetsThatFileCreated) {
+  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+    fs::path folder = directory_ / modeName(mode);
+    fs::create_directories(folder / "donnees");
+    fs::create_symlink("donnees/reel.dat", folder / "lien.dat");
+    RecordFiles files(folder);
+    files.open(1, "lien.dat", mode).writeItem(2);
+    files.close(1);
+    EXPECT_TRUE(fs::is_symlink(folder / "lien.dat")) << modeName(mode);
+    EXPECT_EQ(slurp(folder / "donnees" / "reel.dat"), " 2 ") << modeName(mode);
+    EXPECT_EQ(entriesOf(folder / "donnees"), (std::set<std::string>{"reel.dat"}));
+  }
+}
+
+// Links that lead round in a circle name no file: refused, and left as they are.
+TEST_F(SpecialFileTest, ACircleOfLinksIsRefused) {
+  fs::create_symlink("b.dat", directory_ / "a.dat");
+  fs::create_symlink("a.dat", directory_ / "b.dat");
+  for (FileMode mode : {FileMode::Input, FileMode::Output, FileMode::Append}) {
+    RecordFiles files(directory_);
+    auto failure = failureOf([&] {
+      files.open(1, "a.dat", mode);
+      files.closeAll();
+    });
+    ASSERT_TRUE(failure) << modeName(mode);
+    EXPECT_EQ(failure->code, ErrorCode::FileAccessError) << modeName(mode);
+    EXPECT_EQ(failure->place, "a.dat");
+    EXPECT_EQ(fs::read_symlink(directory_ / "a.dat"), "b.dat");
+    EXPECT_EQ(fs::read_symlink(directory_ / "b.dat"), "a.dat");
+    EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"a.dat", "b.dat"}));
+  }
+}
+
 // A regular file larger than any data file can be (a sparse one here, which
 // costs no disk) is refused with a French error instead of filling memory.
 TEST_F(SpecialFileTest, AnInputTooLargeForAnyDataFileIsRefused) {

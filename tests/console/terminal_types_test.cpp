@@ -16,6 +16,16 @@
 
 namespace {
 
+// Test names from terminal types: "xterm-256color" gives xterm_256color.
+std::string nameFrom(std::string term) {
+  for (char& c : term)
+    if (c == '-') c = '_';
+  return term;
+}
+std::string TermName(const ::testing::TestParamInfo<const char*>& param) {
+  return nameFrom(param.param);
+}
+
 bool installed(const char* term) { return console::checkTerminalType(term, -1).refusal.empty(); }
 
 // The program's console on one end of a new pseudo-terminal, the emulator on
@@ -91,12 +101,7 @@ TEST_P(ColourTable, EveryForegroundOnEveryBackgroundShowsAsItself) {
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, ColourTable,
                          ::testing::Values("xterm", "linux", "screen", "xterm-16color",
                                            "xterm-256color"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         TermName);
 
 class Monochrome : public ::testing::TestWithParam<const char*> {};
 
@@ -128,12 +133,7 @@ TEST_P(Monochrome, TheEmphasisColoursShowInReverseVideoAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, Monochrome, ::testing::Values("vt100", "xterm-mono"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         TermName);
 
 TEST(TerminalTypeCheck, UnknownAndDumbTerminalsAreRefusedInFrench) {
   struct Case {
@@ -158,6 +158,10 @@ struct CursorCase {
   const char* term;
   bool shapes;  // the terminal can set the cursor's shape
 };
+
+std::string CaseName(const ::testing::TestParamInfo<CursorCase>& param) {
+  return nameFrom(param.param.term);
+}
 
 class CursorShape : public ::testing::TestWithParam<CursorCase> {
  protected:
@@ -214,11 +218,6 @@ INSTANTIATE_TEST_SUITE_P(TerminalTypes, CursorShape,
                                            CursorCase{"tmux-256color", true},
                                            CursorCase{"xterm", true}, CursorCase{"linux", false},
                                            CursorCase{"screen", false}),
-                         [](const auto& info) {
-                           std::string name = info.param.term;
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name;
-                         });
+                         CaseName);
 
 }  // namespace

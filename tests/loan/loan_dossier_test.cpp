@@ -13,6 +13,7 @@
 #include "console/run_time_error.h"
 #include "console/save_unit.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/sample_records.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -28,24 +29,6 @@ struct Dossier : testing::Test, testing_support::HeadlessRun {
 
   void typeDossier(const std::vector<std::string>& answers) {
     for (const std::string& answer : answers) terminal.typeLine(answer);
-  }
-
-  static LoanRecord sampleLoan() {
-    LoanRecord sample;
-    sample.clientName = "Martin";
-    sample.clientAddress = "12, rue des Lilas";
-    sample.clientPostCode = "69000";
-    sample.clientTown = "Lyon";
-    sample.loanRef = "E-1";
-    sample.fileRef = "D-2";
-    sample.dossierDate = "01/02/1995";
-    sample.amount = 100000;
-    sample.annualRate = 7.5;
-    sample.paymentsPerYear = 12;
-    sample.years = 10;
-    sample.firstInstalment = 1;
-    sample.startDate = 19950301;
-    return sample;
   }
 };
 
@@ -88,7 +71,7 @@ TEST_F(Dossier, RateWithADecimalCommaIsAskedAgain) {
 }
 
 TEST_F(Dossier, SavedFilesByteForByte) {
-  loan = sampleLoan();
+  loan = testing_support::sampleLoan();
   saveLoan(con, loan, counterNumber);
   EXPECT_EQ(dir.read("empr1.dat"),
             " 0 \r\n 0 \r\nMartin\r\n\"12, rue des Lilas\"\r\n69000\r\nLyon\r\n");
@@ -97,7 +80,7 @@ TEST_F(Dossier, SavedFilesByteForByte) {
 }
 
 TEST_F(Dossier, LineTwoCarriesTheBankBooksCounter) {
-  loan = sampleLoan();
+  loan = testing_support::sampleLoan();
   counterNumber = 57;
   saveLoan(con, loan, counterNumber);
   EXPECT_EQ(dir.read("empr1.dat").substr(0, 10), " 0 \r\n 57 \r");
@@ -107,7 +90,7 @@ TEST_F(Dossier, LineTwoCarriesTheBankBooksCounter) {
 }
 
 TEST_F(Dossier, LoadReplacesEveryField) {
-  loan = sampleLoan();
+  loan = testing_support::sampleLoan();
   saveLoan(con, loan, counterNumber);
   dir.write("empr1.dat", " 42 \r\n 0 \r\nMartin\r\n\"12, rue des Lilas\"\r\n69000\r\nLyon\r\n");
   loan = LoanRecord{};
@@ -155,7 +138,7 @@ std::string dossierState(const testing_support::TempDir& dir) {
 TEST_F(Dossier, AFileThatCannotBeSavedLeavesTheWholeOldDossier) {
   plantOldDossier(dir);
   std::filesystem::permissions(dir.path() / "empr3.dat", std::filesystem::perms::owner_read);
-  loan = sampleLoan();
+  loan = testing_support::sampleLoan();
   try {
     saveLoan(con, loan, counterNumber);
     ADD_FAILURE() << "no error";
@@ -175,7 +158,7 @@ TEST_F(Dossier, AFileThatCannotBeSavedLeavesTheWholeOldDossier) {
 TEST_F(Dossier, AKillDuringTheSaveNeverMixesTwoDossiers) {
   for (int occurrence = 1; occurrence <= 4; ++occurrence) {
     plantOldDossier(dir);
-    loan = sampleLoan();
+    loan = testing_support::sampleLoan();
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -11,14 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/file_fault_seam.h"
+#include "console/save_unit.h"
 #include "tests/support/test_support.h"
 
 namespace setup {
@@ -54,10 +59,11 @@ std::map<std::string, std::string> expectedFiles() {
   return files;
 }
 
-// Every file of `directory` (hidden ones too) with its bytes.
+// Every file of `directory` (hidden ones too) with its bytes; folders apart.
 std::map<std::string, std::string> filesIn(const fs::path& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.is_directory()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -66,15 +72,12 @@ std::map<std::string, std::string> filesIn(const fs::path& directory) {
   return files;
 }
 
-// The 36 creations in order: the two year files come twice.
-std::vector<std::string> creationOrder() {
-  std::vector<std::string> order{"coul.dat",     "banq.dat",  "empr1.dat",
-                                 "empr2.dat",    "empr3.dat", "compte.dat",
-                                 "compteur.dat", "ttg.dat",   "ttgan.dat"};
-  for (int month = 1; month <= 12; ++month) order.push_back("cb" + std::to_string(month) + ".dat");
-  for (int month = 1; month <= 12; ++month) order.push_back("tt" + std::to_string(month) + ".dat");
-  for (const char* name : {"ttg.dat", "ttgan.dat", "empr.dat"}) order.push_back(name);
-  return order;
+// The folders of `directory`: the backups a set-up made.
+std::vector<std::string> foldersIn(const fs::path& directory) {
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(directory))
+    if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+  return folders;
 }
 
 // The lines a whole set-up shows, in order.
@@ -145,8 +148,9 @@ TEST(DataFilesSetup, ShowsEachStageOnTheScreenAndPacesItWithTheShortPause) {
   console::Terminal terminal;
   console::Console con(terminal, dir.path());
   const console::Screen& screen = con.screen;
+  SetupSave save(con);
 
-  createManagementFiles(con, nullptr);
+  createManagementFiles(con, nullptr, save);
   EXPECT_EQ(trimmedRow(screen, 10),
             std::string(19, ' ') + "CREATION DES FICHIERS GESTION PERIPHERIQUES");
   EXPECT_EQ(coloursOf(screen, 10, 20, 43), "7/0");
@@ -160,8 +164,8 @@ TEST(DataFilesSetup, ShowsEachStageOnTheScreenAndPacesItWithTheShortPause) {
   EXPECT_EQ(screen.column(), 1);
   // The heading and eight messages; the ninth file has no message and no pause.
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 9 * kShortPauseMs);
-  EXPECT_TRUE(dir.exists("ttgan.dat"));
-  EXPECT_FALSE(dir.exists("cb1.dat"));
+  for (const auto& [name, bytes] : expectedFiles())
+    EXPECT_FALSE(dir.exists(name)) << name << ": nothing is in place before the last stage";
 
   announceManagementFilesCreated(con, nullptr);
   EXPECT_EQ(trimmedRow(screen, 1), " FICHIERS GESTION CREES !");
@@ -169,7 +173,7 @@ TEST(DataFilesSetup, ShowsEachStageOnTheScreenAndPacesItWithTheShortPause) {
   expectBlankRows(screen, 2, 25);
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 10 * kShortPauseMs);
 
-  createAccountAndTotalFiles(con, nullptr);
+  createAccountAndTotalFiles(con, nullptr, save);
   // 27 messages from row 11 on: the 14th reaches row 24, and the line breaks
   // after it and after the 13 others scroll the window (rows 1 to 24) 14 times,
   // which takes the heading away and leaves row 24 empty.
@@ -179,8 +183,11 @@ TEST(DataFilesSetup, ShowsEachStageOnTheScreenAndPacesItWithTheShortPause) {
   EXPECT_EQ(coloursOf(screen, 24, 1, 80), "10/0");
   EXPECT_EQ(screen.row(), 24);
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 37 * kShortPauseMs);
+  EXPECT_FALSE(dir.exists("coul.dat"));
 
-  announceAllFilesCreated(con, nullptr);
+  putFilesInPlace(save);
+  EXPECT_EQ(filesIn(dir.path()), expectedFiles());
+  announceAllFilesCreated(con, nullptr, save);
   expectBlankRows(screen, 1, 25);
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 37 * kShortPauseMs + kLongPauseMs);
   EXPECT_EQ(filesIn(dir.path()), expectedFiles());
@@ -193,9 +200,10 @@ TEST(DataFilesSetup, TheScrollingStartsWhenTheMessagesReachTheLastRowOfTheWindow
   writeProtect(dir, "tt3.dat", "");
   console::Terminal terminal;
   console::Console con(terminal, dir.path());
-  createManagementFiles(con, nullptr);
+  SetupSave save(con);
+  createManagementFiles(con, nullptr, save);
   announceManagementFilesCreated(con, nullptr);
-  EXPECT_THROW(createAccountAndTotalFiles(con, nullptr), DataFileFailure);
+  EXPECT_THROW(createAccountAndTotalFiles(con, nullptr, save), DataFileFailure);
   const console::Screen& screen = con.screen;
   EXPECT_EQ(trimmedRow(screen, 9),
             std::string(19, ' ') + " CREATION DES FICHIERS COMPTES ET TOTAUX")
@@ -216,11 +224,13 @@ TEST(DataFilesSetup, TheFinalMessageIsShownBeforeTheLongPause) {
     console::Terminal terminal;
     terminal.attachDisplay(fd, "xterm");
     console::Console con(terminal, dir.path());
-    createManagementFiles(con, nullptr);
+    SetupSave save(con);
+    createManagementFiles(con, nullptr, save);
     announceManagementFilesCreated(con, nullptr);
-    createAccountAndTotalFiles(con, nullptr);
+    createAccountAndTotalFiles(con, nullptr, save);
+    putFilesInPlace(save);
     double before = con.clock.nowMs();
-    announceAllFilesCreated(con, nullptr);
+    announceAllFilesCreated(con, nullptr, save);
     EXPECT_DOUBLE_EQ(con.clock.nowMs() - before, kLongPauseMs);
   }
   ::close(fd);
@@ -253,7 +263,7 @@ class FailingSetup : public ::testing::TestWithParam<FailureCase> {};
 
 // Old data in files before and after the failing one; the failing file is
 // write-protected with old contents of its own.
-TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndLeavesTheLaterOnesAlone) {
+TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndChangesNoFile) {
   const FailureCase& c = GetParam();
   TempDir dir;
   std::map<std::string, std::string> old{{"coul.dat", " 2 \r\n"},
@@ -277,13 +287,12 @@ TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndLeavesTheLaterOnesAlone
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), c.lastMessage);
 
-  // Files of the creations before the failing one are new, the rest as they were.
-  std::vector<std::string> order = creationOrder();
+  // The set-up is one save: every file is as it was, no backup stays (it
+  // would only repeat the untouched files), no temporary file either.
   std::map<std::string, std::string> expected = old;
   expected[c.protectedFile] = "ancien\r\n";
-  std::map<std::string, std::string> fresh = expectedFiles();
-  for (int i = 0; i < c.creation - 1; ++i) expected[order[i]] = fresh[order[i]];
   EXPECT_EQ(filesIn(dir.path()), expected);
+  EXPECT_EQ(foldersIn(dir.path()), std::vector<std::string>{});
   struct stat status {};
   ASSERT_EQ(::stat((dir.path() / c.protectedFile).c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0444u);
@@ -316,8 +325,7 @@ TEST(DataFilesSetup, AFailureOnTheScreenShowsTheReportLineAndWaitsForAKey) {
   expectBlankRows(screen, 13, 13);
   EXPECT_EQ(trimmedRow(screen, 14), "Appuyez sur une touche pour retourner au système");
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
-  EXPECT_EQ(filesIn(dir.path()),
-            (std::map<std::string, std::string>{{"coul.dat", kColourLine}, {"banq.dat", ""}}));
+  EXPECT_EQ(filesIn(dir.path()), (std::map<std::string, std::string>{{"banq.dat", ""}}));
 }
 
 TEST(DataFilesSetup, ASuccessfulRunOnTheScreenEndsOnAClearedScreenWithoutWaiting) {
@@ -358,6 +366,135 @@ TEST(DataFilesSetup, AFullDiskStopsTheSetUpWithItsOwnNumber) {
               err.str() == "Erreur 61 : Disque saturé (fermeture de coul.dat, 1re sur 36)\n")
       << err.str();
   EXPECT_EQ(left.size(), 1u) << "only the filler stays, no temporary file";
+}
+
+// --- The files a set-up replaces: kept in a dated backup folder.
+
+// 22 December 2026, 17:15:00, local time.
+std::time_t backupTime() {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 22;
+  local.tm_hour = 17;
+  local.tm_min = 15;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+TEST(DataFilesSetup, TheBooksReplacedAreCopiedWithTheirModesAndTheFinalScreenSaysWhere) {
+  TempDir dir;
+  dir.write("banq.dat", "DUPONT SARL\r\n");
+  ASSERT_EQ(::chmod((dir.path() / "banq.dat").c_str(), 0600), 0);
+  dir.write("cb3.dat", "\"57\",\"loyer\",\"\",\"450\",\"d\",\"03/03\"\r\n");
+  ASSERT_EQ(::chmod((dir.path() / "cb3.dat").c_str(), 0640), 0);
+  dir.write("notes.txt", "pas un fichier de données");
+  // An earlier backup of the same second is never touched.
+  fs::create_directory(dir.path() / "sauvegarde-20261222-171500");
+  dir.write("sauvegarde-20261222-171500/cb3.dat", "ancienne sauvegarde");
+
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  std::ostringstream lines;
+  {
+    SetupSave save(con);
+    backUpOldFiles(save, backupTime());
+    ASSERT_EQ(save.backup, std::optional<std::string>("sauvegarde-20261222-171500-2"));
+    createManagementFiles(con, &lines, save);
+    announceManagementFilesCreated(con, &lines);
+    createAccountAndTotalFiles(con, &lines, save);
+    putFilesInPlace(save);
+    announceAllFilesCreated(con, &lines, save);
+  }
+  const fs::path backup = dir.path() / "sauvegarde-20261222-171500-2";
+  EXPECT_EQ(filesIn(backup),
+            (std::map<std::string, std::string>{
+                {"banq.dat", "DUPONT SARL\r\n"},
+                {"cb3.dat", "\"57\",\"loyer\",\"\",\"450\",\"d\",\"03/03\"\r\n"}}));
+  EXPECT_EQ(modeOf(backup / "banq.dat"), 0600u);
+  EXPECT_EQ(modeOf(backup / "cb3.dat"), 0640u);
+  EXPECT_EQ(modeOf(backup), modeOf(dir.path())) << "no wider access than the originals";
+  EXPECT_EQ(dir.read("sauvegarde-20261222-171500/cb3.dat"), "ancienne sauvegarde");
+  EXPECT_EQ(dir.read("banq.dat"), "");
+  EXPECT_EQ(dir.read("notes.txt"), "pas un fichier de données");
+  EXPECT_EQ(linesOf(lines.str()).back(),
+            "Anciens fichiers copiés dans sauvegarde-20261222-171500-2/");
+
+  // The final message and the backup line stand on the screen during the long pause.
+  TempDir other;
+  other.write("compte.dat", "Banque\r\n");
+  TempDir scratch;
+  fs::path shown = scratch.path() / "display.bin";
+  int fd = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  {
+    console::Terminal display;
+    display.attachDisplay(fd, "xterm");
+    console::Console shownCon(display, other.path());
+    SetupSave save(shownCon);
+    backUpOldFiles(save, backupTime());
+    createManagementFiles(shownCon, nullptr, save);
+    announceManagementFilesCreated(shownCon, nullptr);
+    createAccountAndTotalFiles(shownCon, nullptr, save);
+    putFilesInPlace(save);
+    announceAllFilesCreated(shownCon, nullptr, save);
+  }
+  ::close(fd);
+  EXPECT_NE(scratch.read("display.bin").find("sauvegarde-20261222-171500/"), std::string::npos);
+}
+
+TEST(DataFilesSetup, AFailedSetUpKeepsNoBackupSinceNoFileChanged) {
+  TempDir dir;
+  dir.write("cb3.dat", "\"57\",\"loyer\"\r\n");
+  writeProtect(dir, "tt3.dat", "ancien\r\n");
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runWithPlainLines(con, out, err), kExitAfterFailure);
+  EXPECT_EQ(foldersIn(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(filesIn(dir.path()),
+            (std::map<std::string, std::string>{{"cb3.dat", "\"57\",\"loyer\"\r\n"},
+                                                {"tt3.dat", "ancien\r\n"}}));
+}
+
+// A kill at each rename of the set-up (in a child process), then the start-up
+// recovery: the folder holds the old books or the fresh files, never a mix.
+TEST(DataFilesSetup, AKillPartWayNeverLeavesAHalfResetFolder) {
+  // 35 renames: the intent record, then the 34 files.
+  for (int occurrence : {1, 2, 18, 35}) {
+    TempDir dir;
+    dir.write("coul.dat", " 2 \r\n");
+    dir.write("compteur.dat", " 9 " + std::string(11, ' ') + " 3 \r\n");
+    dir.write("cb12.dat", "\"1\",\"a\"\r\n");
+    const std::map<std::string, std::string> before = filesIn(dir.path());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      console::Terminal terminal;
+      console::Console con(terminal, dir.path());
+      console::injectFileFailure(console::FileCall::Rename, occurrence, console::kKillAtCall);
+      try {
+        createDataFiles(con);
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "rename " << occurrence << " was reached";
+    console::recoverInterruptedSaves(dir.path());
+    std::map<std::string, std::string> after = filesIn(dir.path());
+    EXPECT_TRUE(after == before || after == expectedFiles())
+        << "kill at rename " << occurrence << ": " << after.size() << " files";
+  }
 }
 
 struct ReportLineCase {
@@ -457,12 +594,28 @@ class BuiltProgram : public ::testing::Test {
 };
 
 TEST_F(BuiltProgram, WithoutATerminalCreatesTheFilesAndWritesPlainLines) {
-  data.write("cb1.dat", "\"1\",\"x\"\r\n");
   ProgramRun run = runProgramIn(data.path(), scratch.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(linesOf(run.out), expectedLines());
   EXPECT_EQ(run.out.back(), '\n');
   EXPECT_EQ(run.err, "");
+  EXPECT_EQ(filesIn(data.path()), expectedFiles());
+  EXPECT_EQ(foldersIn(data.path()), std::vector<std::string>{}) << "nothing to back up";
+}
+
+TEST_F(BuiltProgram, AFolderWithBooksKeepsThemInADatedBackupAndSaysWhere) {
+  data.write("cb1.dat", "\"1\",\"x\"\r\n");
+  ProgramRun run = runProgramIn(data.path(), scratch.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> folders = foldersIn(data.path());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_TRUE(std::regex_match(folders[0], std::regex("sauvegarde-[0-9]{8}-[0-9]{6}")))
+      << folders[0];
+  std::vector<std::string> lines = expectedLines();
+  lines.push_back("Anciens fichiers copiés dans " + folders[0] + "/");
+  EXPECT_EQ(linesOf(run.out), lines);
+  EXPECT_EQ(filesIn(data.path() / folders[0]),
+            (std::map<std::string, std::string>{{"cb1.dat", "\"1\",\"x\"\r\n"}}));
   EXPECT_EQ(filesIn(data.path()), expectedFiles());
 }
 
@@ -491,7 +644,7 @@ TEST_F(BuiltProgram, AFailingRunEndsWithANonZeroStatusAndReportsOnStandardError)
   EXPECT_EQ(run.err, "Erreur 70 : Accès refusé (création de compte.dat, 6e sur 36)\n");
   EXPECT_EQ(linesOf(run.out).back(), "fichier 5");
   EXPECT_FALSE(data.exists("compteur.dat"));
-  EXPECT_EQ(data.read("coul.dat"), kColourLine);
+  EXPECT_FALSE(data.exists("coul.dat")) << "a failed set-up changes no file";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "tests/support/application_run.h"
+#include "tests/support/sample_records.h"
 
 namespace tresovia {
 namespace {
@@ -20,13 +21,8 @@ struct MenuActions : testing::Test, testing_support::ApplicationRun {
 
 // Item 7 of the loan menu lists the saved dossier, not the one just typed.
 TEST_F(MenuActions, ScheduleItemUsesTheSavedDossier) {
-  LoanRecord saved;
-  saved.clientName = "Martin";
-  saved.amount = 100000;
+  LoanRecord saved = testing_support::sampleLoan();
   saved.annualRate = 12;
-  saved.paymentsPerYear = 12;
-  saved.years = 10;
-  saved.firstInstalment = 1;
   app.loan = saved;
   app.saveLoan();
   for (const char* answer : {"Autre", "x", "x", "x", "x", "x", "x", "5000", "3", "12", "2", "0"})

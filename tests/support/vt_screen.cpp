@@ -174,6 +174,8 @@ void VtScreen::touched() {
 }
 
 void VtScreen::feed(std::string_view bytes) {
+  std::size_t before = received_ - pending_.size();
+  received_ += bytes.size();
   pending_.append(bytes);
   std::size_t i = 0;
   const std::string& s = pending_;
@@ -209,6 +211,7 @@ void VtScreen::feed(std::string_view bytes) {
         end = i + 2;
       }
       if (end == std::string::npos) break;
+      position_ = before + end;
       escape(std::string_view(s).substr(i, end - i));
       i = end;
     } else if (c < 0x20 || c == 0x7f) {
@@ -402,6 +405,7 @@ void VtScreen::csi(std::string_view params, char final, char intermediate, char 
             ++framesBegun_;
           } else if (insideFrame()) {
             ++framesEnded_;
+            if (keepFrames_) frameEnds_.push_back({position_, cells_});
           }
           break;
         case 25:

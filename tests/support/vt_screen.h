@@ -92,6 +92,17 @@ class VtScreen {
 
   const std::vector<std::string>& unknownSequences() const { return unknown_; }
 
+  // For benchmarks: what the terminal showed at the end of every frame, and
+  // how many bytes it had received by then. Off until asked.
+  void keepFrameScreens(bool keep) { keepFrames_ = keep; }
+  struct FrameEnd {
+    std::size_t bytes;           // bytes received up to the frame's end marker
+    std::vector<VtCell> screen;  // rows() x columns() cells, row by row
+  };
+  const std::vector<FrameEnd>& frameEnds() const { return frameEnds_; }
+  // Every byte received so far.
+  std::size_t bytesReceived() const { return received_; }
+
  private:
   void print(std::string glyph);
   void control(unsigned char c);
@@ -128,6 +139,10 @@ class VtScreen {
   int framesEnded_ = 0;
   int outsideChanges_ = 0;
   std::string pending_;  // an incomplete sequence or UTF-8 character
+  std::size_t received_ = 0;
+  std::size_t position_ = 0;  // bytes up to the end of the sequence being read
+  bool keepFrames_ = false;
+  std::vector<FrameEnd> frameEnds_;
   std::vector<std::string> unknown_;
 };
 

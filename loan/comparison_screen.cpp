@@ -1,6 +1,6 @@
 // The comparison grid on the screen: amounts across, rates down, and the
 // payment of each pair filled in cell by cell.
-#include "loan/comparison_table.h"
+#include "loan/comparison_screen.h"
 
 #include <string>
 

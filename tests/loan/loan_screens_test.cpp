@@ -1,3 +1,4 @@
+// The loan screens: the schedule listing and the comparison grid.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -6,7 +7,7 @@
 #include "console/fatal_error.h"
 #include "console/run_time_error.h"
 #include "console/signals.h"
-#include "loan/comparison_table.h"
+#include "loan/comparison_screen.h"
 #include "loan/schedule_listing.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
@@ -19,7 +20,7 @@ using testing_support::dump;
 // The virtual time of the wait banner's first cycle, the one a test stops in.
 constexpr double kBannerCycleMs = 10 * kBannerStepMs;
 
-struct Tables : testing::Test, testing_support::HeadlessRun {
+struct LoanScreens : testing::Test, testing_support::HeadlessRun {
   LoanRecord loan;
   AmortizationSchedule schedule;
 
@@ -34,7 +35,7 @@ struct Tables : testing::Test, testing_support::HeadlessRun {
   }
 };
 
-TEST_F(Tables, ScheduleOfSixPercentOverOneYear) {
+TEST_F(LoanScreens, ScheduleOfSixPercentOverOneYear) {
   useLoan(12000, 6, 1);
   const auto beeps = con.speaker.beeps();
   const double start = con.clock.nowMs();
@@ -63,7 +64,7 @@ TEST_F(Tables, ScheduleOfSixPercentOverOneYear) {
   EXPECT_EQ(con.clock.nowMs() - start, 12 * 40 + kBannerCycleMs);
 }
 
-TEST_F(Tables, LongScheduleScrollsTheWholeScreen) {
+TEST_F(LoanScreens, LongScheduleScrollsTheWholeScreen) {
   useLoan(100000, 12, 10);
   EXPECT_THROW(showSchedule(ui(), loan, schedule), console::KeysExhausted);
   const console::Screen& s = con.screen;
@@ -80,7 +81,7 @@ TEST_F(Tables, LongScheduleScrollsTheWholeScreen) {
   EXPECT_EQ(schedule.payment, 1434.71);
 }
 
-TEST_F(Tables, FirstInstalmentZeroListsRowZeroAndDropsTheLast) {
+TEST_F(LoanScreens, FirstInstalmentZeroListsRowZeroAndDropsTheLast) {
   useLoan(12000, 6, 1, 0);
   EXPECT_THROW(showSchedule(ui(), loan, schedule), console::KeysExhausted);
   const console::Screen& s = con.screen;
@@ -94,7 +95,7 @@ TEST_F(Tables, FirstInstalmentZeroListsRowZeroAndDropsTheLast) {
 
 // A first instalment too large to count one by one lists no row; one below
 // row 0 ends the run with the table's error at the first row.
-TEST_F(Tables, FirstInstalmentsBeyondTheCountEndTheListing) {
+TEST_F(LoanScreens, FirstInstalmentsBeyondTheCountEndTheListing) {
   struct Case {
     double first;
     bool ends;  // true: the listing reaches its banner; false: the table's error
@@ -121,7 +122,7 @@ TEST_F(Tables, FirstInstalmentsBeyondTheCountEndTheListing) {
 }
 
 // A signal noted during a long listing ends it at its next row.
-TEST_F(Tables, APendingTerminationSignalEndsALongListing) {
+TEST_F(LoanScreens, APendingTerminationSignalEndsALongListing) {
   useLoan(100000, 12, 40);  // 480 rows
   console::notePendingSignal(SIGTERM);
   try {
@@ -134,7 +135,7 @@ TEST_F(Tables, APendingTerminationSignalEndsALongListing) {
   EXPECT_EQ(dump(con.screen).find("TOTAL INTERETS"), std::string::npos) << dump(con.screen);
 }
 
-TEST_F(Tables, ScheduleErrors) {
+TEST_F(LoanScreens, ScheduleErrors) {
   struct Case {
     double rate, years;
     console::ErrorCode code;
@@ -159,7 +160,7 @@ TEST_F(Tables, ScheduleErrors) {
   }
 }
 
-TEST_F(Tables, ComparisonGridOfSevenPercentOverTenYears) {
+TEST_F(LoanScreens, ComparisonGridOfSevenPercentOverTenYears) {
   useLoan(100000, 7, 10);
   const auto beeps = con.speaker.beeps();
   const double start = con.clock.nowMs();
@@ -186,7 +187,7 @@ TEST_F(Tables, ComparisonGridOfSevenPercentOverTenYears) {
   EXPECT_EQ(con.clock.nowMs() - start, 27 * 80 + kBannerCycleMs);
 }
 
-TEST_F(Tables, WorkingFiguresAreRewrittenOverTheTopLine) {
+TEST_F(LoanScreens, WorkingFiguresAreRewrittenOverTheTopLine) {
   useLoan(100000, 7, 10);
   EXPECT_THROW(showComparison(ui(), loan), console::KeysExhausted);
   const console::Screen& s = con.screen;
@@ -200,14 +201,14 @@ TEST_F(Tables, WorkingFiguresAreRewrittenOverTheTopLine) {
   EXPECT_EQ(s.textAt(3, 13, 8), " 100000 ");
 }
 
-TEST_F(Tables, ComparisonRatesFollowTheDossiersRate) {
+TEST_F(LoanScreens, ComparisonRatesFollowTheDossiersRate) {
   useLoan(100000, 7.3, 10);
   EXPECT_THROW(showComparison(ui(), loan), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(5, 3, 5), " 7.30");
   EXPECT_EQ(con.screen.textAt(23, 3, 5), "10.90");
 }
 
-TEST_F(Tables, ComparisonWithRateOrDurationZeroFailsAtTheFirstCell) {
+TEST_F(LoanScreens, ComparisonWithRateOrDurationZeroFailsAtTheFirstCell) {
   struct Case {
     double rate, years;
     const char* lastRateShown;

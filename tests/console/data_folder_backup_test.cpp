@@ -1,0 +1,83 @@
+// The dated backup of a folder's data files before they are all replaced.
+#include "console/data_folder_backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/run_time_error.h"
+#include "tests/support/test_support.h"
+
+namespace console {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> foldersIn(const fs::path& directory) {
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(directory))
+    if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+  return folders;
+}
+
+const std::vector<std::string> kNames = {"coul.dat", "banq.dat", "cb1.dat"};
+
+TEST(DataFolderBackup, AFolderWithoutDataFilesGetsNoBackup) {
+  testing_support::TempDir dir;
+  dir.write("autre.txt", "x");
+  EXPECT_EQ(backUpDataFiles(dir.path(), kNames, 0), std::nullopt);
+  EXPECT_TRUE(foldersIn(dir.path()).empty());
+}
+
+TEST(DataFolderBackup, OnlyRegularFilesAreCopiedAndAFifoIsNeverOpened) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "coul.dat").c_str(), 0600), 0);
+  dir.write("cible.dat", " 3 \r\n");
+  fs::create_symlink("cible.dat", dir.path() / "banq.dat");
+  std::optional<std::string> backup = backUpDataFiles(dir.path(), kNames, 0);
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(dir.read(*backup + "/banq.dat"), " 3 \r\n") << "a link's contents are copied";
+  EXPECT_FALSE(fs::is_symlink(dir.path() / *backup / "banq.dat"));
+  EXPECT_FALSE(dir.exists(*backup + "/coul.dat"));
+  EXPECT_FALSE(dir.exists(*backup + "/cb1.dat"));
+}
+
+TEST(DataFolderBackup, AFullDiskRemovesThePartialBackupAndNamesTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  testing_support::TempDir dir;
+  fs::path place = dir.path() / "small";
+  fs::create_directory(place);
+  if (::mount("tmpfs", place.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no small file system: " << std::strerror(errno);
+  std::string books(40 * 1024, 'x');
+  {
+    std::FILE* out = std::fopen((place / "cb1.dat").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(books.data(), 1, books.size(), out);
+    std::fclose(out);
+  }
+  std::optional<RunTimeError> failure;
+  try {
+    backUpDataFiles(place, kNames, 0);
+  } catch (const RunTimeError& e) {
+    failure = e;
+  }
+  std::vector<std::string> folders = foldersIn(place);
+  std::uintmax_t size = fs::file_size(place / "cb1.dat");
+  ::umount2(place.c_str(), MNT_DETACH);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, ErrorCode::DiskFull);
+  EXPECT_EQ(failure->place, "cb1.dat");
+  EXPECT_TRUE(folders.empty());
+  EXPECT_EQ(size, books.size());
+}
+
+}  // namespace
+}  // namespace console
