@@ -1,6 +1,8 @@
 // The real terminal path on a pseudo-terminal: the sequences a terminal sends
 // for its keys come out as the keys of a PC keyboard, and the screen reaches
 // the terminal as glyphs inside synchronized updates.
+#include "console/tty_device.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -10,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -64,6 +68,27 @@ class PseudoTerminal : public ::testing::Test {
   }
   void typeBytes(const std::string& bytes) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Types `bytes` and polls until the program has read them all, adding the
+  // keys it gives meanwhile to `keys`.
+  void typeAndLetRead(const std::string& bytes, std::vector<std::string>& keys) {
+    typeBytes(bytes);
+    waitUntilArrived(bytes.size());
+    for (int unread = 1; unread > 0;) {
+      std::string key = con->keyboard.poll();
+      if (!key.empty()) keys.push_back(key);
+      ioctl(slave, FIONREAD, &unread);
+    }
+    drain();
+  }
+  // Waits until `count` bytes typed are waiting on the program's side.
+  void waitUntilArrived(std::size_t count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int unread = 0; static_cast<std::size_t>(unread) < count;) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "typed bytes never arrived";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ioctl(slave, FIONREAD, &unread);
+    }
   }
   // Every key the program reads until none has come for a while.
   std::vector<std::string> keysUntilQuiet() {
@@ -186,20 +211,17 @@ TEST_F(PseudoTerminal, AnArrowSentSlowlyIsAnArrowWithALongerEscapeDelay) {
   reopen("xterm-256color", "100");
   using clock = std::chrono::steady_clock;
   std::vector<std::string> keys;
-  auto last = clock::now();
+  std::optional<clock::time_point> lastRead;
   for (char byte : std::string("\x1bOA")) {
-    typeBytes(std::string(1, byte));
-    for (int i = 0; i < 5; ++i) {
-      std::string key = con->keyboard.poll();
-      if (!key.empty()) keys.push_back(key);
-    }
+    if (lastRead) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    typeAndLetRead(std::string(1, byte), keys);
     auto now = clock::now();
-    if (now - last > std::chrono::milliseconds(90))
-      GTEST_SKIP() << "the machine is too slow to keep 60 ms gaps";
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    last = clock::now();
+    if (lastRead && now - *lastRead > std::chrono::milliseconds(90)) {
+      GTEST_SKIP() << "the machine is too busy to keep the bytes 60 ms apart";
+    }
+    lastRead = now;
   }
-  for (std::string key : keysUntilQuiet()) keys.push_back(key);
+  for (const std::string& key : keysUntilQuiet()) keys.push_back(key);
   EXPECT_EQ(keys, std::vector<std::string>{console::keys::Up});
 }
 
@@ -207,10 +229,10 @@ TEST_F(PseudoTerminal, WithTheDefaultEscapeDelayBytesSentSlowlyAreKeysOfTheirOwn
   reopen("xterm-256color", nullptr);
   std::vector<std::string> keys;
   for (char byte : std::string("\x1bOA")) {
-    typeBytes(std::string(1, byte));
-    for (std::string key : keysUntilQuiet()) keys.push_back(key);
+    typeAndLetRead(std::string(1, byte), keys);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }
+  for (const std::string& key : keysUntilQuiet()) keys.push_back(key);
   std::vector<std::string> expected = {console::keys::Escape, "O", "A"};
   EXPECT_EQ(keys, expected);
   // The same bytes in one write are the arrow.
@@ -218,16 +240,27 @@ TEST_F(PseudoTerminal, WithTheDefaultEscapeDelayBytesSentSlowlyAreKeysOfTheirOwn
   EXPECT_EQ(keysUntilQuiet(), std::vector<std::string>{console::keys::Up});
 }
 
-TEST_F(PseudoTerminal, ALoneEscapeIsSettledWhileTheProgramWaitsForAKey) {
-  // The wait must wake up when the escape delay ends, not at its next look
-  // at the terminal's size.
+TEST_F(PseudoTerminal, TheDeviceSaysWhenAHeldEscapeIsDue) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  EXPECT_EQ(device.heldKeysDueInMs(), -1);
   typeBytes("\x1b");
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(con->keyboard.waitKey(), console::keys::Escape);
-  auto waited = std::chrono::steady_clock::now() - start;
-  if (waited >= std::chrono::milliseconds(250)) {
-    ADD_FAILURE() << "the Escape waited for the next size check";
-  }
+  waitUntilArrived(1);
+  std::deque<std::string> keys;
+  device.readKeys(keys);
+  // Held for the escape delay from its read, and then read as Escape.
+  int due = device.heldKeysDueInMs();
+  EXPECT_TRUE(keys.empty());
+  EXPECT_GE(due, 0);
+  EXPECT_LE(due, 25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(due + 1));
+  device.readKeys(keys);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
+            std::vector<std::string>{console::keys::Escape});
+  EXPECT_EQ(device.heldKeysDueInMs(), -1);
+  device.close();
 }
 
 TEST_F(PseudoTerminal, CtrlCDropsTheKeysBeforeItAndLeavesThoseAfter) {
@@ -269,17 +302,20 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
     };
     waitFor("trop petit");
     typeBytes("\r\r");
-    // The program has read them once nothing is left unread on its side.
-    int unread = 1;
-    while (unread > 0 && steady_clock::now() < deadline) {
+    // The program has read them once nothing is left unread on its side for
+    // a while: the bytes reach that side within a millisecond or so, and the
+    // waiting program takes them at once.
+    for (int quiet = 0; quiet < 100 && steady_clock::now() < deadline;) {
+      int unread = 0;
       ioctl(slave, FIONREAD, &unread);
-      std::this_thread::sleep_for(milliseconds(5));
+      quiet = unread == 0 ? quiet + 1 : 0;
+      std::this_thread::sleep_for(milliseconds(1));
     }
     seen.clear();
     resize(80, 25);
     waitFor("ECRAN");
     typeBytes("x");
-    while (!done && steady_clock::now() < deadline) {
+    while (!done) {
       drain();
       std::this_thread::sleep_for(milliseconds(5));
     }

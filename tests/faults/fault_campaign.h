@@ -52,8 +52,8 @@ const char* outcomeName(RunOutcome::Kind kind);
 // Runs `fault_driver args...` with `workDirectory` as scratch space (its
 // standard output goes to a file there). With `injection`, the shim is loaded
 // with FAULT_DIR = `dataFolder`; `counts`, when given, receives the shim's
-// count of each kind, and "span_us" the microseconds from the first counted
-// call to the end of the driver.
+// count of each kind, "span_us" the microseconds from the first counted call
+// to the end of the driver and "save_us" from the first to the last.
 RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
                      const std::filesystem::path& dataFolder,
                      const std::filesystem::path& workDirectory, const Injection* injection,

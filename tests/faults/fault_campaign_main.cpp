@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
   }
   for (long k = 0; k < randomKills; ++k) {
     std::size_t a = static_cast<std::size_t>(k) % references.size();
-    // A moment from the first call to a little after the end of the save.
-    long span = std::max(1L, countOf(references[a], "span_us") * 11 / 10);
+    // A moment from the first call to a little after the last one.
+    long span = std::max(1L, countOf(references[a], "save_us") * 11 / 10);
     long delay = std::uniform_int_distribution<long>(0, span)(random);
     cases.push_back({a, "kill at a random moment", {"any", 0, "kill", delay}, {}});
   }

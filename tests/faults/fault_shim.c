@@ -24,7 +24,8 @@
 //                 moment of the save, between calls or inside one)
 //
 // The report also gives "span_us", the microseconds from the first counted
-// call to the end of the program, so a caller can choose such moments.
+// call to the end of the program, and "save_us", from the first counted call
+// to the last one, so a caller can choose such moments.
 //
 // A close that fails still releases its descriptor, as close(2) always does
 // on Linux; a fault that left it open would be one no system produces.
@@ -80,6 +81,7 @@ static struct {
   long byKind[KIND_COUNT];
   long killAfterMicros;  // -1: no timed kill
   struct timespec firstCall;
+  struct timespec lastCall;
   unsigned char fds[MAX_TRACKED_FD];
 } shim;
 
@@ -199,6 +201,7 @@ static int countCall(int kind, const char* where) {
       if (pthread_create(&killer, NULL, killLater, NULL) == 0) pthread_detach(killer);
     }
   }
+  clock_gettime(CLOCK_MONOTONIC, &shim.lastCall);
   ++shim.total;
   long number = ++shim.byKind[kind];
   writeTrace(kind, where ? where : "");
@@ -474,6 +477,10 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
   return REAL(linkat)(fromDir, from, toDir, to, flags);
 }
 
+static long microsBetween(const struct timespec* from, const struct timespec* to) {
+  return (to->tv_sec - from->tv_sec) * 1000000 + (to->tv_nsec - from->tv_nsec) / 1000;
+}
+
 __attribute__((destructor)) static void writeReport(void) {
   setUp();
   if (!shim.report[0]) return;
@@ -485,13 +492,15 @@ __attribute__((destructor)) static void writeReport(void) {
     length += snprintf(text + length, sizeof text - (size_t)length, "%s %ld\n", kKindNames[k],
                        shim.byKind[k]);
   long span = 0;
+  long save = 0;
   if (shim.total > 0) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    span = (now.tv_sec - shim.firstCall.tv_sec) * 1000000 +
-           (now.tv_nsec - shim.firstCall.tv_nsec) / 1000;
+    span = microsBetween(&shim.firstCall, &now);
+    save = microsBetween(&shim.firstCall, &shim.lastCall);
   }
-  length += snprintf(text + length, sizeof text - (size_t)length, "span_us %ld\n", span);
+  length += snprintf(text + length, sizeof text - (size_t)length, "span_us %ld\nsave_us %ld\n",
+                     span, save);
   (void)!REAL(write)(fd, text, (size_t)length);
   REAL(close)(fd);
 }
