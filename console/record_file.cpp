@@ -29,7 +29,6 @@ constexpr std::size_t kZoneWidth = 14;
 // An Output file's bytes are handed to the system in pieces of about this size;
 // the temporary file hides them, so no piece needs to end on a line end.
 constexpr std::size_t kOutputChunk = 64 * 1024;
-constexpr int kHighestFileNumber = 255;
 // Files are read in pieces of this size.
 constexpr std::size_t kReadChunk = 64 * 1024;
 // The ending of every temporary file's name.
@@ -138,8 +137,6 @@ std::string temporarySuffix() {
   for (int i = 0; i < 8; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
   return suffix;
 }
-
-std::string numberPlace(int number) { return "#" + std::to_string(number); }
 
 // The plain form of a number without its sign blank and trailing blank.
 std::string bareNumber(double value) {
@@ -586,46 +583,6 @@ void removeStaleTemporaryFiles(const fs::path& folder) {
       firstFailure = RunTimeError(codeForSystemError(errno), name);
   }
   if (firstFailure) throw *firstFailure;
-}
-
-RecordFiles::RecordFiles(fs::path directory) : directory_(std::move(directory)) {}
-
-RecordFile& RecordFiles::open(int number, std::string_view name, FileMode mode) {
-  if (number < 1 || number > kHighestFileNumber)
-    throw RunTimeError(ErrorCode::BadFileNumber, numberPlace(number));
-  RecordFile& file = files_[number];
-  if (file.isOpen())
-    throw RunTimeError(ErrorCode::BadFileNumber, numberPlace(number) + " " + file.name());
-  file.open(directory_, name, mode);
-  return file;
-}
-
-RecordFile& RecordFiles::file(int number) {
-  auto found = files_.find(number);
-  if (found == files_.end() || !found->second.isOpen())
-    throw RunTimeError(ErrorCode::BadFileNumber, numberPlace(number));
-  return found->second;
-}
-
-void RecordFiles::close(int number) {
-  auto found = files_.find(number);
-  if (found != files_.end()) found->second.close();
-}
-
-void RecordFiles::closeAll() {
-  std::optional<RunTimeError> firstFailure;
-  for (auto& [number, file] : files_) {
-    try {
-      file.close();
-    } catch (const RunTimeError& error) {
-      if (!firstFailure) firstFailure = error;
-    }
-  }
-  if (firstFailure) throw *firstFailure;
-}
-
-void RecordFiles::abandonAll() noexcept {
-  for (auto& [number, file] : files_) file.abandon();
 }
 
 }  // namespace console
