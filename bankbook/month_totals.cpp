@@ -16,15 +16,11 @@ constexpr std::array<double MonthTotals::*, 4> kTotalsFields = {
 }  // namespace
 
 void writeMonthTotalsLine(console::RecordFile& file, const MonthTotals& totals) {
-  std::array<double, kTotalsFields.size()> numbers{};
-  for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = totals.*kTotalsFields[k];
-  console::writeNumberLine(file, numbers);
+  console::writeNumberLine(file, totals, kTotalsFields);
 }
 
 MonthTotals readMonthTotalsLine(console::RecordFile& file) {
-  MonthTotals totals;
-  for (const auto field : kTotalsFields) file.readItem(totals.*field);
-  return totals;
+  return console::readNumberLine(file, kTotalsFields);
 }
 
 }  // namespace tresovia

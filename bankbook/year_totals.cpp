@@ -16,15 +16,11 @@ constexpr std::array<double YearTotals::*, 3> kTotalsFields = {
 }  // namespace
 
 void writeYearTotalsLine(console::RecordFile& file, const YearTotals& totals) {
-  std::array<double, kTotalsFields.size()> numbers{};
-  for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = totals.*kTotalsFields[k];
-  console::writeNumberLine(file, numbers);
+  console::writeNumberLine(file, totals, kTotalsFields);
 }
 
 YearTotals readYearTotalsLine(console::RecordFile& file) {
-  YearTotals totals;
-  for (const auto field : kTotalsFields) file.readItem(totals.*field);
-  return totals;
+  return console::readNumberLine(file, kTotalsFields);
 }
 
 }  // namespace tresovia

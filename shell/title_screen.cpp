@@ -14,10 +14,6 @@ constexpr const char* kBannerRows[] = {
     "  █    █  ▀▄  █▄▄▄▄  ▄▄▄▄▄█  █▄▄▄█   ▀▄▀   █  █   █",
 };
 
-std::string repeat(unsigned char ch, int count) {
-  return std::string(static_cast<std::size_t>(count), static_cast<char>(ch));
-}
-
 }  // namespace
 
 void Application::TitleScreen() {

@@ -8,11 +8,11 @@ namespace tresovia {
 using console::Console;
 using console::Screen;
 
-namespace {
-
 std::string repeat(unsigned char ch, int count) {
   return std::string(static_cast<std::size_t>(count > 0 ? count : 0), static_cast<char>(ch));
 }
+
+namespace {
 
 constexpr unsigned char kDoubleCross = 206;  // ╬
 constexpr unsigned char kDarkShade = 178;    // ▓

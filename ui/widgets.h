@@ -39,6 +39,10 @@ inline constexpr int MenuToRight = -3;
 // rule for the screen and the printer).
 using console::centredColumn;
 
+// `count` copies of the code-page-437 byte `ch` ("" for a count below 1): the
+// rules, bands and blocks the screens are drawn with.
+std::string repeat(unsigned char ch, int count);
+
 // A double-line box from (top, left) to (bottom, right) in the current
 // colours, its inside blanked; bottom = top + 1 gives only the two edges.
 void DrawBox(console::Screen& screen, int top, int left, int bottom, int right);
