@@ -27,6 +27,7 @@ struct Console {
         files(std::move(dataDirectory)),
         printer(files.directory(), std::getenv("TRESOVIA_PRINTER")) {
     terminal.attachScreen(&screen);
+    printer.showWaitsOn(screen, terminal);
   }
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;

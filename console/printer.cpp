@@ -7,14 +7,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 #include "console/centring.h"
+#include "console/cp437.h"
 #include "console/run_time_error.h"
+#include "console/screen.h"
 #include "console/signals.h"
+#include "console/terminal.h"
 
 extern char** environ;
 
@@ -71,7 +77,7 @@ Printer::Printer(const std::filesystem::path& dataDirectory, const char* setting
 
 Printer::~Printer() {
   if (child_ > 0) {
-    finishCommand(false);
+    finishCommand(false, CommandWait::Brief);
   } else if (descriptor_ >= 0) {
     ::close(descriptor_);
   }
@@ -140,26 +146,30 @@ void Printer::startCommand() {
   child_ = pid;
 }
 
-void Printer::finishCommand(bool mayThrow) {
+void Printer::finishCommand(bool mayThrow, CommandWait wait) {
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
   pid_t pid = child_;
   child_ = -1;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
   int status = 0;
-  for (;;) {
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) {
-      if (mayThrow) fail(ErrorCode::DeviceIOError);
-      return;
+  if (wait == CommandWait::WholeRun) {
+    if (!awaitWholeRun(pid, status)) fail(ErrorCode::DeviceIOError);
+  } else {
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    for (;;) {
+      pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (done < 0 && errno != EINTR) {
+        if (mayThrow) fail(ErrorCode::DeviceIOError);
+        return;
+      }
+      if (millisecondsLeft(deadline) == 0) {
+        // The command is left to finish on its own; it is not ours to kill.
+        if (mayThrow) fail(ErrorCode::DeviceTimeout);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (millisecondsLeft(deadline) == 0) {
-      // The command is left to finish on its own; it is not ours to kill.
-      if (mayThrow) fail(ErrorCode::DeviceTimeout);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!mayThrow) return;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
@@ -168,6 +178,66 @@ void Printer::finishCommand(bool mayThrow) {
     fail(ErrorCode::DeviceUnavailable);
   }
   fail(ErrorCode::DeviceIOError);
+}
+
+namespace {
+
+// A command that ends within this time is awaited without a notice.
+constexpr int kQuietHandOverMs = 300;
+// How often the screen and the keys are looked after while a command runs.
+constexpr std::int64_t kHandOverSliceMicros = 50'000;
+constexpr unsigned char kNoticeForeground = 0;
+constexpr unsigned char kNoticeBackground = 7;
+
+// The last row showing `notice` centred, black on light grey.
+std::array<Cell, Screen::kColumns> noticeRow(std::string_view notice) {
+  std::array<Cell, Screen::kColumns> row;
+  row.fill(Cell{' ', kNoticeForeground, kNoticeBackground});
+  const std::string text = cp437(notice).substr(0, Screen::kColumns);
+  const std::size_t start = (Screen::kColumns - text.size()) / 2;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    row[start + i] =
+        Cell{static_cast<unsigned char>(text[i]), kNoticeForeground, kNoticeBackground};
+  return row;
+}
+
+}  // namespace
+
+bool Printer::awaitWholeRun(pid_t pid, int& status) {
+  // The command has every byte of the report: the time limit is for a
+  // destination that takes nothing, not for one that takes long to print.
+  const Clock::time_point noticeFrom = Clock::now() + std::chrono::milliseconds(kQuietHandOverMs);
+  std::optional<std::array<Cell, Screen::kColumns>> hidden;  // the row under the notice
+  auto takeNoticeAway = [&] {
+    if (hidden) screen_->putRow(Screen::kRows, *hidden);
+    hidden.reset();
+  };
+  try {
+    for (;;) {
+      pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (done < 0 && errno != EINTR) {
+        takeNoticeAway();
+        return false;
+      }
+      if (!hidden && screen_ != nullptr && Clock::now() >= noticeFrom) {
+        hidden = screen_->rowCells(Screen::kRows);
+        screen_->putRow(Screen::kRows, noticeRow(kHandOverNotice));
+      }
+      if (terminal_ != nullptr && !terminal_->headless()) {
+        terminal_->pause(kHandOverSliceMicros);  // shows the screen, hears keys and signals
+      } else {
+        actOnPendingSignal();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  } catch (...) {
+    // The command is left to finish on its own; the row comes back for the report.
+    takeNoticeAway();
+    throw;
+  }
+  takeNoticeAway();
+  return true;
 }
 
 void Printer::send(std::string_view bytes) {
@@ -194,7 +264,7 @@ void Printer::send(std::string_view bytes) {
     }
     if (written < 0 && errno == EPIPE && child_ > 0) {
       // The command stopped reading: its status tells whether it could run.
-      finishCommand(true);
+      finishCommand(true, CommandWait::Brief);
     }
     fail(ErrorCode::DeviceIOError);
   }
@@ -305,7 +375,7 @@ void Printer::writeControlLine(std::string_view sequence) {
 }
 
 void Printer::endReport() {
-  if (child_ > 0) finishCommand(true);
+  if (child_ > 0) finishCommand(true, CommandWait::WholeRun);
 }
 
 }  // namespace console

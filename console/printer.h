@@ -34,6 +34,9 @@
 
 namespace console {
 
+class Screen;
+class Terminal;
+
 // Where the printed bytes go.
 struct PrinterDestination {
   enum class Kind { File, Command };
@@ -94,10 +97,26 @@ class Printer {
   void titleModeOn();
   void titleModeOff();
 
-  // Ends a report: a command destination gets the end of its input and its
-  // exit is awaited (an error status is DeviceIOError); a file or device is
-  // left open for the next report. Nothing when no report is in progress.
+  // Ends a report: a command destination gets the end of its input and, as it
+  // has taken the whole report, is awaited for as long as it runs (an error
+  // status is DeviceIOError); a file or device is left open for the next
+  // report. Nothing when no report is in progress. While a command is slow to
+  // end, the screen stays shown with a notice on its last row (put back
+  // afterwards), keys typed are kept for later, Ctrl+C throws BreakRequested
+  // and a signal that ends the run throws TerminationRequested.
   void endReport();
+
+  // The screen and terminal kept alive while a command is awaited; without
+  // them the wait only sleeps and hears signals. Both must outlive the printer.
+  void showWaitsOn(Screen& screen, Terminal& terminal) {
+    screen_ = &screen;
+    terminal_ = &terminal;
+  }
+
+  // The notice shown on the last row while a command that has the whole
+  // report is awaited (UTF-8).
+  static constexpr std::string_view kHandOverNotice =
+      "Impression en cours de transmission, veuillez patienter...";
 
   // Where the next printable character lands, 1 to 80.
   int column() const { return column_; }
@@ -107,13 +126,23 @@ class Printer {
   void send(std::string_view bytes);
   void openDestination();
   void startCommand();
-  void finishCommand(bool mayThrow);
+  // How a closed command's end is awaited: briefly (bounded by the time
+  // limit), or, once it has taken the whole report, for as long as it runs.
+  enum class CommandWait { Brief, WholeRun };
+  // Closes the command's input and awaits its end as `wait` says; with
+  // `mayThrow`, a failure or an error status throws.
+  void finishCommand(bool mayThrow, CommandWait wait);
+  // Waits for `pid` to end, keeping the screen alive and hearing keys and
+  // signals; true with its `status`, false when waiting failed.
+  bool awaitWholeRun(pid_t pid, int& status);
   void writeControlLine(std::string_view sequence);
   [[noreturn]] void fail(ErrorCode code) const;
   std::string place() const;
 
   PrinterDestination destination_;
   int timeoutMs_;
+  Screen* screen_ = nullptr;
+  Terminal* terminal_ = nullptr;
   int column_ = 1;
   int descriptor_ = -1;
   pid_t child_ = -1;

@@ -159,6 +159,20 @@ std::string Screen::textAt(int row, int col, int length) const {
   return out;
 }
 
+std::array<Cell, Screen::kColumns> Screen::rowCells(int row) const {
+  std::array<Cell, kColumns> cells;
+  for (int col = 1; col <= kColumns; ++col)
+    cells[static_cast<std::size_t>(col - 1)] = cell(row, col);
+  return cells;
+}
+
+void Screen::putRow(int row, const std::array<Cell, kColumns>& cells) {
+  if (row < 1 || row > kRows) illegalCall("ligne d'écran");
+  for (int col = 1; col <= kColumns; ++col)
+    cells_[index(row, col)] = cells[static_cast<std::size_t>(col - 1)];
+  changed();
+}
+
 std::string Screen::rowText(int row) const { return textAt(row, 1, kColumns); }
 
 }  // namespace console

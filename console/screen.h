@@ -104,6 +104,12 @@ class Screen {
   int windowBottom() const { return bottom_; }
   // Increases with every change of a cell or of the cursor.
   std::uint64_t version() const { return version_; }
+  // The 80 cells of row `row` (1 to 25), to be put back with putRow.
+  std::array<Cell, kColumns> rowCells(int row) const;
+  // Replaces the cells of row `row` (1 to 25) with `cells`; the cursor, the
+  // current colours and the text window stay as they are. A passing notice
+  // is shown this way and the row's cells put back after it.
+  void putRow(int row, const std::array<Cell, kColumns>& cells);
   // Row `row` as UTF-8 glyphs (80 characters), for tests and plain output.
   std::string rowText(int row) const;
   // Columns `col` to `col + length - 1` of `row` as UTF-8 glyphs.

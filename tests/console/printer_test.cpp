@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
 
+#include "console/console.h"
 #include "console/run_time_error.h"
 #include "console/signals.h"
 #include "tests/support/test_support.h"
@@ -244,6 +246,96 @@ TEST(Printer, ALongPrintEndsAtTheNextOperationAfterASignal) {
     EXPECT_EQ(console::pendingSignal(), 0);
   }
   EXPECT_EQ(dir.read("imprimante.prn"), sent);
+}
+
+// A report of a few lines, as the programs print them.
+void printShortReport(Printer& p) {
+  for (int i = 0; i < 20; ++i) {
+    p.write("ligne " + std::to_string(i));
+    p.newLine();
+  }
+}
+
+std::string shortReport() {
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) bytes += "ligne " + std::to_string(i) + kCrLf;
+  return bytes;
+}
+
+// A command that has taken the whole report is awaited for as long as it
+// runs, far past the time limit, and its exit status alone decides.
+TEST(Printer, ACommandWithTheWholeReportIsAwaitedPastTheTimeLimit) {
+  struct Case {
+    const char* tail;  // what the command does after taking the report
+    bool fails;
+  };
+  for (const Case& c : {Case{"sleep 1", false}, Case{"sleep 1; exit 3", true}}) {
+    testing_support::TempDir dir;
+    const std::string setting =
+        "|cat > '" + (dir.path() / "out.prn").string() + "'; " + std::string(c.tail);
+    Printer printer(dir.path(), setting.c_str(), 300);
+    printShortReport(printer);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      printer.endReport();
+      EXPECT_FALSE(c.fails) << c.tail;
+    } catch (const RunTimeError& e) {
+      EXPECT_TRUE(c.fails) << c.tail << ": " << e.what();
+      EXPECT_EQ(e.code, ErrorCode::DeviceIOError) << c.tail;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
+        << "the command's end was awaited";
+    EXPECT_EQ(dir.read("out.prn"), shortReport()) << c.tail;
+  }
+}
+
+// On a console, the notice covers the last row while the command runs on, and
+// the row comes back as it was, cursor and colours untouched.
+TEST(Printer, TheNoticeOfAWaitLeavesTheScreenAsItWas) {
+  testing_support::TempDir dir;
+  const std::string setting = "|cat > '" + (dir.path() / "out.prn").string() + "'; sleep 1";
+  ::setenv("TRESOVIA_PRINTER", setting.c_str(), 1);
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path());
+  ::unsetenv("TRESOVIA_PRINTER");
+  con.screen.moveTo(25, 3);
+  con.screen.setColours(14, 1);
+  con.screen.write("ligne du bas");
+  const auto before = con.screen.rowCells(25);
+  const auto versionBefore = con.screen.version();
+  printShortReport(con.printer);
+  con.printer.endReport();
+  EXPECT_EQ(con.screen.rowCells(25), before);
+  EXPECT_GE(con.screen.version(), versionBefore + 2) << "the notice was put and taken away";
+  EXPECT_EQ(con.screen.row(), 25);
+  EXPECT_EQ(con.screen.column(), 15);
+  EXPECT_EQ(con.screen.foreground(), 14);
+  EXPECT_EQ(dir.read("out.prn"), shortReport());
+}
+
+// A command that takes nothing still meets the time limit.
+TEST(PrinterFailure, CommandThatTakesNothingTimesOut) {
+  auto printMuch = [](Printer& p) {
+    for (int i = 0; i < 5000; ++i) p.writeCentredLine(std::string(70, 'x'));
+    p.endReport();
+  };
+  EXPECT_EQ(failureOf("|sleep 2", printMuch, 200), ErrorCode::DeviceTimeout);
+}
+
+// While the command runs on, a signal that ends the run still ends it.
+TEST(Printer, ASignalEndsTheWaitForACommand) {
+  testing_support::TempDir dir;
+  Printer printer(dir.path(), "|cat > /dev/null; sleep 2", 300);
+  printShortReport(printer);
+  console::notePendingSignal(SIGHUP);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    printer.endReport();
+    ADD_FAILURE() << "the wait went on";
+  } catch (const console::TerminationRequested& e) {
+    EXPECT_EQ(e.signalNumber, SIGHUP);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 void printALine(Printer& p) {

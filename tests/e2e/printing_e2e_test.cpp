@@ -111,4 +111,32 @@ TEST_F(PrintingEndToEnd, HandsEachReportToTheChosenCommand) {
   EXPECT_EQ(dir.read(reports[0]) + dir.read(reports[1]), headlessPrint());
 }
 
+// A spooler command that takes the whole report and then runs on is awaited
+// with a notice on the last row, not reported as a time-out; the report it
+// received is whole, and the run goes on.
+TEST_F(PrintingEndToEnd, ASlowCommandIsAwaitedWithANotice) {
+  TmuxSession session(dir.path());
+  session.runCommand("clear; TRESOVIA_PRINTER='|cat > lent.prn; sleep 2' " +
+                     e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));  // the title screen
+  session.sendKeys({"Space"});
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.sendKeys({"Right", "Right", "Right", "Enter"});
+  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
+  session.sendKeys({"Down", "Enter"});
+  passBanner(session, "LECTURE EN COURS appuyez sur une touche");
+  passBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+  ASSERT_TRUE(session.waitForText("Impression en cours de transmission, veuillez patienter..."))
+      << session.capture().text();
+  passBanner(session, "A T T E N T E");
+  EXPECT_EQ(session.capture().text().find("transmission"), std::string::npos)
+      << "the notice is gone";
+  ASSERT_TRUE(session.waitForText("Utilisez les"));
+  session.sendKeys({"Enter", "Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
+  const std::string report = dir.read("lent.prn");
+  EXPECT_NE(report.find("  Boulangerie Dupont  "), std::string::npos);
+  EXPECT_EQ(headlessPrint().rfind(report, 0), 0u) << "the letterhead as a headless run prints it";
+}
+
 }  // namespace

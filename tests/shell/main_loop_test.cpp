@@ -6,7 +6,7 @@
 #include "console/keys.h"
 #include "shell/application.h"
 #include "shell/program.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using console::keys::Right;
 using console::keys::Up;
 using testing_support::coloursOf;
 
-class MainLoopTest : public ::testing::Test {
+class MainLoopTest : public ::testing::Test, public testing_support::HeadlessRun {
  protected:
   void SetUp() override { dir.write("coul.dat", " 6 \r\n"); }
 
@@ -35,10 +35,6 @@ class MainLoopTest : public ::testing::Test {
     for (const auto& k : list) terminal.type(k);
   }
   const console::Screen& screen() const { return con.screen; }
-
-  testing_support::TempDir dir;
-  console::Terminal terminal;
-  console::Console con{terminal, dir.path()};
 };
 
 TEST_F(MainLoopTest, TheMainScreenHasItsPanelsBarAndStatusLine) {
@@ -57,12 +53,12 @@ TEST_F(MainLoopTest, TheMainScreenHasItsPanelsBarAndStatusLine) {
       }() + "╗");
   EXPECT_EQ(coloursOf(s, 9, 25, 32), "3/0");
   const char* labels[] = {"nom:", "adresse:", "codeP:", "ville:", "tel:", "fax:", "N°r:", "pub:"};
-  const int colours[] = {3, 2, 4, 5, 6, 7, 9, 10};
+  const int labelColours[] = {3, 2, 4, 5, 6, 7, 9, 10};
   for (int i = 0; i < 8; ++i) {
     std::string label = labels[i];
     int length = static_cast<int>(console::cp437(label).size());
     EXPECT_EQ(s.textAt(16 + i, 5, length + 1), label + " ") << i;
-    EXPECT_EQ(s.cell(16 + i, 5).fg, colours[i]);
+    EXPECT_EQ(s.cell(16 + i, 5).fg, labelColours[i]);
     EXPECT_EQ(s.cell(16 + i, 5).bg, 0);
   }
   // Bar: " SORTIE " highlighted below the bar, the others on row 1.

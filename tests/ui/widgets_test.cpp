@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
-#include "tests/support/test_support.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -18,18 +18,9 @@ using console::keys::Up;
 using testing_support::coloursOf;
 using tresovia::MenuItem;
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public ::testing::Test, public testing_support::HeadlessRun {
  protected:
-  void SetUp() override {
-    tresovia::loadColourTable(colours);
-    colours.currentScheme = 6;
-    con.screen.resetTextWindow();
-  }
-  int role(int r) const { return colours.roleColour(r); }
-
-  console::Terminal terminal;
-  console::Console con{terminal};
-  tresovia::ColourTable colours;
+  void SetUp() override { con.screen.resetTextWindow(); }
 };
 
 TEST(CentringTest, HalvesGoToTheEvenColumn) {
