@@ -287,36 +287,41 @@ void BM_PtyUpdate(benchmark::State& state) {
 BENCHMARK(BM_PtyUpdate)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Microseconds from exec to the first frame (tresovia) or the first screen
-// (the hello program), the median of `runs` starts.
-double medianStartMicros(bool tresovia, int runs) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    fs::path dir = freshDir("tresovia-start");
-    writeDataFiles(dir);
-    {
-      vt::PtyProgram p({tresovia ? TRESOVIA_PATH : PLAIN_HELLO_PATH}, dir, "xterm-256color");
-      for (int k = 0; k < 5000; ++k) {
-        if (tresovia ? p.screen().framesEnded() >= 1 : p.screen().shows("Bonjour")) break;
-        p.readSome(1);
-      }
-      times.push_back(static_cast<double>(p.microsSinceStart()));
+// (the hello program).
+double startMicros(bool tresovia) {
+  fs::path dir = freshDir("tresovia-start");
+  writeDataFiles(dir);
+  double micros = 0;
+  {
+    vt::PtyProgram p({tresovia ? TRESOVIA_PATH : PLAIN_HELLO_PATH}, dir, "xterm-256color");
+    for (int k = 0; k < 5000; ++k) {
+      if (tresovia ? p.screen().framesEnded() >= 1 : p.screen().shows("Bonjour")) break;
+      p.readSome(1);
     }
-    fs::remove_all(dir);
+    micros = static_cast<double>(p.microsSinceStart());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  fs::remove_all(dir);
+  return micros;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The two programs are started in turn, so that both meet the same load.
 void BM_PtyFirstFrameFromExec(benchmark::State& state) {
-  double program = 0;
-  double hello = 0;
+  std::vector<double> program;
+  std::vector<double> hello;
   for (auto _ : state) {
-    program = medianStartMicros(true, 21);
-    hello = medianStartMicros(false, 21);
+    for (int i = 0; i < 41; ++i) {
+      program.push_back(startMicros(true));
+      hello.push_back(startMicros(false));
+    }
   }
-  state.counters["tresovia_us"] = program;
-  state.counters["plain_hello_us"] = hello;
-  state.counters["ratio"] = program / hello;
+  state.counters["tresovia_us"] = median(program);
+  state.counters["plain_hello_us"] = median(hello);
+  state.counters["ratio"] = median(program) / median(hello);
 }
 BENCHMARK(BM_PtyFirstFrameFromExec)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -253,13 +253,17 @@ void Printer::send(std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }
-    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EINTR) {
+      actOnPendingSignal();
+      continue;
+    }
     if (written < 0 && errno == EAGAIN) {
       pollfd waiting{descriptor_, POLLOUT, 0};
       int left = millisecondsLeft(deadline);
-      if (left == 0 || ::poll(&waiting, 1, left) == 0) {
-        fail(ErrorCode::DeviceTimeout);
-      }
+      int ready = left == 0 ? 0 : ::poll(&waiting, 1, left);
+      // A signal that ends the run ends the wait for the destination at once.
+      if (ready < 0 && errno == EINTR) actOnPendingSignal();
+      if (ready == 0) fail(ErrorCode::DeviceTimeout);
       continue;
     }
     if (written < 0 && errno == EPIPE && child_ > 0) {

@@ -97,6 +97,25 @@ struct Rename {
   fs::path target;
 };
 
+// True when `temporary` is named as a save names the temporary file of
+// `target` (".NAME.xxxxxxxx.tmp" beside it). A record is only followed that
+// far: planted bytes cannot make the program move any other file.
+bool isTemporaryOf(const fs::path& temporary, const fs::path& target) {
+  if (temporary.parent_path() != target.parent_path()) return false;
+  const std::string name = temporary.filename().string();
+  const std::string stem = "." + target.filename().string() + ".";
+  constexpr std::string_view ending = ".tmp";
+  constexpr std::size_t kSuffixLength = 8;
+  if (target.filename().empty() || name.size() != stem.size() + kSuffixLength + ending.size())
+    return false;
+  if (name.compare(0, stem.size(), stem) != 0 ||
+      name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+    return false;
+  for (std::size_t i = stem.size(); i < stem.size() + kSuffixLength; ++i)
+    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return false;
+  return true;
+}
+
 // The renames of a complete record; nullopt for bytes that are not one.
 std::optional<std::vector<Rename>> parseRecord(std::string_view record, const fs::path& folder) {
   if (record.substr(0, kRecordHeading.size()) != kRecordHeading) return std::nullopt;
@@ -113,7 +132,9 @@ std::optional<std::vector<Rename>> parseRecord(std::string_view record, const fs
     std::optional<std::string> target = readRecordedPath(record, position);
     if (!target || position >= end || record[position] != '\n') return std::nullopt;
     ++position;
-    renames.push_back({pathFromRecord(*temporary, folder), pathFromRecord(*target, folder)});
+    Rename rename{pathFromRecord(*temporary, folder), pathFromRecord(*target, folder)};
+    if (!isTemporaryOf(rename.temporary, rename.target)) return std::nullopt;
+    renames.push_back(std::move(rename));
   }
   if (renames.empty()) return std::nullopt;
   return renames;

@@ -366,6 +366,7 @@ TtyInput TtyDevice::readKeys(std::deque<std::string>& keys) {
 }
 
 int TtyDevice::heldKeysDueInMs() const {
+  if (!decodedAhead_.empty()) return 0;  // keys after a break, already decoded
   if (!heldUntilMicros_) return -1;
   std::int64_t left = *heldUntilMicros_ - steadyMicros();
   return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);

@@ -42,9 +42,9 @@ class TtyDevice {
   // keys they complete to `keys`, up to a Ctrl+C (reported as the break; the
   // keys after it come with the next read).
   TtyInput readKeys(std::deque<std::string>& keys);
-  // -1, or the milliseconds after which the bytes held as the possible start
-  // of a key (a lone Escape...) are read as they are: readKeys must be called
-  // again then.
+  // -1, or the milliseconds after which readKeys must be called again: when
+  // the bytes held as the possible start of a key (a lone Escape...) are read
+  // as they are, or 0 while keys after a break wait.
   int heldKeysDueInMs() const;
 
   // True when the terminal must be painted again although the screen did not

@@ -62,22 +62,12 @@ void Application::BankBookMenu() {
 void Application::enterAccountNames() { tresovia::enterAccountNames(ui(), accountNames); }
 void Application::saveAccountNames() { tresovia::saveAccountNames(ui(), accountNames); }
 void Application::loadAccountNames() { tresovia::loadAccountNames(con, accountNames); }
-void Application::readEntryCounter(bool both) { tresovia::readEntryCounter(con, counter, both); }
-void Application::adjustEntryCounter() { tresovia::adjustEntryCounter(con, counter); }
-void Application::nextEntry() { tresovia::nextEntry(counter); }
-void Application::writeEntryCounter() { tresovia::writeEntryCounter(con, counter); }
 void Application::captureEntries() {
   tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
-}
-void Application::appendEntry(const BookEntry& entry, int month) {
-  tresovia::appendEntry(con, entry, month);
 }
 void Application::showEntryTableHeader() { tresovia::showEntryTableHeader(ui()); }
 void Application::showMonthTable() {
   tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
-}
-void Application::saveMonthTotals(const MonthTotals& totals) {
-  tresovia::saveMonthTotals(con, totals);
 }
 void Application::closeMonth() { tresovia::closeMonth(con, currentMonth); }
 void Application::generalClosing() { tresovia::generalClosing(ui()); }

@@ -51,7 +51,5 @@ void Application::printLoanSchedule(AmortizationSchedule listed) {
   tresovia::printLoanSchedule(con, loan, std::move(listed));
 }
 void Application::chooseBulletin() { tresovia::chooseBulletin(ui()); }
-void Application::printMonthlyBulletin() { tresovia::printMonthlyBulletin(ui()); }
-void Application::printAnnualBulletin() { tresovia::printAnnualBulletin(con); }
 
 }  // namespace tresovia

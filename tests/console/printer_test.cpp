@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -311,6 +312,48 @@ TEST(Printer, TheNoticeOfAWaitLeavesTheScreenAsItWas) {
   EXPECT_EQ(con.screen.column(), 15);
   EXPECT_EQ(con.screen.foreground(), 14);
   EXPECT_EQ(dir.read("out.prn"), shortReport());
+}
+
+// The signal handlers of the process, put back when the test ends.
+class SavedSignalHandlers {
+ public:
+  SavedSignalHandlers() {
+    for (int sig = 1; sig < kCount; ++sig) ::sigaction(sig, nullptr, &saved_[sig]);
+  }
+  ~SavedSignalHandlers() {
+    for (int sig = 1; sig < kCount; ++sig) ::sigaction(sig, &saved_[sig], nullptr);
+  }
+
+ private:
+  static constexpr int kCount = 65;
+  struct sigaction saved_[kCount] {};
+};
+
+// A real signal that arrives while the printer waits for a device that takes
+// nothing ends the run at once, not after the time limit as a time-out.
+TEST(Printer, ASignalEndsTheWaitForADeviceAtOnce) {
+  testing_support::TempDir dir;
+  std::filesystem::path fifo = dir.path() / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  SavedSignalHandlers saved;
+  console::installEndingSignals();
+  Printer printer(dir.path(), fifo.c_str(), 20000);
+  itimerval alarm{};
+  alarm.it_value.tv_usec = 200'000;
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &alarm, nullptr), 0);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    for (int i = 0; i < 5000; ++i) printer.writeCentredLine(std::string(70, 'x'));
+    ADD_FAILURE() << "the writes never waited";
+  } catch (const console::TerminationRequested& e) {
+    EXPECT_EQ(e.signalNumber, SIGALRM);
+  } catch (const RunTimeError& e) {
+    ADD_FAILURE() << "reported as " << e.what();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ::close(reader);
 }
 
 // A command that takes nothing still meets the time limit.

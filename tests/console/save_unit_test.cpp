@@ -271,7 +271,12 @@ TEST_F(SaveUnitTest, ADamagedRecordDecidesNothingAndGoesWithTheTemporaryFiles) {
        {std::string(""), std::string("TRESOVIA sauvegarde 1\n"),
         std::string("TRESOVIA sauvegarde 1\n17:.empr1.dat.abcdefgh.tmp 9:empr1.dat\n"),
         std::string("autre chose\nfin\n"),
-        std::string("TRESOVIA sauvegarde 1\n99:.empr1.dat.abcdefgh.tmp 9:empr1.dat\nfin\n")}) {
+        std::string("TRESOVIA sauvegarde 1\n99:.empr1.dat.abcdefgh.tmp 9:empr1.dat\nfin\n"),
+        // Planted renames of files that are no temporary file of their target.
+        std::string("TRESOVIA sauvegarde 1\n23:.empr1.dat.abcdefgh.tmp 9:empr2.dat\nfin\n"),
+        std::string("TRESOVIA sauvegarde 1\n9:empr2.dat 9:empr1.dat\nfin\n"),
+        std::string(
+            "TRESOVIA sauvegarde 1\n26:../.empr1.dat.abcdefgh.tmp 12:../empr1.dat\nfin\n")}) {
     dir.write(kIntentRecordName, bytes);
     dir.write(".empr1.dat.abcdefgh.tmp", "autre");
     recoverInterruptedSaves(dir.path());

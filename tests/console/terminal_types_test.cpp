@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -211,6 +214,50 @@ TEST_P(CursorShape, InsertModeShowsABlockAndTheUsersCursorComesBack) {
   pty.readAll();
   EXPECT_EQ(pty.shown.cursorShape(), 0);
   EXPECT_TRUE(pty.shown.cursorVisible());
+}
+
+TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer takes the crash with a handler of its own";
+#else
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(master);
+    auto terminal = console::Terminal::openTty(slave, slave, "xterm-256color");
+    console::Console con(*terminal);
+    con.screen.showCursor(true);
+    con.screen.setTallCursor(true);
+    con.keyboard.poll();
+    struct rlimit noCore {};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::raise(SIGSEGV);
+    _exit(0);
+  }
+  close(slave);
+  vt::VtScreen shown;
+  std::string bytes;
+  char buffer[8192];
+  ssize_t n;
+  while ((n = read(master, buffer, sizeof buffer)) > 0) {  // until the child is gone (EIO)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    shown.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_NE(bytes.find("\x1b[1 q"), std::string::npos);  // the block was shown
+  EXPECT_EQ(shown.cursorShape(), 0);
+  EXPECT_FALSE(shown.alternateScreen());
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, CursorShape,

@@ -263,6 +263,27 @@ TEST_F(PseudoTerminal, TheDeviceSaysWhenAHeldEscapeIsDue) {
   device.close();
 }
 
+TEST_F(PseudoTerminal, TheDeviceStopsAtCtrlCAndKeepsTheKeysAfterIt) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  typeBytes(
+      "a\x03"
+      "b");
+  waitUntilArrived(3);
+  std::deque<std::string> keys;
+  EXPECT_TRUE(device.readKeys(keys).breakKey);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()), std::vector<std::string>{"a"});
+  // The key after the break is due at once, without waiting for more input.
+  EXPECT_EQ(device.heldKeysDueInMs(), 0);
+  keys.clear();
+  EXPECT_FALSE(device.readKeys(keys).breakKey);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()), std::vector<std::string>{"b"});
+  EXPECT_EQ(device.heldKeysDueInMs(), -1);
+  device.close();
+}
+
 TEST_F(PseudoTerminal, CtrlCDropsTheKeysBeforeItAndLeavesThoseAfter) {
   typeBytes(
       "a\x03"

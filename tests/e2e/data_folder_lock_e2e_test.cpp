@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/tmux_harness.h"
@@ -64,6 +65,55 @@ TEST(DataFolderLockEndToEnd, ASecondProgramIsRefusedUntilTheFirstIsKilled) {
   ProgramRun again = runWithoutTerminal("tresovia_init", dir, scratch);
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(dir.read("cb3.dat"), "");
+}
+
+// The start of either program, before anything else: a save of several
+// files that a kill stopped during its renames is finished, leftover
+// temporary files go, and a save that cannot be finished stops the program.
+TEST(DataFolderStartEndToEnd, EachProgramFinishesAnInterruptedSaveBeforeAnythingElse) {
+  testing_support::TempDir scratch;
+  for (const char* program : {"tresovia", "tresovia_init"}) {
+    testing_support::TempDir dir;
+    // As a kill after the intent record and the first rename leaves a dossier.
+    dir.write("empr1.dat", "nouveau 1");
+    dir.write(".empr2.dat.k3j9x0qa.tmp", "nouveau 2");
+    dir.write("empr2.dat", "ancien 2");
+    dir.write(".empr3.dat.p0o9i8u7.tmp", "nouveau 3");
+    dir.write("empr3.dat", "ancien 3");
+    dir.write(".sauvegarde-en-cours",
+              "TRESOVIA sauvegarde 1\n"
+              "23:.empr1.dat.a1b2c3d4.tmp 9:empr1.dat\n"
+              "23:.empr2.dat.k3j9x0qa.tmp 9:empr2.dat\n"
+              "23:.empr3.dat.p0o9i8u7.tmp 9:empr3.dat\n"
+              "fin\n");
+    // A single save killed before its rename.
+    dir.write(".banq.dat.zzzzzzzz.tmp", "moitié");
+    runWithoutTerminal(program, dir, scratch);
+    if (std::string(program) == "tresovia") {
+      // Without a terminal it ends at once, after the start-up.
+      EXPECT_EQ(dir.read("empr2.dat"), "nouveau 2") << program;
+      EXPECT_EQ(dir.read("empr3.dat"), "nouveau 3") << program;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_NE(entry.path().filename().string().front(), '.')
+          << program << " left " << entry.path().filename();
+  }
+}
+
+TEST(DataFolderStartEndToEnd, ASaveThatCannotBeFinishedStopsTheProgramWithStatusFour) {
+  testing_support::TempDir dir;
+  testing_support::TempDir scratch;
+  dir.write(".empr2.dat.k3j9x0qa.tmp", "nouveau 2");
+  std::filesystem::create_directory(dir.path() / "empr2.dat");
+  dir.write("empr2.dat/dedans", "x");  // a folder that holds something cannot be renamed over
+  dir.write(".sauvegarde-en-cours",
+            "TRESOVIA sauvegarde 1\n23:.empr2.dat.k3j9x0qa.tmp 9:empr2.dat\nfin\n");
+  ProgramRun run = runWithoutTerminal("tresovia", dir, scratch);
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err.rfind("tresovia : sauvegarde interrompue non achevée : ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("(empr2.dat)"), std::string::npos) << run.err;
+  EXPECT_TRUE(dir.exists(".sauvegarde-en-cours")) << "kept for a later start";
+  EXPECT_EQ(dir.read(".empr2.dat.k3j9x0qa.tmp"), "nouveau 2");
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ TEST_F(PrintingEndToEnd, PrintsToTheDefaultFileOfTheDataFolder) {
 TEST_F(PrintingEndToEnd, HandsEachReportToTheChosenCommand) {
   TmuxSession session(dir.path());
   // Each report is one run of the command, which writes a file of its own
-  // named by the time it started.
-  session.runCommand("clear; TRESOVIA_PRINTER='|cat > report-$$-$(date +%s%N).prn' " +
+  // named by the time it started (first, so that the names sort by it; the
+  // shell's number only keeps two names apart).
+  session.runCommand("clear; TRESOVIA_PRINTER='|cat > report-$(date +%s%N)-$$.prn' " +
                      e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   printLetterheadAndAnnualBulletin(session);
   EXPECT_FALSE(dir.exists("imprimante.prn"));
