@@ -24,9 +24,6 @@ namespace {
 // decided: the next start puts every new file in place.
 const char* const kFinishedAtNextStart = "achevée au prochain démarrage";
 
-// No file's bytes hold a NUL followed by this: the marker of a directory.
-const std::string kDirectoryMarker = std::string("\0<dossier>", 10);
-
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -186,9 +183,43 @@ Reference referenceOf(const Tools& tools, const std::string& action, const fs::p
   return reference;
 }
 
-Verdict judge(const Reference& reference, const Snapshot& found, const RunOutcome& outcome) {
+namespace {
+
+// The folders at the top of `snapshot` that `before` does not hold.
+std::vector<std::string> newTopFolders(const Snapshot& snapshot, const Snapshot& before) {
+  std::vector<std::string> folders;
+  for (const auto& [name, bytes] : snapshot)
+    if (bytes == kDirectoryMarker && name.find('/') == std::string::npos && !before.count(name))
+      folders.push_back(name);
+  return folders;
+}
+
+// `found` with the one folder the action created under the name it has in
+// `after`: a folder named after the moment of the save (a dated copy of the
+// old files) gets another name in each run, yet is the same folder.
+Snapshot withCreatedFolderNamedAsIn(const Snapshot& found, const Reference& reference) {
+  std::vector<std::string> made = newTopFolders(found, reference.before);
+  std::vector<std::string> expected = newTopFolders(reference.after, reference.before);
+  if (made.size() != 1 || expected.size() != 1 || made[0] == expected[0]) return found;
+  Snapshot renamed;
+  for (const auto& [name, bytes] : found) {
+    if (name == made[0]) {
+      renamed[expected[0]] = bytes;
+    } else if (name.rfind(made[0] + "/", 0) == 0) {
+      renamed[expected[0] + name.substr(made[0].size())] = bytes;
+    } else {
+      renamed[name] = bytes;
+    }
+  }
+  return renamed;
+}
+
+}  // namespace
+
+Verdict judge(const Reference& reference, const Snapshot& foundAsIs, const RunOutcome& outcome) {
   Verdict verdict;
   verdict.outcome = outcome;
+  const Snapshot found = withCreatedFolderNamedAsIn(foundAsIs, reference);
   std::map<std::string, bool> names;
   for (const auto& [name, bytes] : reference.before) names[name] = true;
   for (const auto& [name, bytes] : reference.after) names[name] = true;

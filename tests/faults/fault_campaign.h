@@ -39,6 +39,8 @@ struct Injection {
 // Every file and directory of a folder, by path relative to it: a file maps
 // to its bytes, a directory to a marker that no file's bytes can equal.
 using Snapshot = std::map<std::string, std::string>;
+// The marker of a directory: no file's bytes hold a NUL followed by this.
+inline const std::string kDirectoryMarker = std::string("\0<dossier>", 10);
 Snapshot snapshotOf(const std::filesystem::path& folder);
 
 // How a run of the driver ended.
@@ -92,7 +94,9 @@ struct Verdict {
 };
 
 // Compares the folder `found` with the two references, for a run that ended
-// with `outcome`.
+// with `outcome`. A single folder that the action creates at the top (named
+// after the moment, so differently in each run) is compared with the one of
+// the new reference whatever its name.
 Verdict judge(const Reference& reference, const Snapshot& found, const RunOutcome& outcome);
 
 // Writes the files and folders of `snapshot` into `folder`, which must not exist.

@@ -218,6 +218,7 @@ TEST(FaultJudge, ClassifiesFoldersAgainstTheTwoReferences) {
        false},
   };
   for (const JudgeCase& c : cases) {
+    SCOPED_TRACE(c.what);
     RunOutcome outcome;
     outcome.kind = c.outcome;
     Verdict verdict = faults::judge(reference, c.found, outcome);
@@ -226,6 +227,23 @@ TEST(FaultJudge, ClassifiesFoldersAgainstTheTwoReferences) {
     EXPECT_EQ(verdict.leftoverFiles, c.leftovers) << c.what;
     EXPECT_EQ(verdict.outcomeMismatch, c.mismatch) << c.what;
   }
+}
+
+TEST(FaultJudge, AFolderNamedAfterTheMomentIsComparedWhateverItsName) {
+  Reference reference;
+  reference.before = {{"a.dat", "old a"}};
+  reference.after = {
+      {"a.dat", "new a"}, {"copie-1", faults::kDirectoryMarker}, {"copie-1/a.dat", "old a"}};
+  RunOutcome ok;
+  ok.kind = RunOutcome::Ok;
+  Verdict same = faults::judge(
+      reference,
+      {{"a.dat", "new a"}, {"copie-2", faults::kDirectoryMarker}, {"copie-2/a.dat", "old a"}}, ok);
+  EXPECT_TRUE(same.sound());
+  Verdict halfCopied = faults::judge(
+      reference,
+      {{"a.dat", "new a"}, {"copie-2", faults::kDirectoryMarker}, {"copie-2/a.dat", "old"}}, ok);
+  EXPECT_EQ(halfCopied.damagedFiles, 1);
 }
 
 }  // namespace
