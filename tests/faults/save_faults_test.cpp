@@ -113,9 +113,12 @@ const std::vector<std::string> kSavingActions = {
     "letterhead",    "loan-dossier",    "account-names", "capture-end",  "month-table",
     "month-closing", "general-closing", "colours",       "tresovia-init"};
 
-// The set-up utility's 36 creations are not yet one unit: a kill or a refusal
-// part-way leaves a half-reset folder. Until it is whole its case stays out
-// of the suite; run it with --gtest_also_run_disabled_tests.
+// The set-up utility's data files are one unit (all old or all new after any
+// kill), but its dated backup folder is not part of it: a kill during the
+// set-up leaves that folder behind when the set-up is undone, with its last
+// copy cut short when the kill came while it was being filled. Until the
+// folder is whole with the unit, this case stays out of the suite; run it
+// with --gtest_also_run_disabled_tests.
 const std::vector<std::string> kNotYetWhole = {"tresovia-init"};
 
 std::vector<std::string> wholeActions() {
