@@ -29,6 +29,8 @@
 #include <variant>
 #include <vector>
 
+#include "console/durable_file.h"
+
 namespace console {
 
 // The largest file read, in bytes. A year of books fills a few hundred
@@ -208,18 +210,6 @@ bool readsBackOnItsOwnLine(std::string_view text);
 // True when `text`, written as a quoted field by RecordFile::writeQuoted,
 // reads back exactly: it holds neither a double quote nor a byte 26.
 bool readsBackAsQuotedField(std::string_view text);
-
-// The names of the temporary files that saves interrupted by a kill left in
-// `folder`: regular files named ".NAME.xxxxxxxx.tmp" (NAME not empty, each x a
-// lower-case letter or a digit), sorted. None when the folder cannot be read.
-std::vector<std::string> staleTemporaryFiles(const std::filesystem::path& folder);
-
-// Removes every file that staleTemporaryFiles lists. Needs that no save is
-// open in `folder` (its temporary file would go too): meant for the start of
-// a program, under the folder's lock. When a removal fails the others are
-// still done, and the first failure is thrown (AccessDenied...), naming the
-// file.
-void removeStaleTemporaryFiles(const std::filesystem::path& folder);
 
 }  // namespace console
 
