@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "console/file_fault_seam.h"
 #include "console/run_time_error.h"
@@ -122,6 +123,63 @@ std::string temporarySuffix() {
   std::string suffix;
   for (int i = 0; i < 8; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
   return suffix;
+}
+
+namespace {
+
+// Files are read in pieces of this size.
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+}  // namespace
+
+std::string readRegularFileWhole(const fs::path& target, const std::string& place) {
+  // A FIFO, a device or a socket is never opened, so that none blocks the
+  // program or feels an opening; the check after the opening (which cannot
+  // block: O_NONBLOCK) catches a node put there in between.
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0) {
+    int error = errno;
+    if (error == ENOENT && isDirectory(directoryOf(target)))
+      throw RunTimeError(ErrorCode::FileNotFound, place);
+    throw RunTimeError(codeForSystemError(error), place);
+  }
+  if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, place);
+  int descriptor = openRetrying(target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0) throw RunTimeError(codeForSystemError(errno), place);
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    throw RunTimeError(ErrorCode::FileAccessError, place);
+  }
+  // The size the system states is only a hint: the file may grow while it is
+  // read. The bound is on the bytes actually read.
+  std::string data;
+  data.reserve(
+      std::min(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), kLargestDataFile));
+  std::vector<char> buffer(kReadChunk);
+  for (;;) {
+    ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) {
+        // A signal that ends the run ends the reading, not as a file error.
+        if (pendingSignal() != 0) {
+          ::close(descriptor);
+          actOnPendingSignal();
+        }
+        continue;
+      }
+      int error = errno;
+      ::close(descriptor);
+      throw RunTimeError(codeForSystemError(error), place);
+    }
+    if (got == 0) break;
+    if (data.size() + static_cast<std::size_t>(got) > kLargestDataFile) {
+      ::close(descriptor);
+      throw RunTimeError(ErrorCode::OutOfMemory, place);
+    }
+    data.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  ::close(descriptor);
+  return data;
 }
 
 }  // namespace durable

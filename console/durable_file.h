@@ -1,12 +1,14 @@
-// The durable file operations of the data files: the system calls a save
-// makes (each one through the test seam of console/file_fault_seam.h), and
-// the clean-up of the temporary files that killed saves leave. The helpers
-// return 0 or the system's error number and change nothing else than what
-// they name; the clean-up throws a RunTimeError naming the file.
+// The durable file operations of the data files: reading a regular file
+// whole within a bound, the system calls a save makes (each one through the
+// test seam of console/file_fault_seam.h), and the clean-up of the temporary
+// files that killed saves leave. The system-call helpers return 0 or the
+// system's error number and change nothing but what they name; the reading
+// and the clean-up throw a RunTimeError naming the file.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +16,19 @@
 
 namespace console {
 
+// The largest file read, in bytes. A year of books fills a few hundred
+// kilobytes, so a larger file is no data file of the program, and reading it
+// whole (an endless device, a wrong link) would only exhaust memory.
+inline constexpr std::size_t kLargestDataFile = std::size_t{64} << 20;
+
 namespace durable {
+
+// The whole of the regular file `target` (links followed), at most
+// kLargestDataFile bytes; a FIFO, device or socket is never opened. Throws,
+// naming `place`: FileNotFound or PathNotFound when it is missing,
+// FileAccessError for anything but a regular file, OutOfMemory beyond the
+// bound, the system's error otherwise.
+std::string readRegularFileWhole(const std::filesystem::path& target, const std::string& place);
 
 // The ending of every temporary file's name.
 inline constexpr const char* kTemporaryEnding = ".tmp";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -40,8 +41,6 @@ constexpr std::size_t kZoneWidth = 14;
 // An Output file's bytes are handed to the system in pieces of about this size;
 // the temporary file hides them, so no piece needs to end on a line end.
 constexpr std::size_t kOutputChunk = 64 * 1024;
-// Files are read in pieces of this size.
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 // The plain form of a number without its sign blank and trailing blank.
 std::string bareNumber(double value) {
@@ -86,55 +85,7 @@ void RecordFile::open(const fs::path& directory, std::string_view name, FileMode
   open_ = true;
 }
 
-std::string RecordFile::readWhole() const {
-  // A FIFO, a device or a socket is never opened, so that none blocks the
-  // program or feels an opening; the check after the opening (which cannot
-  // block: O_NONBLOCK) catches a node put there in between.
-  struct stat status {};
-  if (::stat(target_.c_str(), &status) != 0) {
-    int error = errno;
-    if (error == ENOENT && isDirectory(directoryOf(target_)))
-      throw RunTimeError(ErrorCode::FileNotFound, name_);
-    throw RunTimeError(codeForSystemError(error), name_);
-  }
-  if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, name_);
-  int descriptor = openRetrying(target_, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  if (descriptor < 0) throw RunTimeError(codeForSystemError(errno), name_);
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    throw RunTimeError(ErrorCode::FileAccessError, name_);
-  }
-  // The size the system states is only a hint: the file may grow while it is
-  // read. The bound is on the bytes actually read.
-  std::string data;
-  data.reserve(
-      std::min(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), kLargestDataFile));
-  std::vector<char> buffer(kReadChunk);
-  for (;;) {
-    ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) {
-        // A signal that ends the run ends the reading, not as a file error.
-        if (pendingSignal() != 0) {
-          ::close(descriptor);
-          actOnPendingSignal();
-        }
-        continue;
-      }
-      int error = errno;
-      ::close(descriptor);
-      throw RunTimeError(codeForSystemError(error), name_);
-    }
-    if (got == 0) break;
-    if (data.size() + static_cast<std::size_t>(got) > kLargestDataFile) {
-      ::close(descriptor);
-      throw RunTimeError(ErrorCode::OutOfMemory, name_);
-    }
-    data.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  ::close(descriptor);
-  return data;
-}
+std::string RecordFile::readWhole() const { return durable::readRegularFileWhole(target_, name_); }
 
 void RecordFile::openForSaving() {
   // The new contents go beside the file that a symbolic link names, so the

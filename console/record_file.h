@@ -33,11 +33,6 @@
 
 namespace console {
 
-// The largest file read, in bytes. A year of books fills a few hundred
-// kilobytes, so a larger file is no data file of the program, and reading it
-// whole (an endless device, a wrong link) would only exhaust memory.
-inline constexpr std::size_t kLargestDataFile = std::size_t{64} << 20;
-
 enum class FileMode {
   Input,   // the file must exist; it is read whole at opening
   Output,  // the file is created, or replaced whole when it is closed
