@@ -1,5 +1,6 @@
-// The data files: text lines of numbers and texts, written and read back in one
-// shared syntax, and the table of open files that the program numbers.
+// One open data file: text lines of numbers and texts, written and read back
+// in one shared syntax. The table that numbers the open files is in
+// console/record_files.h.
 //
 // A number is written in its plain form (sign position, digits, one blank);
 // items of a line may be padded to the next 14-column zone; bank-book entries
@@ -22,12 +23,13 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "console/durable_file.h"
 
 namespace console {
 
@@ -209,65 +211,8 @@ bool readsBackOnItsOwnLine(std::string_view text);
 // reads back exactly: it holds neither a double quote nor a byte 26.
 bool readsBackAsQuotedField(std::string_view text);
 
-// The names of the temporary files that saves interrupted by a kill left in
-// `folder`: regular files named ".NAME.xxxxxxxx.tmp" (NAME not empty, each x a
-// lower-case letter or a digit), sorted. None when the folder cannot be read.
-std::vector<std::string> staleTemporaryFiles(const std::filesystem::path& folder);
-
-// Removes every file that staleTemporaryFiles lists. Needs that no save is
-// open in `folder` (its temporary file would go too): meant for the start of
-// a program, under the folder's lock. When a removal fails the others are
-// still done, and the first failure is thrown (AccessDenied...), naming the
-// file.
-void removeStaleTemporaryFiles(const std::filesystem::path& folder);
-
-// The program's open data files, each under the number the program gives it
-// (it uses 1 and 2; any number from 1 to 255 is accepted).
-class RecordFiles {
- public:
-  // Every name given to open is taken relative to `directory`.
-  explicit RecordFiles(std::filesystem::path directory = ".");
-  RecordFiles(const RecordFiles&) = delete;
-  RecordFiles& operator=(const RecordFiles&) = delete;
-  // Open files are abandoned, as abandonAll does.
-  ~RecordFiles() = default;
-
-  // Opens `name` under `number` in `mode` and returns the file, which stays
-  // at the same address for the life of this table. Throws BadFileNumber for
-  // a number outside 1 to 255 or already open, or an empty name; for Input,
-  // FileNotFound or PathNotFound when the file or its directory is missing;
-  // for Output and Append, PathNotFound for a missing directory. Input and
-  // Append read the file whole: OutOfMemory when it holds more than
-  // kLargestDataFile bytes. FileAccessError, at once and leaving it as it
-  // is, when the name (or what a link names) is anything but a regular file:
-  // a folder, a FIFO, a device, a socket.
-  // Read-only places, one rule whoever runs the program, root included: a
-  // save (Output or Append) gives AccessDenied when the file, or the folder
-  // the save creates its temporary file in, has no single write permission
-  // bit, when the running user may not write it, or on a read-only file
-  // system. TooManyFiles, DiskFull or FileAccessError for the other refusals
-  // of the system.
-  RecordFile& open(int number, std::string_view name, FileMode mode);
-
-  // The open file of `number`; BadFileNumber when it is not open.
-  RecordFile& file(int number);
-
-  // Closes the file of `number` as RecordFile::close does; nothing for a
-  // number that is not open.
-  void close(int number);
-
-  // Closes every open file normally, committing what was written. When a
-  // close fails the others are still closed, and the first failure is thrown.
-  void closeAll();
-
-  // After a fatal error: abandons every open file (RecordFile::abandon).
-  void abandonAll() noexcept;
-
-  const std::filesystem::path& directory() const { return directory_; }
-
- private:
-  std::filesystem::path directory_;
-  std::map<int, RecordFile> files_;
-};
-
 }  // namespace console
+
+// Most callers of a data file also use the table that numbers them; it needs
+// RecordFile complete, so it comes after it.
+#include "console/record_files.h"  // IWYU pragma: export
