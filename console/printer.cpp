@@ -15,7 +15,6 @@
 #include <optional>
 #include <thread>
 
-#include "console/centring.h"
 #include "console/cp437.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
@@ -28,11 +27,6 @@ namespace console {
 
 namespace {
 
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
-constexpr char kBackspace = 8;
-constexpr char kEscape = 27;
-constexpr int kZoneWidth = 14;
 // The shell's statuses for a command it could not find or could not run.
 constexpr int kCommandNotExecutable = 126;
 constexpr int kCommandNotFound = 127;
@@ -51,9 +45,6 @@ void ignoreBrokenPipes() {
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGPIPE, &action, nullptr);
 }
-
-// Columns of the line from `column` to 80, the column itself included.
-int columnsLeft(int column) { return Printer::kLineWidth - column + 1; }
 
 }  // namespace
 
@@ -274,62 +265,16 @@ void Printer::send(std::string_view bytes) {
   }
 }
 
-namespace {
-
-// The bytes of the printer operations, built up before they are sent, and
-// the column they leave.
-struct LineBuilder {
-  int column;
-  std::string bytes;
-
-  void newLine() {
-    bytes += kCarriageReturn;
-    bytes += kLineFeed;
-    column = 1;
-  }
-
-  void text(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(columnsLeft(column)) && column != 1) newLine();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      unsigned char ch = static_cast<unsigned char>(text[i]);
-      bytes += static_cast<char>(ch);
-      if (ch >= 32) {
-        if (column == Printer::kLineWidth) {
-          newLine();
-        } else {
-          ++column;
-        }
-      } else if (ch == kCarriageReturn) {
-        column = 1;
-        if (i + 1 == text.size() || text[i + 1] != kLineFeed) bytes += kLineFeed;
-      } else if (ch == kBackspace && column > 1) {
-        --column;
-      }
-    }
-  }
-
-  void tab(int col) {
-    int target = ((std::max(col, 1) - 1) % Printer::kLineWidth) + 1;
-    if (column > target) newLine();
-    bytes.append(static_cast<std::size_t>(target - column), ' ');
-    column = target;
-  }
-};
-
-}  // namespace
-
 void Printer::write(std::string_view text) {
-  LineBuilder line{column_, {}};
+  PrintLine line{column_, {}};
   line.text(text);
-  send(line.bytes);
-  column_ = line.column;
+  sendLine(line);
 }
 
 void Printer::newLine() {
-  LineBuilder line{column_, {}};
+  PrintLine line{column_, {}};
   line.newLine();
-  send(line.bytes);
-  column_ = line.column;
+  sendLine(line);
 }
 
 void Printer::writeAt(int col, std::string_view text) {
@@ -338,32 +283,21 @@ void Printer::writeAt(int col, std::string_view text) {
 }
 
 void Printer::tab(int col) {
-  LineBuilder line{column_, {}};
+  PrintLine line{column_, {}};
   line.tab(col);
-  send(line.bytes);
-  column_ = line.column;
+  sendLine(line);
 }
 
 void Printer::nextZone() {
-  LineBuilder line{column_, {}};
-  int blanks = kZoneWidth - (column_ - 1) % kZoneWidth;
-  if (columnsLeft(column_) >= blanks + kZoneWidth) {
-    line.tab(column_ + blanks);
-  } else {
-    line.newLine();
-  }
-  send(line.bytes);
-  column_ = line.column;
+  PrintLine line{column_, {}};
+  line.nextZone();
+  sendLine(line);
 }
 
 void Printer::writeCentredLine(std::string_view text) {
-  const int start = centredColumn(static_cast<int>(text.size()));
-  LineBuilder line{column_, {}};
-  line.tab(start < 1 ? 1 : start);
-  line.text(text);
-  line.newLine();
-  send(line.bytes);
-  column_ = line.column;
+  PrintLine line{column_, {}};
+  line.centredLine(text);
+  sendLine(line);
 }
 
 void Printer::titleModeOn() { writeControlLine("~11"); }
@@ -371,9 +305,13 @@ void Printer::titleModeOn() { writeControlLine("~11"); }
 void Printer::titleModeOff() { writeControlLine("~10"); }
 
 void Printer::writeControlLine(std::string_view sequence) {
-  LineBuilder line{column_, {}};
-  line.text(std::string{kEscape} + std::string(sequence));
-  line.newLine();
+  PrintLine line{column_, {}};
+  line.controlLine(sequence);
+  sendLine(line);
+}
+
+// The column moves only once the bytes are sent: a failed send leaves it.
+void Printer::sendLine(const PrintLine& line) {
   send(line.bytes);
   column_ = line.column;
 }

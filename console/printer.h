@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/print_line.h"
 #include "console/run_time_error.h"
 
 namespace console {
@@ -53,7 +54,7 @@ PrinterDestination printerDestination(const std::filesystem::path& dataDirectory
 
 class Printer {
  public:
-  static constexpr int kLineWidth = 80;
+  static constexpr int kLineWidth = kPrintLineWidth;
   static constexpr std::string_view kDefaultFileName = "imprimante.prn";
   // How long one operation may wait for the destination to accept its bytes.
   static constexpr int kDefaultTimeoutMs = 5000;
@@ -136,6 +137,7 @@ class Printer {
   // signals; true with its `status`, false when waiting failed.
   bool awaitWholeRun(pid_t pid, int& status);
   void writeControlLine(std::string_view sequence);
+  void sendLine(const PrintLine& line);
   [[noreturn]] void fail(ErrorCode code) const;
   std::string place() const;
 
