@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/crash_restore.h"
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "console/terminal_type.h"
@@ -31,24 +32,6 @@ constexpr std::array<short, 16> kXterm256 = {16,  19, 34, 37, 124, 127, 130, 248
                                              240, 63, 83, 87, 203, 207, 227, 231};
 // The palette in the terminal's own order (it swaps blue and red, cyan and brown).
 constexpr std::array<short, 16> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-// What a crash must write to give the terminal back, prepared while all is well
-// because a signal handler may only write bytes.
-char gRestoreSequence[256];
-std::size_t gRestoreLength = 0;
-int gRestoreFd = -1;
-struct termios gSavedModes;
-bool gHaveSavedModes = false;
-
-void restoreAfterCrash(int sig) {
-  if (gRestoreFd >= 0) {
-    if (gHaveSavedModes) tcsetattr(gRestoreFd, TCSANOW, &gSavedModes);
-    ssize_t ignored = ::write(gRestoreFd, gRestoreSequence, gRestoreLength);
-    (void)ignored;
-  }
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
 
 void appendCapability(std::string& out, const char* name) {
   char* value = tigetstr(name);
@@ -119,7 +102,7 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   // on an unknown type).
   type_ = checkTerminalType(termName != nullptr ? termName : std::getenv("TERM"), outFd_);
   if (!type_.refusal.empty()) throw NoTerminal(type_.refusal);
-  if (interactive_ && tcgetattr(inFd_, &gSavedModes) == 0) gHaveSavedModes = true;
+  if (interactive_) saveTerminalModes(inFd_);
   in_ = interactive_ ? fdopen(dup(inFd_), "r") : fopen("/dev/null", "r");
   out_ = fdopen(dup(outFd_), "w");
   if (in_ == nullptr || out_ == nullptr) throw NoTerminal("impossible d'ouvrir le terminal");
@@ -150,16 +133,7 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   appendCapability(restore, "rmkx");
   appendCapability(restore, "rmcup");
   restore += type_.usualCursor;
-  if (interactive_ && restore.size() < sizeof gRestoreSequence) {
-    std::memcpy(gRestoreSequence, restore.data(), restore.size());
-    gRestoreLength = restore.size();
-    gRestoreFd = outFd_;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
-      struct sigaction current {};
-      sigaction(sig, nullptr, &current);
-      if (current.sa_handler == SIG_DFL) std::signal(sig, restoreAfterCrash);
-    }
-  }
+  if (interactive_) armCrashRestore(outFd_, restore);
 }
 
 TtyDevice::~TtyDevice() {
@@ -182,8 +156,8 @@ void TtyDevice::close() {
   }
   endwin();
   if (interactive_) {
-    gRestoreFd = -1;
-    if (gHaveSavedModes) tcsetattr(inFd_, TCSANOW, &gSavedModes);
+    disarmCrashRestore();
+    restoreSavedModes(inFd_);
   }
 }
 
