@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,36 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kHighestSuffix = 99;
+constexpr std::string_view kBackupStem = "sauvegarde-";
+constexpr std::string_view kWorkingEnd = ".tmp";
+constexpr std::size_t kWorkingSuffixLength = 8;
+
+std::string workingSuffix() {
+  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (std::size_t i = 0; i < kWorkingSuffixLength; ++i)
+    suffix += kLetters[generator() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+bool entryExists(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// True for ".sauvegarde-....xxxxxxxx.tmp": a backup's hidden working folder.
+bool isWorkingBackupName(std::string_view name) {
+  const std::size_t tail = 1 + kWorkingSuffixLength + kWorkingEnd.size();
+  if (name.size() <= 1 + kBackupStem.size() + tail || name[0] != '.') return false;
+  if (name.substr(1, kBackupStem.size()) != kBackupStem) return false;
+  if (name.substr(name.size() - kWorkingEnd.size()) != kWorkingEnd) return false;
+  std::string_view suffix = name.substr(name.size() - tail, tail - kWorkingEnd.size());
+  if (suffix[0] != '.') return false;
+  for (char c : suffix.substr(1))
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
 
 std::string stampOf(std::time_t when) {
   std::tm local{};
@@ -83,33 +114,64 @@ int copyFile(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-std::optional<std::string> backUpDataFiles(const fs::path& folder,
-                                           std::span<const std::string> names, std::time_t when) {
+std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
+                                            std::span<const std::string> names, std::time_t when) {
   std::vector<std::string> present;
   for (const std::string& name : names)
     if (isRegularFile(folder / name)) present.push_back(name);
   if (present.empty()) return std::nullopt;
 
-  const std::string stamp = "sauvegarde-" + stampOf(when);
+  const std::string stamp = std::string(kBackupStem) + stampOf(when);
   std::string backup;
   for (int suffix = 1;; ++suffix) {
     backup = suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix);
-    if (::mkdir((folder / backup).c_str(), 0700) == 0) break;
-    if (errno != EEXIST || suffix == kHighestSuffix)
+    if (!entryExists(folder / backup)) break;
+    if (suffix == kHighestSuffix) throw RunTimeError(codeForSystemError(EEXIST), backup);
+  }
+  fs::path working;
+  for (int attempt = 0;; ++attempt) {
+    working = folder / ("." + backup + "." + workingSuffix() + std::string(kWorkingEnd));
+    if (::mkdir(working.c_str(), 0700) == 0) break;
+    if (errno != EEXIST || attempt == kHighestSuffix)
       throw RunTimeError(codeForSystemError(errno), backup);
   }
+  const std::string workingName = working.filename().string();
   for (const std::string& name : present) {
-    if (int error = copyFile(folder / name, folder / backup / name); error != 0) {
-      removeBackup(folder, backup);
+    if (int error = copyFile(folder / name, working / name); error != 0) {
+      removeBackup(folder, workingName);
       throw RunTimeError(codeForSystemError(error), name);
     }
   }
   struct stat status {};
-  if (::stat(folder.c_str(), &status) == 0)
-    ::chmod((folder / backup).c_str(), status.st_mode & 07777);
-  flushFolder(folder / backup);
+  if (::stat(folder.c_str(), &status) == 0) ::chmod(working.c_str(), status.st_mode & 07777);
+  flushFolder(working);
   flushFolder(folder);
-  return backup;
+  return PreparedBackup{backup, working};
+}
+
+std::optional<std::string> backUpDataFiles(const fs::path& folder,
+                                           std::span<const std::string> names, std::time_t when) {
+  std::optional<PreparedBackup> prepared = prepareBackup(folder, names, when);
+  if (!prepared) return std::nullopt;
+  if (::rename(prepared->working.c_str(), (folder / prepared->name).c_str()) != 0) {
+    int error = errno;
+    removeBackup(folder, prepared->working.filename().string());
+    throw RunTimeError(codeForSystemError(error), prepared->name);
+  }
+  flushFolder(folder);
+  return prepared->name;
+}
+
+void removeStaleBackupFolders(const fs::path& folder) noexcept {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!isWorkingBackupName(name)) continue;
+    std::error_code kind;
+    if (entry->symlink_status(kind).type() != fs::file_type::directory) continue;
+    removeBackup(folder, name);
+  }
 }
 
 void removeBackup(const fs::path& folder, const std::string& name) noexcept {

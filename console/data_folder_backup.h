@@ -27,6 +27,25 @@ namespace console {
 std::optional<std::string> backUpDataFiles(const std::filesystem::path& folder,
                                            std::span<const std::string> names, std::time_t when);
 
+// A backup made complete under a hidden working name, not yet in place.
+struct PreparedBackup {
+  std::string name;               // the dated name it is to take in the folder
+  std::filesystem::path working;  // ".NAME.xxxxxxxx.tmp" in the folder, holding every copy
+};
+
+// As backUpDataFiles, but the copies are left, complete and flushed, in a
+// hidden working folder named as a save names its temporary file, so that a
+// save unit can rename it into place with the files it replaces: a kill
+// before the unit is decided then leaves no backup once the next start has
+// removed the working folder (removeStaleBackupFolders).
+std::optional<PreparedBackup> prepareBackup(const std::filesystem::path& folder,
+                                            std::span<const std::string> names, std::time_t when);
+
+// Removes every hidden working folder of a backup (".sauvegarde-....tmp")
+// that `folder` holds: what a set-up killed before its unit was decided
+// left. Only real folders of that name are touched. Never throws.
+void removeStaleBackupFolders(const std::filesystem::path& folder) noexcept;
+
 // Removes the backup folder `name` of `folder` and its copies, for a caller
 // whose replacement failed and left every original as it was. Never throws.
 void removeBackup(const std::filesystem::path& folder, const std::string& name) noexcept;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/data_folder_backup.h"
 #include "console/file_fault_seam.h"
 #include "console/run_time_error.h"
 
@@ -200,6 +201,11 @@ SaveUnit::SaveUnit(RecordFiles& files) : files_(files) {}
 
 SaveUnit::~SaveUnit() { abandon(); }
 
+void SaveUnit::addPrepared(const fs::path& temporary, const fs::path& target, std::string name) {
+  if (finished_) throw std::logic_error("save unit already committed or abandoned");
+  prepared_.push_back({temporary, target, std::move(name)});
+}
+
 void SaveUnit::closeInto(RecordFile& file) {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
   try {
@@ -355,6 +361,9 @@ void recoverInterruptedSaves(const fs::path& folder) {
     // A temporary file that cannot be removed hides nothing; the program
     // reads the files themselves.
   }
+  // A set-up killed before its unit was decided left its backup's working
+  // folder: the data files it would have replaced are all old, so it goes.
+  removeStaleBackupFolders(folder);
 }
 
 }  // namespace console

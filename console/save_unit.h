@@ -56,6 +56,15 @@ class SaveUnit {
   // file of it keeps its old contents.
   void closeInto(RecordFile& file);
 
+  // Adds to the unit an entry its caller has made complete and flushed
+  // itself (a folder of copies, say): `temporary`, named as a save names the
+  // temporary file of `target` (".NAME.xxxxxxxx.tmp" beside it), is renamed
+  // over `target` by commit, with the unit's files, and by the next start
+  // when the unit was decided. `name` names it in reports. Abandoning the
+  // unit does not remove it: the caller does.
+  void addPrepared(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                   std::string name);
+
   // Puts the new contents of every file closed into the unit in place, as
   // one. A failure before the unit is decided (the intent record cannot be
   // written, the first rename fails) throws the RunTimeError of the system's

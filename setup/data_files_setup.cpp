@@ -177,13 +177,19 @@ DataFileFailure::DataFileFailure(console::ErrorCode c, std::string name, std::st
 std::string failureLine(const DataFileFailure& failure) { return failure.what(); }
 
 SetupSave::~SetupSave() {
-  if (backup && !unit.decided()) console::removeBackup(con.files.directory(), *backup);
+  if (backup && !unit.decided())
+    console::removeBackup(con.files.directory(), backup->working.filename().string());
 }
 
 void backUpOldFiles(SetupSave& save, std::time_t when) {
   std::vector<std::string> names = dataFileNames();
   try {
-    save.backup = console::backUpDataFiles(save.con.files.directory(), names, when);
+    const std::filesystem::path& folder = save.con.files.directory();
+    save.backup = console::prepareBackup(folder, names, when);
+    // The backup is renamed into place first of all, and only with the new
+    // files: a set-up interrupted before its unit is decided leaves none.
+    if (save.backup)
+      save.unit.addPrepared(save.backup->working, folder / save.backup->name, save.backup->name);
   } catch (const RunTimeError& error) {
     throw DataFileFailure(error.code, error.place, "sauvegarde", firstCreationOf(error.place));
   }
@@ -229,7 +235,7 @@ void announceAllFilesCreated(console::Console& con, std::ostream* plainLines,
   showHeading(con, plainLines, "TOUS LES FICHIERS SONT CREES ");
   if (save.backup) {
     con.screen.moveTo(12, 20);
-    show(con, plainLines, "Anciens fichiers copiés dans " + *save.backup + "/");
+    show(con, plainLines, "Anciens fichiers copiés dans " + save.backup->name + "/");
   }
   con.clock.pause(kLongPauseMs);
   con.screen.clear();

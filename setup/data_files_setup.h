@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/data_folder_backup.h"
 #include "console/run_time_error.h"
 #include "console/save_unit.h"
 
@@ -79,8 +80,9 @@ struct SetupSave {
 
   console::Console& con;
   console::SaveUnit unit;
-  // The backup folder's name inside the data folder, when one was made.
-  std::optional<std::string> backup;
+  // The backup of the files replaced, when there were any: complete under
+  // its working name, and put in place by the unit with the new files.
+  std::optional<console::PreparedBackup> backup;
 };
 
 // The whole set-up on `con`, its files in the console's data directory: the

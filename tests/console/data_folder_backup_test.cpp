@@ -49,6 +49,39 @@ TEST(DataFolderBackup, OnlyRegularFilesAreCopiedAndAFifoIsNeverOpened) {
   EXPECT_FALSE(dir.exists(*backup + "/cb1.dat"));
 }
 
+TEST(DataFolderBackup, APreparedBackupStaysHiddenUntilItIsPutInPlace) {
+  testing_support::TempDir dir;
+  dir.write("coul.dat", " 2 \r\n");
+  std::optional<PreparedBackup> prepared = prepareBackup(dir.path(), kNames, 0);
+  ASSERT_TRUE(prepared);
+  EXPECT_FALSE(dir.exists(prepared->name)) << "nothing under the dated name yet";
+  EXPECT_EQ(prepared->working.parent_path(), dir.path());
+  const std::string working = prepared->working.filename().string();
+  EXPECT_EQ(working.substr(0, prepared->name.size() + 2), "." + prepared->name + ".");
+  EXPECT_EQ(dir.read(working + "/coul.dat"), " 2 \r\n");
+}
+
+TEST(DataFolderBackup, TheNextStartRemovesOnlyTheWorkingFoldersOfBackups) {
+  testing_support::TempDir dir;
+  dir.write("coul.dat", " 2 \r\n");
+  std::optional<PreparedBackup> prepared = prepareBackup(dir.path(), kNames, 0);
+  ASSERT_TRUE(prepared);
+  const std::vector<std::string> kept = {
+      "sauvegarde-20261222-171500", ".sauvegarde-20261222-171500.abcdefgh.tmpx",
+      ".sauvegarde-20261222-171500.ABCDEFGH.tmp", ".autre.abcdefgh.tmp"};
+  for (const std::string& name : kept) {
+    fs::create_directory(dir.path() / name);
+    dir.write(name + "/coul.dat", "copie");
+  }
+  fs::create_directory(dir.path() / "ailleurs");
+  fs::create_directory_symlink("ailleurs", dir.path() / ".sauvegarde-1.abcdefgh.tmp");
+  removeStaleBackupFolders(dir.path());
+  EXPECT_FALSE(fs::exists(prepared->working));
+  for (const std::string& name : kept) EXPECT_EQ(dir.read(name + "/coul.dat"), "copie") << name;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / ".sauvegarde-1.abcdefgh.tmp"));
+  EXPECT_EQ(dir.read("coul.dat"), " 2 \r\n");
+}
+
 TEST(DataFolderBackup, AFullDiskRemovesThePartialBackupAndNamesTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   testing_support::TempDir dir;

@@ -113,31 +113,13 @@ const std::vector<std::string> kSavingActions = {
     "letterhead",    "loan-dossier",    "account-names", "capture-end",  "month-table",
     "month-closing", "general-closing", "colours",       "tresovia-init"};
 
-// The set-up utility's data files are one unit (all old or all new after any
-// kill), but its dated backup folder is not part of it: a kill during the
-// set-up leaves that folder behind when the set-up is undone, with its last
-// copy cut short when the kill came while it was being filled. Until the
-// folder is whole with the unit, this case stays out of the suite; run it
-// with --gtest_also_run_disabled_tests.
-const std::vector<std::string> kNotYetWhole = {"tresovia-init"};
-
-std::vector<std::string> wholeActions() {
-  std::vector<std::string> whole;
-  for (const std::string& action : kSavingActions)
-    if (std::find(kNotYetWhole.begin(), kNotYetWhole.end(), action) == kNotYetWhole.end())
-      whole.push_back(action);
-  return whole;
-}
-
 std::string actionName(const testing::TestParamInfo<std::string>& info) {
   std::string name;
   for (char c : info.param) name += c == '-' ? '_' : c;
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, SaveFaults, testing::ValuesIn(wholeActions()), actionName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetWhole, SaveFaults, testing::ValuesIn(kNotYetWhole),
-                         actionName);
+INSTANTIATE_TEST_SUITE_P(Actions, SaveFaults, testing::ValuesIn(kSavingActions), actionName);
 
 TEST(FaultDriver, KnowsEverySavingActionUnderTest) {
   testing_support::TempDir work;

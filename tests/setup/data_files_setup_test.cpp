@@ -405,7 +405,8 @@ TEST(DataFilesSetup, TheBooksReplacedAreCopiedWithTheirModesAndTheFinalScreenSay
   {
     SetupSave save(con);
     backUpOldFiles(save, backupTime());
-    ASSERT_EQ(save.backup, std::optional<std::string>("sauvegarde-20261222-171500-2"));
+    ASSERT_TRUE(save.backup);
+    ASSERT_EQ(save.backup->name, "sauvegarde-20261222-171500-2");
     createManagementFiles(con, &lines, save);
     announceManagementFilesCreated(con, &lines);
     createAccountAndTotalFiles(con, &lines, save);
