@@ -52,7 +52,9 @@ void passBanner(TmuxSession& session, const std::string& shownText) {
   ASSERT_TRUE(session.passBanner()) << session.capture().text();
 }
 
-void printLetterheadAndAnnualBulletin(TmuxSession& session) {
+// From the title screen to the letterhead print: the print menu's first item,
+// the saved letterhead read, the printer check passed.
+void startLetterheadPrint(TmuxSession& session) {
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));  // the title screen
   session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
@@ -61,6 +63,11 @@ void printLetterheadAndAnnualBulletin(TmuxSession& session) {
   session.sendKeys({"Down", "Enter"});
   passBanner(session, "LECTURE EN COURS appuyez sur une touche");
   passBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+}
+
+void printLetterheadAndAnnualBulletin(TmuxSession& session) {
+  startLetterheadPrint(session);
+  if (testing::Test::HasFatalFailure()) return;
   passBanner(session, "A T T E N T E");
   ASSERT_TRUE(session.waitForText("Utilisez les"));
   session.sendKeys({"Enter", "Down", "Down", "Down", "Enter"});
@@ -119,14 +126,8 @@ TEST_F(PrintingEndToEnd, ASlowCommandIsAwaitedWithANotice) {
   TmuxSession session(dir.path());
   session.runCommand("clear; TRESOVIA_PRINTER='|cat > lent.prn; sleep 2' " +
                      e2e::programPath("tresovia").string() + "; echo EXIT=$?");
-  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));  // the title screen
-  session.sendKeys({"Space"});
-  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  session.sendKeys({"Right", "Right", "Right", "Enter"});
-  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
-  session.sendKeys({"Down", "Enter"});
-  passBanner(session, "LECTURE EN COURS appuyez sur une touche");
-  passBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+  startLetterheadPrint(session);
+  if (testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(session.waitForText("Impression en cours de transmission, veuillez patienter..."))
       << session.capture().text();
   passBanner(session, "A T T E N T E");
