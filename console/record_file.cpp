@@ -1,42 +1,20 @@
 #include "console/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <optional>
 #include <stdexcept>
 
 #include "console/durable_file.h"
 #include "console/numbers.h"
 #include "console/run_time_error.h"
-#include "console/signals.h"
 
 namespace console {
 
 namespace fs = std::filesystem;
 
-using durable::changePermissions;
-using durable::closeFile;
-using durable::currentUmask;
-using durable::directoryOf;
-using durable::flushDirectory;
-using durable::flushFile;
-using durable::followLinks;
-using durable::isDirectory;
-using durable::kTemporaryEnding;
-using durable::openRetrying;
-using durable::renameFile;
-using durable::temporarySuffix;
-using durable::writeAll;
-
 namespace {
 
 constexpr char kBlank = ' ';
 constexpr char kQuote = '"';
-constexpr char kEndOfData = 26;  // Ctrl+Z ends the data of a text file
 constexpr std::size_t kZoneWidth = 14;
 // An Output file's bytes are handed to the system in pieces of about this size;
 // the temporary file hides them, so no piece needs to end on a line end.
@@ -66,111 +44,22 @@ void RecordFile::open(const fs::path& directory, std::string_view name, FileMode
   name_ = std::string(name);
   if (name.empty() || name.find('\0') != std::string_view::npos)
     throw RunTimeError(ErrorCode::BadFileNumber, name_);
-  target_ = directory / fs::path(name_);
-  if (target_.filename().empty()) throw RunTimeError(ErrorCode::BadFileNumber, name_);
+  fs::path target = directory / fs::path(name_);
+  if (target.filename().empty()) throw RunTimeError(ErrorCode::BadFileNumber, name_);
   mode_ = mode;
   data_.clear();
   position_ = 0;
   pending_.clear();
-  afterEndOfData_.clear();
   column_ = 0;
-  temporary_.clear();
-  prepared_ = false;
   if (mode == FileMode::Input) {
-    data_ = readWhole();
-    data_.resize(std::min(data_.find(kEndOfData), data_.size()));
+    data_ = durable::readRegularFileWhole(target, name_);
+    data_.resize(std::min(data_.find(kEndOfDataByte), data_.size()));
   } else {
-    openForSaving();
+    replacement_.open(
+        target, name_,
+        mode == FileMode::Append ? ReplacementStart::OldData : ReplacementStart::Empty);
   }
   open_ = true;
-}
-
-std::string RecordFile::readWhole() const { return durable::readRegularFileWhole(target_, name_); }
-
-void RecordFile::openForSaving() {
-  // The new contents go beside the file that a symbolic link names, so the
-  // link itself survives the replacement; a link to no file yet has that file
-  // created where it points.
-  target_ = followLinks(target_);
-  struct stat status {};
-  bool replacesFile = ::stat(target_.c_str(), &status) == 0;
-  if (!replacesFile && errno != ENOENT) throw RunTimeError(codeForSystemError(errno), name_);
-  if (replacesFile) {
-    // Only a regular file is replaced: a device node, a FIFO or a folder in
-    // its place stays as it is.
-    if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, name_);
-    refuseUnlessWritable(target_, W_OK);
-  }
-  fs::path folder = directoryOf(target_);
-  struct stat folderStatus {};
-  if (::stat(folder.c_str(), &folderStatus) != 0)
-    throw RunTimeError(codeForSystemError(errno), name_);
-  if (!S_ISDIR(folderStatus.st_mode)) throw RunTimeError(ErrorCode::PathNotFound, name_);
-  // Every save creates a file in the folder and renames it there, so a
-  // folder that may not be written refuses appends as well as rewrites.
-  refuseUnlessWritable(folder, W_OK | X_OK);
-
-  std::string before;
-  if (mode_ == FileMode::Append && replacesFile) {
-    before = readWhole();
-    // What is appended goes before the first byte 26, which ends the data:
-    // after it, it would never be read back.
-    if (std::size_t end = before.find(kEndOfData); end != std::string::npos) {
-      afterEndOfData_ = before.substr(end);
-      before.resize(end);
-    }
-  }
-  mode_t permissions = replacesFile ? (status.st_mode & 07777) : (0666 & ~currentUmask());
-  createTemporary(permissions, replacesFile ? std::optional(status) : std::nullopt);
-  if (int error = writeAll(descriptor_, before); error != 0) failWrite(error);
-}
-
-void RecordFile::refuseUnlessWritable(const fs::path& place, int access) const {
-  // One rule for files and folders, whoever runs the program: a place
-  // without a single write bit is read-only, as a read-only attribute makes
-  // it, even for root, who the system itself would let write; otherwise the
-  // system decides for the user running the program.
-  struct stat status {};
-  if (::stat(place.c_str(), &status) != 0) throw RunTimeError(codeForSystemError(errno), name_);
-  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    throw RunTimeError(ErrorCode::AccessDenied, name_);
-  if (::faccessat(AT_FDCWD, place.c_str(), access, AT_EACCESS) != 0)
-    throw RunTimeError(codeForSystemError(errno), name_);
-}
-
-void RecordFile::createTemporary(mode_t permissions, const std::optional<struct stat>& replaced) {
-  fs::path folder = directoryOf(target_);
-  std::string hiddenStem = "." + target_.filename().string() + ".";
-  for (int attempt = 0;; ++attempt) {
-    fs::path candidate = folder / (hiddenStem + temporarySuffix() + kTemporaryEnding);
-    // Created private (0600 at most), then given its final permissions
-    // before any byte is in it: the new contents are never readable by
-    // anyone the target keeps them from.
-    int descriptor = openRetrying(
-        candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      throw RunTimeError(codeForSystemError(errno), name_);
-    }
-    descriptor_ = descriptor;
-    temporary_ = candidate;
-    break;
-  }
-  if (replaced) {
-    // Only root may give the file back to its owner; anyone else's new file
-    // is theirs, as a rewrite in place by them would not be. The owner goes
-    // first, as a change of owner clears the set-id bits.
-    [[maybe_unused]] int ownerKept = ::fchown(descriptor_, replaced->st_uid, replaced->st_gid);
-  }
-  if (int error = changePermissions(descriptor_, permissions); error != 0) {
-    // Some file systems (FAT on a memory stick) refuse a mode they cannot
-    // hold; a temporary file that lets group and others read and write no
-    // more than the target would is safe to go on with as it is.
-    struct stat status {};
-    constexpr mode_t kShared = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-    if (::fstat(descriptor_, &status) != 0 || (status.st_mode & kShared & ~permissions) != 0)
-      failWrite(error);
-  }
 }
 
 void RecordFile::requireOpen() const {
@@ -188,7 +77,6 @@ void RecordFile::requireReadable() const {
 }
 
 void RecordFile::put(std::string_view bytes) {
-  requireNotPrepared();
   pending_.append(bytes);
   column_ += bytes.size();
   if (pending_.size() >= kOutputChunk) writePending();
@@ -197,13 +85,13 @@ void RecordFile::put(std::string_view bytes) {
 void RecordFile::lineEnded() { column_ = 0; }
 
 void RecordFile::writePending() {
-  if (int error = writeAll(descriptor_, pending_); error != 0) failWrite(error);
+  try {
+    replacement_.write(pending_);
+  } catch (...) {
+    abandon();
+    throw;
+  }
   pending_.clear();
-}
-
-void RecordFile::failWrite(int error) {
-  abandon();
-  throw RunTimeError(codeForSystemError(error), name_);
 }
 
 void RecordFile::writeItem(double number) {
@@ -222,18 +110,18 @@ void RecordFile::writeItem(std::string_view text) {
 }
 
 bool readsBackOnItsOwnLine(std::string_view text) {
-  if (text.find(kEndOfData) != std::string_view::npos) return false;
+  if (text.find(kEndOfDataByte) != std::string_view::npos) return false;
   return !needsQuotes(text) || text.find(kQuote) == std::string_view::npos;
 }
 
 bool readsBackAsQuotedField(std::string_view text) {
-  return text.find(kEndOfData) == std::string_view::npos &&
+  return text.find(kEndOfDataByte) == std::string_view::npos &&
          text.find(kQuote) == std::string_view::npos;
 }
 
 void RecordFile::writeTextItem(std::string_view text) {
   requireWritable();
-  if (text.find(kEndOfData) != std::string_view::npos)
+  if (text.find(kEndOfDataByte) != std::string_view::npos)
     throw std::invalid_argument("a byte 26 would end the data of " + name_);
   if (!needsQuotes(text)) {
     put(text);
@@ -348,55 +236,36 @@ void RecordFile::close() {
     data_.shrink_to_fit();
     return;
   }
-  if (!prepared_) prepareReplacement();
-  publishReplacement();
-}
-
-void RecordFile::prepareReplacement() {
-  requireWritable();
-  requireNotPrepared();
-  pending_ += afterEndOfData_;
-  afterEndOfData_.clear();
-  writePending();
-  if (int error = flushFile(descriptor_); error != 0) failWrite(error);
-  int descriptor = descriptor_;
-  descriptor_ = -1;
-  // The descriptor is released even when close reports an error; the error
-  // may stand for bytes that never reached the disk, so it fails the save.
-  if (int error = closeFile(descriptor); error != 0) failWrite(error);
-  prepared_ = true;
-}
-
-void RecordFile::publishReplacement() {
-  requireOpen();
-  if (!prepared_) throw RunTimeError(ErrorCode::BadFileMode, name_);
-  if (int error = renameFile(temporary_, target_); error != 0) failWrite(error);
-  temporary_.clear();
-  prepared_ = false;
+  try {
+    replacement_.prepare(pending_);
+    replacement_.publish();
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  pending_.clear();
   open_ = false;
-  // From the rename on, the new contents are what anyone reading the file
-  // gets: a failing flush of the folder only leaves the rename less sure to
-  // outlive a power cut, so it fails nothing.
-  [[maybe_unused]] int folderFlushed = flushDirectory(directoryOf(target_));
 }
 
-void RecordFile::requireNotPrepared() const {
-  if (prepared_) throw RunTimeError(ErrorCode::BadFileMode, name_);
+HandedOverReplacement RecordFile::closeUnpublished() {
+  requireWritable();
+  HandedOverReplacement handed;
+  try {
+    replacement_.prepare(pending_);
+    handed = replacement_.handOver();
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  pending_.clear();
+  open_ = false;
+  return handed;
 }
 
 void RecordFile::abandon() noexcept {
-  if (descriptor_ >= 0) {
-    ::close(descriptor_);
-    descriptor_ = -1;
-  }
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-  }
+  replacement_.abandon();
   pending_.clear();
-  afterEndOfData_.clear();
   data_.clear();
-  prepared_ = false;
   open_ = false;
 }
 

@@ -11,25 +11,23 @@
 // and stays a link. No data is ever half written: every save, Output or
 // Append, builds the complete new contents in a hidden temporary file
 // ".NAME.xxxxxxxx.tmp" beside the file (with the file's permissions from its
-// creation on) and renames it over the file when it is closed. A save that
-// reports a failure leaves the file byte for byte as it was and removes its
-// temporary file; a kill leaves the old contents and, at worst, the temporary
-// file (removeStaleTemporaryFiles). Every failure throws a RunTimeError whose
+// creation on) and renames it over the file when it is closed; the
+// replacement itself is console/file_replacement.h. A save that reports a
+// failure leaves the file byte for byte as it was and removes its temporary
+// file; a kill leaves the old contents and, at worst, the temporary file
+// (removeStaleTemporaryFiles). Every failure throws a RunTimeError whose
 // place is the file's name.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "console/durable_file.h"
+#include "console/file_replacement.h"
 
 namespace console {
 
@@ -129,6 +127,15 @@ class RecordFile {
   // Never throws.
   void abandon() noexcept;
 
+  // For a save of several files as one (console/save_unit.h): the first step
+  // of close alone. Every byte reaches the temporary file, which is flushed
+  // to disk and closed; nothing is renamed, the file is closed, and the
+  // returned temporary file is the caller's to rename over its target or to
+  // remove. Needs an open Output or Append file (BadFileNumber, BadFileMode
+  // for Input, leaving it as it is). A failure throws as close does and
+  // leaves the file abandoned.
+  HandedOverReplacement closeUnpublished();
+
   bool isOpen() const { return open_; }
   FileMode mode() const { return mode_; }
   // The name the file was opened under, as the program gave it.
@@ -138,63 +145,30 @@ class RecordFile {
 
  private:
   friend class RecordFiles;
-  // A save of several files prepares each one, then takes its temporary
-  // file over and publishes them all together.
-  friend class SaveUnit;
   void open(const std::filesystem::path& directory, std::string_view name, FileMode mode);
-  // The whole of the regular file target_, at most kLargestDataFile bytes.
-  // Throws FileNotFound or PathNotFound when it is missing, FileAccessError
-  // for anything but a regular file, OutOfMemory beyond the bound.
-  std::string readWhole() const;
-  void openForSaving();
-  // Throws AccessDenied (or the system's refusal) unless `place` has a write
-  // bit and the running user may `access` it.
-  void refuseUnlessWritable(const std::filesystem::path& place, int access) const;
-  // Creates the temporary file with `permissions` (and, where allowed, the
-  // owner of `replaced`) before anything is written to it.
-  void createTemporary(mode_t permissions, const std::optional<struct stat>& replaced);
-
-  // The two steps of close, apart so that a save of several files can
-  // prepare every one before it publishes any.
-  // Prepare: every byte reaches the temporary file, which is flushed to disk
-  // and closed; afterwards nothing more may be written. A failure throws,
-  // abandons the file (the target stays as it was) and leaves it closed.
-  void prepareReplacement();
-  // Publish (needs a prepared file, else BadFileMode): renames the temporary
-  // file over the target, then flushes the folder (its failure is ignored).
-  // A failing rename throws and abandons as prepare does; on return the file
-  // is closed.
-  void publishReplacement();
 
   void requireOpen() const;
   void requireWritable() const;
   void requireReadable() const;
-  void requireNotPrepared() const;
   void put(std::string_view bytes);
   void lineEnded();
   void writePending();
-  [[noreturn]] void failWrite(int error);
   void skipBlanks();
   void skipSeparator();
 
   std::string name_;
   FileMode mode_ = FileMode::Input;
   bool open_ = false;
-  std::filesystem::path target_;
 
   // Input: the whole data, cut at its first byte 26, and the read position.
   std::string data_;
   std::size_t position_ = 0;
 
-  // Output and Append: the temporary file and its descriptor (-1 once
-  // prepared), the bytes not yet written to it, the column, and for Append
-  // the old bytes from the first byte 26 on, which go after the new lines.
-  std::filesystem::path temporary_;
-  int descriptor_ = -1;
+  // Output and Append: the new contents on their way to the disk, the bytes
+  // not yet handed to them, and the column.
+  FileReplacement replacement_;
   std::string pending_;
-  std::string afterEndOfData_;
   std::size_t column_ = 0;
-  bool prepared_ = false;
 };
 
 // True when RecordFile::writeTextItem can write `text` on a line of its own so

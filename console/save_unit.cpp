@@ -208,17 +208,15 @@ void SaveUnit::addPrepared(const fs::path& temporary, const fs::path& target, st
 
 void SaveUnit::closeInto(RecordFile& file) {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
+  HandedOverReplacement handed;
   try {
-    file.prepareReplacement();
+    handed = file.closeUnpublished();
   } catch (...) {
     abandon();
     throw;
   }
-  Prepared prepared{file.temporary_, file.target_, file.name_};
-  // The unit owns the temporary file from now on; the file is closed.
-  file.temporary_.clear();
-  file.prepared_ = false;
-  file.open_ = false;
+  // The unit owns the temporary file from now on.
+  Prepared prepared{std::move(handed.temporary), std::move(handed.target), file.name()};
   for (Prepared& earlier : prepared_) {
     if (earlier.target == prepared.target) {
       ::unlink(earlier.temporary.c_str());

@@ -492,6 +492,34 @@ TEST_F(RecordFileTest, OutputAppearsWholeOnlyAtClose) {
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"banq.dat"}));
 }
 
+// Closing without publishing: every byte written, the file closed and its
+// number free, the target untouched, and the temporary file the caller's.
+// Only a file open for saving has one to give.
+TEST_F(RecordFileTest, ClosingUnpublishedHandsOverTheWholeNewContents) {
+  plant(directory_ / "cb5.dat", "\"1\",\"a\"\r\n\x1a");
+  RecordFiles files(directory_);
+  RecordFile& appended = files.open(1, "cb5.dat", FileMode::Append);
+  appended.writeQuoted({std::string("2"), std::string("b")});
+  appended.writeItem(std::string(70000, 'x'));  // more than is kept back in memory
+  HandedOverReplacement handed = appended.closeUnpublished();
+  EXPECT_FALSE(appended.isOpen());
+  EXPECT_EQ(handed.target, directory_ / "cb5.dat");
+  EXPECT_EQ(slurp(handed.temporary),
+            "\"1\",\"a\"\r\n\"2\",\"b\"\r\n" + std::string(70000, 'x') + "\x1a");
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), "\"1\",\"a\"\r\n\x1a");
+  fs::remove(handed.temporary);
+
+  RecordFile& read = files.open(1, "cb5.dat", FileMode::Input);
+  auto failure = failureOf([&] { (void)read.closeUnpublished(); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, ErrorCode::BadFileMode);
+  EXPECT_EQ(failure->place, "cb5.dat");
+  EXPECT_TRUE(read.isOpen());
+  read.close();
+  EXPECT_EQ(failureOf([&] { (void)read.closeUnpublished(); })->code, ErrorCode::BadFileNumber);
+  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
+}
+
 TEST_F(RecordFileTest, AppendAndOutputCreateMissingFiles) {
   RecordFiles files(directory_);
   files.open(1, "cree.dat", FileMode::Output).writeItem(6);
