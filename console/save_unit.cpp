@@ -12,12 +12,19 @@
 #include <string_view>
 
 #include "console/data_folder_backup.h"
-#include "console/file_fault_seam.h"
+#include "console/durable_file.h"
 #include "console/run_time_error.h"
 
 namespace console {
 
 namespace fs = std::filesystem;
+
+using durable::closeFile;
+using durable::directoryOf;
+using durable::flushDirectory;
+using durable::flushFile;
+using durable::renameFile;
+using durable::writeAll;
 
 namespace {
 
@@ -27,26 +34,6 @@ constexpr std::string_view kRecordHeading = "TRESOVIA sauvegarde 1\n";
 constexpr std::string_view kRecordEnd = "fin\n";
 // An intent record lists a few dozen paths; anything larger is no record.
 constexpr std::size_t kLargestRecord = 1 << 20;
-
-fs::path folderOf(const fs::path& file) {
-  fs::path parent = file.parent_path();
-  return parent.empty() ? fs::path(".") : parent;
-}
-
-int flushFolder(const fs::path& folder) {
-  if (int injected = injectedFileFailure(FileCall::FolderFlush); injected != 0) return injected;
-  int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return errno;
-  int result = ::fsync(descriptor) == 0 ? 0 : errno;
-  ::close(descriptor);
-  // File systems that cannot flush a folder say so with EINVAL.
-  return result == EINVAL ? 0 : result;
-}
-
-int renameFile(const fs::path& from, const fs::path& to) {
-  if (int injected = injectedFileFailure(FileCall::Rename); injected != 0) return injected;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
 
 std::string randomSuffix() {
   static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
@@ -187,12 +174,12 @@ int finishRenames(const std::vector<Rename>& renames, std::string& failedName) {
 // and a record left over only lists renames that are done.
 void closeRecord(const std::vector<Rename>& renames, const fs::path& folder) {
   for (const Rename& rename : renames) {
-    fs::path targetFolder = folderOf(rename.target);
-    if (targetFolder != folder) flushFolder(targetFolder);
+    fs::path targetFolder = directoryOf(rename.target);
+    if (targetFolder != folder) flushDirectory(targetFolder);
   }
-  flushFolder(folder);
+  flushDirectory(folder);
   ::unlink((folder / kIntentRecordName).c_str());
-  flushFolder(folder);
+  flushDirectory(folder);
 }
 
 }  // namespace
@@ -269,25 +256,11 @@ void SaveUnit::writeIntentRecord() {
     ::unlink(temporary.c_str());
     throw RunTimeError(codeForSystemError(error), place);
   };
-  std::string_view bytes = record;
-  while (!bytes.empty()) {
-    if (int injected = injectedFileFailure(FileCall::Write); injected != 0) fail(injected);
-    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (int injected = injectedFileFailure(FileCall::FileFlush); injected != 0) fail(injected);
-  if (::fsync(descriptor) != 0) fail(errno);
-  int closeInjected = injectedFileFailure(FileCall::Close);
-  int closed = ::close(descriptor) == 0 ? 0 : errno;
-  descriptor = -1;
-  if (closeInjected != 0) closed = closeInjected;
-  if (closed != 0) {
+  if (int error = writeAll(descriptor, record); error != 0) fail(error);
+  if (int error = flushFile(descriptor); error != 0) fail(error);
+  if (int error = closeFile(descriptor); error != 0) {
     ::unlink(temporary.c_str());
-    throw RunTimeError(codeForSystemError(closed), place);
+    throw RunTimeError(codeForSystemError(error), place);
   }
   if (int error = renameFile(temporary, folder / kIntentRecordName); error != 0) {
     ::unlink(temporary.c_str());
@@ -295,7 +268,7 @@ void SaveUnit::writeIntentRecord() {
   }
   // The unit is decided only once the record is sure to be found after a
   // power cut; until then it is undone on failure.
-  if (int error = flushFolder(folder); error != 0) {
+  if (int error = flushDirectory(folder); error != 0) {
     ::unlink((folder / kIntentRecordName).c_str());
     throw RunTimeError(codeForSystemError(error), place);
   }
