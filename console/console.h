@@ -1,8 +1,6 @@
 // The console: every outside effect of a program goes through these objects.
 #pragma once
 
-#include <cstdlib>
-
 #include "console/clock.h"
 #include "console/keyboard.h"
 #include "console/printer.h"
@@ -17,15 +15,19 @@ namespace console {
 struct Console {
   // The console of a run on `t` (headless or real), which must outlive it,
   // with its data files in `dataDirectory`. The printer's destination is the
-  // setting TRESOVIA_PRINTER, read here once (see console/printer.h).
-  explicit Console(Terminal& t, std::filesystem::path dataDirectory = ".")
+  // one `printerSetting` chooses (see console/printer.h): null, for a run
+  // that was given none, is the default file in the data directory. The
+  // console reads no environment; the program that prints hands it the
+  // user's setting.
+  explicit Console(Terminal& t, std::filesystem::path dataDirectory = ".",
+                   const char* printerSetting = nullptr)
       : terminal(t),
         screen(t),
         keyboard(t),
         speaker(t),
         clock(t),
         files(std::move(dataDirectory)),
-        printer(files.directory(), std::getenv("TRESOVIA_PRINTER")) {
+        printer(files.directory(), printerSetting) {
     terminal.attachScreen(&screen);
     printer.showWaitsOn(screen, terminal);
   }

@@ -2,7 +2,7 @@
 // tab stops, print zones, centred lines and the title control lines.
 //
 // The bytes go to the destination the user chose with the setting
-// TRESOVIA_PRINTER (the Console passes its value):
+// TRESOVIA_PRINTER (the program reads it and hands it to its Console):
 //   - unset or empty: the file imprimante.prn in the data directory;
 //   - a path: that file or printer device (for instance /dev/usb/lp0); a
 //     relative path counts from the data directory; the path is opened as it

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -114,7 +114,6 @@ DataFolder* folder = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ::setenv("TRESOVIA_PRINTER", "/dev/null", 1);
   folder = new DataFolder();
   return 0;
 }
@@ -125,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     console::Terminal terminal;
     terminal.setStepBudget(kScreenChangesPerKey, kVirtualMicrosPerKey);
-    console::Console con(terminal, folder->path());
+    console::Console con(terminal, folder->path(), "/dev/null");
     fuzzing::typeKeys(terminal, data, size);
     try {
       const int status = tresovia::runProgram(con);

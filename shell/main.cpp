@@ -5,6 +5,7 @@
 // a save that a kill interrupted (status 4 and one line when that cannot be
 // done).
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -30,7 +31,7 @@ int main() {
   }
   int status = 0;
   try {
-    console::Console con(*terminal);
+    console::Console con(*terminal, ".", std::getenv("TRESOVIA_PRINTER"));
     status = tresovia::runProgram(con);
   } catch (const std::exception& e) {
     terminal->close();

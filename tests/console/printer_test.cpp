@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -225,6 +226,28 @@ TEST(Printer, DestinationSetting) {
   EXPECT_EQ(command.command, "lp -o raw");
 }
 
+// A console prints where its maker says, whatever the environment holds: the
+// setting of the user is read by the program, never by the console, so no
+// headless run depends on the environment it is started in.
+TEST(Printer, AConsolePrintsWhereItIsToldAndReadsNoEnvironment) {
+  testing_support::TempDir dir;
+  ::setenv("TRESOVIA_PRINTER", (dir.path() / "environnement.prn").c_str(), 1);
+  {
+    console::Terminal terminal;
+    console::Console byDefault(terminal, dir.path());
+    byDefault.printer.write("par defaut");
+  }
+  {
+    console::Terminal terminal;
+    console::Console told(terminal, dir.path(), "choisi.prn");
+    told.printer.write("choisi");
+  }
+  ::unsetenv("TRESOVIA_PRINTER");
+  EXPECT_EQ(dir.read("imprimante.prn"), "par defaut");
+  EXPECT_EQ(dir.read("choisi.prn"), "choisi");
+  EXPECT_FALSE(dir.exists("environnement.prn"));
+}
+
 // A print writes nothing on the screen: each printer operation is where it
 // hears a signal that ends the run. What was printed before stays printed.
 TEST(Printer, ALongPrintEndsAtTheNextOperationAfterASignal) {
@@ -295,10 +318,8 @@ TEST(Printer, ACommandWithTheWholeReportIsAwaitedPastTheTimeLimit) {
 TEST(Printer, TheNoticeOfAWaitLeavesTheScreenAsItWas) {
   testing_support::TempDir dir;
   const std::string setting = "|cat > '" + (dir.path() / "out.prn").string() + "'; sleep 1";
-  ::setenv("TRESOVIA_PRINTER", setting.c_str(), 1);
   console::Terminal terminal;
-  console::Console con(terminal, dir.path());
-  ::unsetenv("TRESOVIA_PRINTER");
+  console::Console con(terminal, dir.path(), setting.c_str());
   con.screen.moveTo(25, 3);
   con.screen.setColours(14, 1);
   con.screen.write("ligne du bas");

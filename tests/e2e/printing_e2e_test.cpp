@@ -31,7 +31,6 @@ void writeDataFiles(const testing_support::TempDir& dir) {
 std::string headlessPrint() {
   testing_support::TempDir dir;
   writeDataFiles(dir);
-  unsetenv("TRESOVIA_PRINTER");
   console::Terminal terminal;
   console::Console con(terminal, dir.path());
   const std::vector<std::string> script = {

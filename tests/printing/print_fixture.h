@@ -4,22 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <string>
 
 #include "tests/support/headless_run.h"
 
 namespace print_testing {
 
-// The printer reads its setting when the console is made, so the setting is
-// cleared before that, whatever the environment of the test run says.
-struct DefaultPrinter {
-  DefaultPrinter() { unsetenv("TRESOVIA_PRINTER"); }
-};
-
-class PrintFixture : public testing::Test,
-                     protected DefaultPrinter,
-                     public testing_support::HeadlessRun {
+class PrintFixture : public testing::Test, public testing_support::HeadlessRun {
  protected:
   // The bytes sent to the printer, "" when nothing was printed.
   std::string printed() const {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "console/keys.h"
@@ -116,10 +115,8 @@ int printLetterheadTo(const char* setting, std::string& screenText) {
   testing_support::TempDir dir;
   dir.write("coul.dat", " 6 \r\n");
   dir.write("banq.dat", "NOM\r\nA\r\nP\r\nT\r\n1\r\n2\r\nR\r\nPUB\r\n");
-  setenv("TRESOVIA_PRINTER", setting, 1);
   console::Terminal terminal;
-  console::Console con(terminal, dir.path());
-  unsetenv("TRESOVIA_PRINTER");
+  console::Console con(terminal, dir.path(), setting);
   terminal.type(" ");  // the title screen
   for (int i = 0; i < 3; ++i) terminal.type(keys::Right);
   terminal.type(keys::Enter);
