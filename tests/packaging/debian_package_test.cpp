@@ -86,7 +86,7 @@ TEST_F(DebianPackage, ItsControlFieldsNameThePackageItsVersionMachineAndNcurses)
   EXPECT_NE(description.find('\n'), std::string::npos) << "a summary and a long description";
 }
 
-TEST_F(DebianPackage, HoldsTheProgramsAndTheirPagesAndNothingElse) {
+TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
   CommandRun listing = runCommand({"dpkg-deb", "-c", packages[0].string()});
   ASSERT_EQ(listing.status, 0) << listing.err;
   std::set<std::string> files;
@@ -105,6 +105,18 @@ TEST_F(DebianPackage, HoldsTheProgramsAndTheirPagesAndNothingElse) {
        {"./usr/bin/tresovia", "./usr/bin/tresovia_init", "./usr/share/man/man1/tresovia.1.gz",
         "./usr/share/man/man1/tresovia_init.1.gz"})
     EXPECT_EQ(files.count(wanted), 1u) << wanted << "\n" << listing.out;
+
+  // The programs as packaged (stripped) still run.
+  testing_support::TempDir unpacked;
+  CommandRun extraction =
+      runCommand({"dpkg-deb", "-x", packages[0].string(), unpacked.path().string()});
+  ASSERT_EQ(extraction.status, 0) << extraction.err;
+  for (const char* program : {"tresovia", "tresovia_init"}) {
+    CommandRun version =
+        runCommand({(unpacked.path() / "usr" / "bin" / program).string(), "--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, std::string(program) + " " + TRESOVIA_VERSION + "\n");
+  }
 }
 
 }  // namespace

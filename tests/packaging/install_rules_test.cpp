@@ -51,6 +51,14 @@ TEST_F(InstallRules, PutTheProgramsInBinAndTheirPagesInManOne) {
   }
 }
 
+TEST_F(InstallRules, GiveProgramsThatRunFromWhereTheyAreInstalled) {
+  for (const char* program : {"tresovia", "tresovia_init"}) {
+    CommandRun version = runCommand({(prefix.path() / "bin" / program).string(), "--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, std::string(program) + " " + TRESOVIA_VERSION + "\n");
+  }
+}
+
 TEST_F(InstallRules, LetManFindTheInstalledPages) {
   if (!testing_support::commandAvailable("man")) GTEST_SKIP() << "man is not installed";
   for (const char* program : {"tresovia", "tresovia_init"}) {
