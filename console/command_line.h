@@ -1,0 +1,47 @@
+// What a program's command line asks for. The programs work on the data
+// files of the current folder and take no operand: an argument they do not
+// know is refused rather than ignored, so `tresovia ~/compta` cannot run
+// unnoticed on the wrong folder. Pure: reads nothing but its arguments.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+struct CommandLineRequest {
+  enum class Kind { Run, ShowHelp, ShowVersion, Refuse };
+  Kind kind = Kind::Run;
+  std::vector<std::string> options;  // Run: the program's own options given, in order
+  std::string refusal;               // Refuse: the one French line, without its newline
+};
+
+// Reads argv[1] to argv[argc - 1] of the program `programName`. "--help" and
+// "-h" ask for the usage, "--version" for the version, each spelling of
+// `ownOptions` is the program's own option (kept once per occurrence). The
+// first other argument is refused, even beside "--help", so a mistyped
+// option is never taken as a request; the refusal quotes it with its control
+// bytes and broken UTF-8 shown as '?' and cut to 40 characters, so it cannot
+// drive the terminal it is written to. With nothing refused, the usage wins
+// over the version and both over running.
+CommandLineRequest readCommandLine(std::string_view programName, int argc, const char* const argv[],
+                                   std::span<const std::string_view> ownOptions = {});
+
+// The version of the TRESOVIA programs, the one the main screen shows
+// ("1.01").
+std::string_view programVersion();
+
+// When `request` is not Run: writes `helpText` (ShowHelp) or
+// "<programName> <version>\n" (ShowVersion) on `out`, or the refusal line
+// and its newline on `err` (Refuse), and returns the exit status: 0, 2 for a
+// refusal, 1 when `out` cannot take the text (a full disk, a closed pipe).
+// Returns std::nullopt for Run and writes nothing.
+std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
+                                        std::string_view programName, std::string_view helpText,
+                                        std::ostream& out, std::ostream& err);
+
+}  // namespace console
