@@ -1,19 +1,28 @@
 #include "export/spreadsheet_number.h"
 
-#include "console/numbers.h"
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "console/run_time_error.h"
 
 namespace bookexport {
 
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+}  // namespace
+
 std::string spreadsheetNumber(double value) {
-  const std::string plain = console::formatNumber(value);
-  std::string number;
-  for (char c : plain) {
-    if (c == ' ') continue;
-    // The program's exponent letter is D; spreadsheets know only E.
-    if (c == 'D') c = 'E';
-    // ".25" and "-.25" are read by some spreadsheets as text.
-    if (c == '.' && (number.empty() || number == "-")) number += '0';
-    number += c;
+  if (!std::isfinite(value)) throw console::RunTimeError(console::ErrorCode::Overflow, "");
+  if (value == 0) return "0";  // -0.0 too: a spreadsheet shows no "-0"
+  std::array<char, 32> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                    std::chars_format::general, kSignificantDigits);
+  std::string number(digits.data(), result.ptr);
+  for (char& c : number) {
+    if (c == 'e') c = 'E';
   }
   return number;
 }
