@@ -31,7 +31,8 @@ struct CommandLineRequest {
 CommandLineRequest readCommandLine(std::string_view programName, int argc, const char* const argv[],
                                    std::span<const std::string_view> ownOptions = {});
 
-// The version of the TRESOVIA programs, "MAJOR.MINOR.PATCH".
+// The version of the TRESOVIA programs, the one the main screen shows
+// ("1.01").
 std::string_view programVersion();
 
 // When `request` is not Run: writes `helpText` (ShowHelp) or

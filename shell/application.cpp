@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "console/command_line.h"
 #include "console/cp437.h"
 #include "console/data_file_names.h"
 
@@ -48,7 +49,7 @@ void Application::MainScreen() {
   screen.setColours(role(accent), role(panelBack));
   DrawBox(screen, 9, 25, 13, 56);
   screen.setColours(2);
-  PrintCentred(screen, 10, "TRESOVIA:  V.1.01");
+  PrintCentred(screen, 10, "TRESOVIA:  V." + std::string(console::programVersion()));
   screen.setColours(5);
   PrintCentred(screen, 11, cp437("Utilisez les flèches"));
 

@@ -144,17 +144,9 @@ TEST(CommandLine, AnswersWhatDoesNotRunTheProgram) {
   }
 }
 
-TEST(CommandLine, TheVersionHasThreeNumbers) {
-  const std::string_view version = console::programVersion();
-  int dots = 0;
-  for (char c : version) {
-    if (c == '.') {
-      ++dots;
-    } else {
-      EXPECT_TRUE(c >= '0' && c <= '9') << version;
-    }
-  }
-  EXPECT_EQ(dots, 2) << version;
+// The version a program prints is the one its main screen shows ("V.1.01").
+TEST(CommandLine, TheVersionIsTheOneTheMainScreenShows) {
+  EXPECT_EQ(console::programVersion(), "1.01");
 }
 
 TEST(CommandLine, AnOutputThatCannotTakeTheTextIsAFailure) {
