@@ -425,6 +425,14 @@ TEST_F(ExportEndToEnd, TheCommandLineIsAnsweredWithoutTouchingTheFolder) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage : tresovia_export [--totaux] [--lf]\n", 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
+  for (const char* option : {"--totaux", "--lf", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  std::istringstream helpLines(help.out);
+  for (std::string line; std::getline(helpLines, line);) {
+    std::size_t columns = 0;
+    for (unsigned char c : line) columns += (c & 0xC0) != 0x80 ? 1 : 0;
+    EXPECT_LE(columns, 80u) << line;
+  }
   ProgramRun version = exportWith({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("tresovia_export ", 0), 0u) << version.out;
