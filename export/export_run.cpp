@@ -49,20 +49,24 @@ std::string_view exportHelpText() {
 
 int runExport(const std::filesystem::path& folder, const ExportChoice& choice, int out,
               std::ostream& err) {
-  int refusalStatus = 0;
-  std::optional<console::DataFolderLock> lock =
-      console::startReadingDataFolder(folder, kProgramName, err, refusalStatus);
-  if (!lock) return refusalStatus;
-
   std::string csv;
-  try {
-    const BookMonths book = readBookMonths(folder);
-    csv = choice.totals ? totalsCsv(book, choice.lineEnd) : entriesCsv(book, choice.lineEnd);
-  } catch (const console::RunTimeError& e) {
-    err << kProgramName << " : " << e.place << " : " << console::errorMessage(e.code)
-        << " ; rien n'est exporté\n"
-        << std::flush;
-    return kExitBookUnreadable;
+  {
+    int refusalStatus = 0;
+    std::optional<console::DataFolderLock> lock =
+        console::startReadingDataFolder(folder, kProgramName, err, refusalStatus);
+    if (!lock) return refusalStatus;
+    try {
+      const BookMonths book = readBookMonths(folder);
+      csv = choice.totals ? totalsCsv(book, choice.lineEnd) : entriesCsv(book, choice.lineEnd);
+    } catch (const console::RunTimeError& e) {
+      err << kProgramName << " : " << e.place << " : " << console::errorMessage(e.code)
+          << " ; rien n'est exporté\n"
+          << std::flush;
+      return kExitBookUnreadable;
+    }
+    // The lock goes here, once everything is read: the text is in memory,
+    // and a slow reader of it (a pager left open) must not keep the other
+    // programs out of the folder.
   }
   if (int error = console::durable::writeAll(out, csv); error != 0) {
     err << kProgramName << " : écriture impossible sur la sortie standard : "

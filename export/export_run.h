@@ -2,7 +2,8 @@
 // read: the bank book as comma-separated text on standard output.
 //
 // It only reads. It takes the folder's lock like every TRESOVIA program and
-// keeps it while it reads, so no save can be half done under it; it refuses
+// keeps it while it reads (not while it writes the text, which may wait on a
+// slow reader), so no save can be half done under it; it refuses
 // a folder whose interrupted save tresovia has still to finish
 // (console/data_folder_start.h startReadingDataFolder). It creates, changes
 // and renames nothing, stale temporary files included. The whole text is

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/data_folder_lock.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/test_support.h"
 
@@ -387,6 +388,62 @@ TEST_F(ExportEndToEnd, WhileTresoviaRunsTheFolderIsRefusedWithStatusThree) {
   ProgramRun after = exportWith({});
   EXPECT_EQ(after.status, 0) << after.err;
   EXPECT_EQ(readCsv(after.out, "\r\n").records, expectedEntries());
+}
+
+// A reader of the output that is slow to take it (a pager the user leaves
+// open) must not keep tresovia out of the folder: once everything is read,
+// the folder is free, even while the text is still being written.
+TEST_F(ExportEndToEnd, TheFolderIsFreeOnceReadWhileTheOutputWaits) {
+  std::string month;
+  for (int i = 0; i < 10000; ++i)
+    month += "\"1\",\"\x82t\x82 " + std::to_string(i) + "\",\"\",\"10\",\"r\",\"\"\r\n";
+  dir.write("cb6.dat", month);  // some 400 kilobytes of text, beyond what a pipe holds
+
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+  const std::string path = e2e::programPath("tresovia_export").string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::dup2(pipeEnds[1], 1) < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+
+  // The first bytes on the pipe show that everything has been read; the
+  // rest, more than a pipe holds, keeps the program writing until it is read.
+  std::string out;
+  char buffer[65536];
+  auto readSome = [&] {
+    ssize_t got;
+    do {
+      got = ::read(pipeEnds[0], buffer, sizeof buffer);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) out.append(buffer, static_cast<std::size_t>(got));
+    return got > 0;
+  };
+  if (!readSome()) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "no output";
+  }
+  bool freeWhileWriting = false;
+  try {
+    console::DataFolderLock lock(dir.path());
+    int raw = 0;
+    freeWhileWriting = lock.held() && ::waitpid(child, &raw, WNOHANG) == 0;
+  } catch (const console::DataFolderInUse&) {
+  }
+  while (readSome()) {
+  }
+  ::close(pipeEnds[0]);
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  EXPECT_TRUE(freeWhileWriting) << "the folder stayed held while the output waited";
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  ReadBack back = readCsv(out, "\r\n");
+  EXPECT_EQ(back.fault, "");
+  EXPECT_EQ(back.records.size(), expectedEntries().size() + 10000);
 }
 
 TEST_F(ExportEndToEnd, AnInterruptedSaveIsLeftForTresoviaToFinish) {
