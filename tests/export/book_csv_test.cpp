@@ -101,7 +101,7 @@ console::RunTimeError errorOf(const std::function<void()>& read) {
   return console::RunTimeError(console::ErrorCode::IllegalFunctionCall, "none");
 }
 
-TEST_F(BookCsv, AMonthFileThatCannotBeReadIsNamedAndNothingIsExported) {
+TEST(BookMonths, AMonthFileThatCannotBeReadIsNamedWithItsError) {
   struct Case {
     const char* what;
     std::function<void(const testing_support::TempDir&)> spoil;
