@@ -42,10 +42,6 @@ struct ExportChoice {
 // given twice counts once.
 ExportChoice choiceFromOptions(const std::vector<std::string>& options);
 
-// The French usage written by --help: synopsis, options, columns, number
-// form and exit statuses. UTF-8, ends with a line end.
-std::string_view exportHelpText();
-
 // Exports the bank book of `folder` as `choice` says: the entries
 // (book_csv.h entriesCsv) or the totals (totalsCsv), written whole on the
 // descriptor `out`. Returns 0; or, after one French line "tresovia_export :

@@ -9,12 +9,13 @@
 
 #include "console/command_line.h"
 #include "export/export_run.h"
+#include "export/usage.h"
 
 int main(int argc, char* argv[]) {
   const console::CommandLineRequest request =
       console::readCommandLine(bookexport::kProgramName, argc, argv, bookexport::kExportOptions);
   if (std::optional<int> status = console::answerWithoutRunning(
-          request, bookexport::kProgramName, bookexport::exportHelpText(), std::cout, std::cerr)) {
+          request, bookexport::kProgramName, bookexport::usageText(), std::cout, std::cerr)) {
     // Standard output refusing the usage or the version is the same failure
     // as it refusing the export, and has the same status.
     return *status == 1 ? bookexport::kExitOutputRefused : *status;

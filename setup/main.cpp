@@ -1,6 +1,10 @@
 // tresovia_init: creates every data file of the bookkeeping program, with its
 // initial contents, in the current directory.
 //
+// It takes no argument but --help (-h) and --version, answered on standard
+// output with status 0; any other is refused in one line on standard error
+// with status 2, before any file is replaced.
+//
 // On a terminal the progress is shown on the screen; when standard input or
 // output is not a terminal (a script, a pipe) the same files are created and
 // the progress goes to standard output as plain lines, a failure to standard
@@ -18,9 +22,11 @@
 #include <memory>
 #include <optional>
 
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/data_folder_start.h"
 #include "setup/data_files_setup.h"
+#include "setup/usage.h"
 
 namespace {
 
@@ -46,7 +52,14 @@ int runWithoutTerminal() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  // First of all: `tresovia_init ~/compta` must not reset the current folder,
+  // and a request for help must not take its lock nor touch its files.
+  const console::CommandLineRequest request = console::readCommandLine("tresovia_init", argc, argv);
+  if (std::optional<int> answered = console::answerWithoutRunning(
+          request, "tresovia_init", setup::usageText(), std::cout, std::cerr)) {
+    return *answered;
+  }
   // Before the terminal is set up, so a refusal leaves the terminal as it
   // was and its one line stays readable after the program.
   int refusalStatus = 0;

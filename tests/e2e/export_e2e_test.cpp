@@ -378,8 +378,6 @@ TEST_F(ExportEndToEnd, WhileTresoviaRunsTheFolderIsRefusedWithStatusThree) {
   EXPECT_EQ(refused.err,
             "tresovia_export : Dossier de données déjà utilisé par un autre programme TRESOVIA\n");
   EXPECT_EQ(refused.out, "");
-  ProgramRun help = exportWith({"--help"});
-  EXPECT_EQ(help.status, 0) << "the usage needs no folder";
   EXPECT_EQ(stateOf(dir.path()), before);
 
   session.signalProgram("tresovia", SIGKILL);
@@ -476,42 +474,17 @@ TEST_F(ExportEndToEnd, AnInterruptedSaveIsLeftForTresoviaToFinish) {
   EXPECT_EQ(readCsv(after.out, "\r\n").records, expectedEntries());
 }
 
-TEST_F(ExportEndToEnd, TheCommandLineIsAnsweredWithoutTouchingTheFolder) {
+// The usage, the version and the refusals of every program are tested
+// together (command_line_e2e_test.cpp); here, a near miss of one of the
+// export's own options is refused, even beside a right one.
+TEST_F(ExportEndToEnd, ANearMissOfAnOptionIsRefusedBeforeAnythingIsRead) {
+  fs::remove(dir.path() / "cb7.dat");  // what a run would report
   const auto before = stateOf(dir.path());
-  ProgramRun help = exportWith({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage : tresovia_export [--totaux] [--lf]\n", 0), 0u) << help.out;
-  EXPECT_EQ(help.err, "");
-  for (const char* option : {"--totaux", "--lf", "--version"})
-    EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  std::istringstream helpLines(help.out);
-  for (std::string line; std::getline(helpLines, line);) {
-    std::size_t columns = 0;
-    for (unsigned char c : line) columns += (c & 0xC0) != 0x80 ? 1 : 0;
-    EXPECT_LE(columns, 80u) << line;
-  }
-  ProgramRun version = exportWith({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("tresovia_export ", 0), 0u) << version.out;
-  EXPECT_EQ(version.out.back(), '\n');
-
-  struct Refusal {
-    std::vector<std::string> arguments;
-    const char* line;
-  };
-  const Refusal refusals[] = {
-      {{"--total"},
-       "tresovia_export : option inconnue « --total » (tresovia_export --help pour l'aide)\n"},
-      {{"--lf", "-x", "--help"},
-       "tresovia_export : option inconnue « -x » (tresovia_export --help pour l'aide)\n"},
-      {{"compta"},
-       "tresovia_export : argument inattendu « compta » ; le programme travaille sur les "
-       "fichiers du dossier courant (tresovia_export --help pour l'aide)\n"},
-  };
-  for (const Refusal& r : refusals) {
-    ProgramRun refused = exportWith(r.arguments);
-    EXPECT_EQ(refused.status, 2) << r.arguments.front();
-    EXPECT_EQ(refused.err, r.line);
+  for (const char* nearMiss : {"--total", "--LF", "-totaux", "--totaux=1"}) {
+    ProgramRun refused = exportWith({"--lf", nearMiss});
+    EXPECT_EQ(refused.status, 2) << nearMiss;
+    EXPECT_EQ(refused.err, std::string("tresovia_export : option inconnue « ") + nearMiss +
+                               " » (tresovia_export --help pour l'aide)\n");
     EXPECT_EQ(refused.out, "");
   }
   EXPECT_EQ(stateOf(dir.path()), before);

@@ -1,0 +1,42 @@
+# The Debian package: `cpack -G DEB` in a build tree makes tresovia_VERSION_ARCH.deb
+# from the install rules (the programs in /usr/bin, their manual pages in
+# /usr/share/man/man1), so whatever a folder installs is packaged with it.
+# Included from the top CMakeLists.txt, after every folder's install rules.
+
+set(TRESOVIA_PACKAGE_MAINTAINER "Équipe TRESOVIA <tresovia@example.org>"
+  CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tresovia)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "TRESOVIA")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "gestion d'emprunts, livre de banque et amortissements en mode texte")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "gestion d'emprunts, livre de banque et amortissements en mode texte
+TRESOVIA est un petit logiciel de gestion pour une entreprise ou un ménage,
+en français, conduit entièrement au clavier sur un écran texte en couleurs de
+80 colonnes et 25 lignes : en-tête de l'entreprise, dossier d'emprunt et son
+tableau d'amortissement, livre de banque de cinq comptes avec tableau mensuel
+et clôtures, amortissement d'immobilisations, états imprimés.
+.
+tresovia_init prépare un dossier de données ; tresovia y travaille ;
+tresovia_export en écrit le livre de banque en CSV pour un tableur.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRESOVIA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The packaged programs carry no debugging information.
+set(CPACK_STRIP_FILES ON)
+
+# The Depends field: dpkg-shlibdeps reads it off the programs' own libraries
+# where it is installed (dpkg-dev); else the libraries the programs link,
+# named as Debian 12 and its successors ship them.
+find_program(TRESOVIA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TRESOVIA_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
+endif()
+
+include(CPack)
