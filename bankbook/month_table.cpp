@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bankbook/book_entry.h"
+#include "bankbook/entry_amount.h"
 #include "bankbook/month_closing.h"
 #include "bankbook/month_number.h"
 #include "console/cp437.h"
@@ -25,14 +26,6 @@ constexpr const char* kMonthNames[12] = {
     "JANVIER", "FEVRIER", "MARS",      "AVRIL",   "MAI",      "JUIN",
     "JUILLET", "AOUT",    "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE",
 };
-
-// The capture legend shows the kinds as capitals and a typed answer may keep
-// a blank, so the kind is read without regard to case or surrounding blanks.
-bool isExpense(std::string_view kind) {
-  while (!kind.empty() && kind.front() == ' ') kind.remove_prefix(1);
-  while (!kind.empty() && kind.back() == ' ') kind.remove_suffix(1);
-  return kind.size() == 1 && (kind[0] == 'd' || kind[0] == 'D');
-}
 
 }  // namespace
 
@@ -96,14 +89,7 @@ void showMonthTable(console::Console& con, EntryCounter& counter, double& curren
   while (!file.atEnd()) {
     const BookEntry entry = readEntryLine(file);
 
-    double amount = console::numericValue(entry.amount);
-    double signedAmount = amount;
-    if (isExpense(entry.kind)) {
-      monthTotals.expenses += amount;
-      signedAmount = -amount;
-    } else {
-      monthTotals.receipts += amount;
-    }
+    const double signedAmount = countEntry(monthTotals, entry);
 
     screen.write("\xBA");
     screen.tab(3);
@@ -130,7 +116,6 @@ void showMonthTable(console::Console& con, EntryCounter& counter, double& curren
   screen.write(std::string(80, '\xCD'));
   screen.newLine();
 
-  monthTotals.balance = monthTotals.receipts - monthTotals.expenses;
   struct TotalLine {
     int row;
     const char* label;

@@ -5,6 +5,15 @@
 
 namespace console {
 
+namespace {
+
+// Only tresovia and tresovia_init repair a folder; a reader points the user
+// to the program that does.
+constexpr const char* kUnfinishedSaveForReader =
+    "sauvegarde interrompue à achever : lancez d'abord tresovia";
+
+}  // namespace
+
 std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
                                                 std::string_view program, std::ostream& err,
                                                 int& refusalStatus) {
@@ -18,6 +27,23 @@ std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& fol
   } catch (const RunTimeError& e) {
     err << program << " : sauvegarde interrompue non achevée : " << e.what() << '\n' << std::flush;
     refusalStatus = kExitUnfinishedSave;
+  }
+  return std::nullopt;
+}
+
+std::optional<DataFolderLock> startReadingDataFolder(const std::filesystem::path& folder,
+                                                     std::string_view program, std::ostream& err,
+                                                     int& refusalStatus) {
+  try {
+    DataFolderLock lock(folder);
+    // Under the lock, so that no save can begin between this look and the
+    // reading that follows.
+    if (!interruptedSavePending(folder)) return lock;
+    err << program << " : " << kUnfinishedSaveForReader << '\n' << std::flush;
+    refusalStatus = kExitUnfinishedSave;
+  } catch (const DataFolderInUse& e) {
+    err << program << " : " << e.what() << '\n' << std::flush;
+    refusalStatus = kExitFolderInUse;
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // What each program does first in its data folder, before it reads anything
 // there or sets up the terminal: it takes the folder's lock for the whole run
-// and puts the folder back in order after an interrupted save.
+// and puts the folder back in order after an interrupted save; a program
+// that only reads refuses such a folder instead.
 #pragma once
 
 #include <filesystem>
@@ -26,5 +27,18 @@ inline constexpr int kExitUnfinishedSave = 4;
 std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
                                                 std::string_view program, std::ostream& err,
                                                 int& refusalStatus);
+
+// The start of a program that only reads the folder: takes the lock as
+// startInDataFolder does, but repairs nothing and so changes nothing in the
+// folder, ever. When an interrupted save's intent record is present
+// (interruptedSavePending), its files may be mixed and must not be read:
+// writes one line "PROGRAM : ..." to `err` telling the user to start
+// tresovia, which finishes the save, and returns nullopt with
+// `refusalStatus` set to kExitUnfinishedSave. A folder in use is refused as
+// by startInDataFolder (kExitFolderInUse). Stale temporary files are left
+// where they are: no reader ever opens them.
+std::optional<DataFolderLock> startReadingDataFolder(const std::filesystem::path& folder,
+                                                     std::string_view program, std::ostream& err,
+                                                     int& refusalStatus);
 
 }  // namespace console

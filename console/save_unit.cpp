@@ -337,4 +337,9 @@ void recoverInterruptedSaves(const fs::path& folder) {
   removeStaleBackupFolders(folder);
 }
 
+bool interruptedSavePending(const fs::path& folder) {
+  struct stat status {};
+  return ::lstat((folder / kIntentRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace console

@@ -119,4 +119,10 @@ class SaveUnit {
 // removed (a read-only folder) is left, silently: it hides nothing.
 void recoverInterruptedSaves(const std::filesystem::path& folder);
 
+// True when `folder` holds an intent record, complete or not (a regular file
+// named kIntentRecordName, as recoverInterruptedSaves would act on): the
+// files of a unit may then be mixed until a start has run
+// recoverInterruptedSaves. Reads nothing else and changes nothing.
+bool interruptedSavePending(const std::filesystem::path& folder);
+
 }  // namespace console

@@ -20,7 +20,8 @@ en français, conduit entièrement au clavier sur un écran texte en couleurs de
 tableau d'amortissement, livre de banque de cinq comptes avec tableau mensuel
 et clôtures, amortissement d'immobilisations, états imprimés.
 .
-tresovia_init prépare un dossier de données ; tresovia y travaille.")
+tresovia_init prépare un dossier de données ; tresovia y travaille ;
+tresovia_export en écrit le livre de banque en CSV pour un tableur.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRESOVIA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -195,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "Ctrl+C", "SORTIE", "man tresovia\n"}},
                       Program{"tresovia_init",
                               {"dossier courant", "remplacés", "sauvegarde-AAAAMMJJ-HHMMSS/",
-                               "man tresovia_init\n"}}),
+                               "man tresovia_init\n"}},
+                      Program{"tresovia_export",
+                              {"dossier courant", "--totaux", "--lf", "CR LF", "Montant signé",
+                               "15 chiffres", "Codes de retour", "man tresovia_export\n"}}),
     [](const ::testing::TestParamInfo<Program>& each) { return each.param.name; });
 
 // Without arguments, the programs run as before: the main program asks for a

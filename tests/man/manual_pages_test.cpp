@@ -129,7 +129,13 @@ std::vector<ManualPage> manualPages() {
                   {"TERM"}};
   for (const char* f : {"sauvegarde-AAAAMMJJ-HHMMSS/", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     init.files.push_back(f);
-  return {tresovia, init};
+  ManualPage exporter{"tresovia_export.1",
+                      "tresovia_export",
+                      monthFiles("cb"),
+                      {"0", "1", "2", "3", "4", "5", "70", "128+n"},
+                      {}};
+  for (const char* f : {".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"}) exporter.files.push_back(f);
+  return {tresovia, init, exporter};
 }
 
 // Test names show the page, not its bytes.

@@ -102,8 +102,9 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
     }
   }
   for (const char* wanted :
-       {"./usr/bin/tresovia", "./usr/bin/tresovia_init", "./usr/share/man/man1/tresovia.1.gz",
-        "./usr/share/man/man1/tresovia_init.1.gz"})
+       {"./usr/bin/tresovia", "./usr/bin/tresovia_init", "./usr/bin/tresovia_export",
+        "./usr/share/man/man1/tresovia.1.gz", "./usr/share/man/man1/tresovia_init.1.gz",
+        "./usr/share/man/man1/tresovia_export.1.gz"})
     EXPECT_EQ(files.count(wanted), 1u) << wanted << "\n" << listing.out;
 
   // The programs as packaged (stripped) still run.
@@ -111,7 +112,7 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
   CommandRun extraction =
       runCommand({"dpkg-deb", "-x", packages[0].string(), unpacked.path().string()});
   ASSERT_EQ(extraction.status, 0) << extraction.err;
-  for (const char* program : {"tresovia", "tresovia_init"}) {
+  for (const char* program : {"tresovia", "tresovia_init", "tresovia_export"}) {
     CommandRun version =
         runCommand({(unpacked.path() / "usr" / "bin" / program).string(), "--version"});
     EXPECT_EQ(version.status, 0) << version.err;

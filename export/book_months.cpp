@@ -1,0 +1,32 @@
+#include "export/book_months.h"
+
+#include <string>
+
+#include "console/data_file_names.h"
+#include "console/record_file.h"
+#include "console/run_time_error.h"
+
+namespace bookexport {
+
+BookMonths readBookMonths(const std::filesystem::path& folder) {
+  BookMonths book;
+  console::RecordFiles files(folder);
+  for (int month = 1; month <= 12; ++month) {
+    const std::string name = console::data_files::monthFileName(month);
+    console::RecordFile& file = files.open(1, name, console::FileMode::Input);
+    std::vector<tresovia::BookEntry>& entries = book.entries[static_cast<std::size_t>(month - 1)];
+    while (!file.atEnd()) {
+      try {
+        entries.push_back(tresovia::readEntryLine(file));
+      } catch (const console::RunTimeError& e) {
+        // A short last line: say which entry, so that the user finds it.
+        throw console::RunTimeError(e.code,
+                                    name + ", écriture " + std::to_string(entries.size() + 1));
+      }
+    }
+    file.close();
+  }
+  return book;
+}
+
+}  // namespace bookexport

@@ -1,0 +1,54 @@
+// The number form of exported amounts: what a spreadsheet reads as a number.
+#include "export/spreadsheet_number.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "console/run_time_error.h"
+
+namespace {
+
+TEST(SpreadsheetNumber, FifteenDigitsADecimalPointAndAnExponentOnlyWhenNeeded) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1500, "1500"},
+      {-500, "-500"},
+      {1250.5, "1250.5"},
+      {-12.345, "-12.345"},
+      {0.25, "0.25"},
+      {-0.25, "-0.25"},
+      {0.05, "0.05"},
+      {0.1 + 0.2, "0.3"},
+      {750.5 - 12.345 + (0.1 + 0.2), "738.455"},
+      {1234567.89, "1234567.89"},
+      {99999999999999.9, "99999999999999.9"},
+      {999999999999999.4, "999999999999999"},
+      {999999999999999.9, "1E+15"},
+      {-2.5e20, "-2.5E+20"},
+      {0.0001, "0.0001"},
+      {0.0000025, "2.5E-06"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bookexport::spreadsheetNumber(c.value), c.text) << c.text;
+}
+
+TEST(SpreadsheetNumber, NoNumberHasNoFormAndIsAnOverflow) {
+  for (double value :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
+    try {
+      bookexport::spreadsheetNumber(value);
+      ADD_FAILURE() << "no error for " << value;
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::Overflow);
+    }
+  }
+}
+
+}  // namespace
