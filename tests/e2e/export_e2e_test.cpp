@@ -27,6 +27,7 @@
 
 #include "console/data_folder_lock.h"
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/command_run.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -129,11 +130,6 @@ std::map<std::string, std::string> stateOf(const fs::path& folder) {
 
 // ---- Running the program ---------------------------------------------------
 
-struct Identity {
-  uid_t user;
-  gid_t group;
-};
-
 struct ProgramRun {
   int status = -1;
   std::string out;
@@ -142,74 +138,25 @@ struct ProgramRun {
 };
 
 // Runs `program` with `arguments` in `folder`, as a script would: standard
-// input empty, standard output to `outputPath` (a file of `scratch` when
-// empty), standard error to a file of `scratch`; as `identity` when given.
-// Waits at most ten seconds for its end.
+// input empty, standard output captured or sent to `outputPath`, as
+// `identity` when given. Waits at most ten seconds for its end.
 ProgramRun run(const std::string& program, const std::vector<std::string>& arguments,
-               const fs::path& folder, const testing_support::TempDir& scratch,
-               const std::string& outputPath = "",
-               std::optional<Identity> identity = std::nullopt) {
-  const fs::path outFile = outputPath.empty() ? scratch.path() / "out.txt" : fs::path(outputPath);
-  const fs::path errFile = scratch.path() / "err.txt";
-  fs::remove(scratch.path() / "out.txt");
-  fs::remove(errFile);
-  const std::string path = e2e::programPath(program).string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  ProgramRun result;
-  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int execFailure[2];
-  if (in < 0 || out < 0 || err < 0 || ::pipe2(execFailure, O_CLOEXEC) != 0) {
-    result.fault = std::string("cannot prepare the run: ") + std::strerror(errno);
-    return result;
+               const fs::path& folder, const std::string& outputPath = "",
+               std::optional<testing_support::RunAs> identity = std::nullopt) {
+  std::vector<std::string> argv = {fs::absolute(e2e::programPath(program)).string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  testing_support::CommandSetting setting;
+  setting.workDir = folder;
+  setting.standardOutput = outputPath;
+  setting.identity = identity;
+  setting.timeLimit = std::chrono::seconds(10);
+  const testing_support::CommandRun done = testing_support::runCommand(argv, setting);
+  ProgramRun result{done.status, done.out, done.err, ""};
+  if (done.timedOut) {
+    result.fault = program + " did not end within ten seconds";
+  } else if (done.status == 127) {
+    result.fault = "cannot start " + argv[0] + ": " + done.err;
   }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int failure = 0;
-    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-        ::chdir(folder.c_str()) != 0)
-      failure = errno;
-    if (failure == 0 && identity &&
-        (::setgroups(0, nullptr) != 0 ||
-         ::setresgid(identity->group, identity->group, identity->group) != 0 ||
-         ::setresuid(identity->user, identity->user, identity->user) != 0))
-      failure = errno;
-    if (failure == 0) {
-      ::execv(path.c_str(), argv.data());
-      failure = errno;
-    }
-    [[maybe_unused]] ssize_t told = ::write(execFailure[1], &failure, sizeof failure);
-    ::_exit(127);
-  }
-  ::close(execFailure[1]);
-  ::close(in);
-  ::close(out);
-  ::close(err);
-  int failure = 0;
-  if (::read(execFailure[0], &failure, sizeof failure) == sizeof failure)
-    result.fault = "cannot start " + path + ": " + std::strerror(failure);
-  ::close(execFailure[0]);
-
-  int raw = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::waitpid(child, &raw, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &raw, 0);
-      result.fault = program + " did not end within ten seconds";
-      break;
-    }
-    struct timespec pause = {0, 5'000'000};
-    ::nanosleep(&pause, nullptr);
-  }
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  if (outputPath.empty()) result.out = scratch.read("out.txt");
-  result.err = scratch.read("err.txt");
   return result;
 }
 
@@ -224,7 +171,7 @@ ProgramRun run(const std::string& program, const std::vector<std::string>& argum
 class ExportEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramRun init = run("tresovia_init", {}, dir.path(), scratch);
+    ProgramRun init = run("tresovia_init", {}, dir.path());
     ASSERT_EQ(init.fault, "");
     ASSERT_EQ(init.status, 0) << init.err;
     dir.write("cb1.dat",
@@ -241,11 +188,10 @@ class ExportEndToEnd : public ::testing::Test {
 
   ProgramRun exportWith(const std::vector<std::string>& arguments,
                         const std::string& outputPath = "") {
-    return run("tresovia_export", arguments, dir.path(), scratch, outputPath);
+    return run("tresovia_export", arguments, dir.path(), outputPath);
   }
 
   testing_support::TempDir dir;
-  testing_support::TempDir scratch;
 };
 
 const Records& expectedEntries() {
@@ -337,15 +283,15 @@ TEST_F(ExportEndToEnd, AMonthFileOfAnotherKindIsNeverOpened) {
 // The system lets root read a file without permissions, so the program runs
 // as the user nobody then, as a user without privileges would.
 TEST_F(ExportEndToEnd, AMonthFileThatMayNotBeReadIsNamedAndNothingIsExported) {
-  std::optional<Identity> identity;
+  std::optional<testing_support::RunAs> identity;
   if (::geteuid() == 0) {
     const passwd* nobody = ::getpwnam("nobody");
     if (nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
-    identity = Identity{nobody->pw_uid, nobody->pw_gid};
+    identity = testing_support::RunAs{nobody->pw_uid, nobody->pw_gid};
   }
   ASSERT_EQ(::chmod((dir.path() / "cb4.dat").c_str(), 0), 0);
   const auto before = stateOf(dir.path());
-  ProgramRun exported = run("tresovia_export", {}, dir.path(), scratch, "", identity);
+  ProgramRun exported = run("tresovia_export", {}, dir.path(), "", identity);
   if (!exported.fault.empty()) GTEST_SKIP() << exported.fault;
   EXPECT_EQ(exported.status, 1);
   EXPECT_EQ(exported.err, "tresovia_export : cb4.dat : Accès refusé ; rien n'est exporté\n");
@@ -467,7 +413,7 @@ TEST_F(ExportEndToEnd, AnInterruptedSaveIsLeftForTresoviaToFinish) {
 
   // What the message asks for: tresovia finishes the save as it starts (and,
   // with no terminal, ends there); then the export goes through.
-  ProgramRun tresovia = run("tresovia", {}, dir.path(), scratch);
+  ProgramRun tresovia = run("tresovia", {}, dir.path());
   EXPECT_EQ(dir.read("empr2.dat"), "nouveau 2") << tresovia.err;
   ProgramRun after = exportWith({});
   EXPECT_EQ(after.status, 0) << after.err;

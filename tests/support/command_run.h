@@ -3,6 +3,9 @@
 // from /dev/null, standard output and standard error captured apart.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@ struct CommandRun {
   bool signalled = false;  // ended by a signal
   std::string out;         // every byte written on standard output
   std::string err;         // every byte written on standard error
+  bool timedOut = false;   // killed, with everything it started, at the time limit
 };
 
 // One change of the environment: the variable set to `value`, or removed.
@@ -23,10 +27,30 @@ struct EnvironmentChange {
   std::optional<std::string> value;
 };
 
-// Runs `argv` (argv[0] looked up on the PATH when it has no slash) in
-// `workDir` (the caller's own folder when empty), with the caller's
-// environment changed by `environment`, and waits for its end. A program
-// that cannot be started gives status 127 and the reason on `err`.
+// A user and group to run a program as (the caller must be root).
+struct RunAs {
+  uid_t user;
+  gid_t group;
+};
+
+// How a program is run; every member may be left as it is.
+struct CommandSetting {
+  std::filesystem::path workDir;               // the caller's own folder when empty
+  std::vector<EnvironmentChange> environment;  // changes to the caller's environment
+  // Where standard output goes instead of being captured (a file, created
+  // or emptied, or a device such as /dev/full); CommandRun::out stays empty.
+  std::filesystem::path standardOutput;
+  std::optional<RunAs> identity;  // run as that user, with no supplementary groups
+  std::chrono::milliseconds timeLimit{30'000};
+};
+
+// Runs `argv` (argv[0] looked up on the PATH when it has no slash) as
+// `setting` says and waits for its end, or kills it and what it started at
+// the time limit. A program that cannot be started gives status 127 and the
+// reason on `err`.
+CommandRun runCommand(const std::vector<std::string>& argv, const CommandSetting& setting);
+
+// The same in `workDir` with the caller's environment changed by `environment`.
 CommandRun runCommand(const std::vector<std::string>& argv,
                       const std::filesystem::path& workDir = {},
                       const std::vector<EnvironmentChange>& environment = {});
