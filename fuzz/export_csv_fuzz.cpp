@@ -1,0 +1,192 @@
+// The export's comma-separated text over arbitrary bytes, read back by a
+// strict reader of this target's own.
+//
+// The first byte chooses. Bit 7 set: the other bytes are fields separated by
+// byte 0, written as one record, which must read back as exactly those
+// fields. Otherwise the other bytes are the month file of month
+// (first byte % 12) + 1, the eleven others empty: the book read from them,
+// when it reads, must come back from the CSV of its entries record for
+// record (the month, the six texts in UTF-8, the signed amount as a number
+// within the 15 digits it is written to), and its totals must give the
+// heading, twelve months and the year, four fields each. Bit 6 chooses LF
+// ends instead of CR LF.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bankbook/entry_amount.h"
+#include "console/cp437.h"
+#include "console/data_file_names.h"
+#include "console/run_time_error.h"
+#include "export/book_csv.h"
+#include "export/book_months.h"
+#include "export/csv_text.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+using fuzzing::finding;
+using fuzzing::visible;
+using Record = std::vector<std::string>;
+
+const fuzzing::ScratchDirectory& scratch() {
+  static const fuzzing::ScratchDirectory directory("export");
+  return directory;
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0) finding("fichier d'essai impossible à créer", path.string());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (written <= 0) finding("fichier d'essai impossible à écrire", path.string());
+    done += static_cast<std::size_t>(written);
+  }
+  ::close(descriptor);
+}
+
+// The records of `text` by RFC 4180, each ended by `end`; nullopt when the
+// text breaks the rules (a quote inside a bare field, a bare CR or LF, an
+// unclosed quote, text after a closing quote, a last record without its end).
+std::optional<std::vector<Record>> readCsv(std::string_view text, std::string_view end) {
+  std::vector<Record> records;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    Record record;
+    for (;;) {
+      std::string field;
+      if (pos < text.size() && text[pos] == '"') {
+        ++pos;
+        for (;;) {
+          if (pos >= text.size()) return std::nullopt;
+          if (text[pos] == '"') {
+            if (pos + 1 < text.size() && text[pos + 1] == '"') {
+              field += '"';
+              pos += 2;
+              continue;
+            }
+            ++pos;
+            break;
+          }
+          field += text[pos++];
+        }
+      } else {
+        while (pos < text.size() && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
+          if (text[pos] == '"') return std::nullopt;
+          field += text[pos++];
+        }
+      }
+      record.push_back(std::move(field));
+      if (pos < text.size() && text[pos] == ',') {
+        ++pos;
+        continue;
+      }
+      if (text.substr(pos, end.size()) != end) return std::nullopt;
+      pos += end.size();
+      break;
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+void checkOneRecord(std::string_view bytes, bookexport::LineEnd end, std::string_view endText) {
+  Record fields(1);
+  for (char c : bytes) {
+    if (c == '\0') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  std::string text;
+  bookexport::appendCsvRecord(text, fields, end);
+  const std::optional<std::vector<Record>> back = readCsv(text, endText);
+  if (!back) finding("enregistrement CSV illisible", visible(text));
+  if (back->size() != 1 || (*back)[0] != fields)
+    finding("enregistrement CSV relu autrement", visible(text));
+}
+
+// `written` must read back as a finite number within the 15 significant
+// digits it is rounded to.
+void checkAmount(const std::string& written, double counted, const std::string& where) {
+  char* stop = nullptr;
+  const double value = std::strtod(written.c_str(), &stop);
+  if (written.empty() || *stop != '\0' || !std::isfinite(value))
+    finding("montant exporté illisible comme nombre", where + " : " + written);
+  if (std::fabs(value - counted) > 1e-14 * std::fabs(counted))
+    finding("montant exporté loin du montant compté", where + " : " + written);
+}
+
+void checkBook(int month, std::string_view bytes, bookexport::LineEnd end,
+               std::string_view endText) {
+  const std::filesystem::path folder = scratch().path();
+  for (int m = 1; m <= 12; ++m)
+    writeFile(folder / console::data_files::monthFileName(m), m == month ? bytes : "");
+  bookexport::BookMonths book;
+  try {
+    book = bookexport::readBookMonths(folder);
+  } catch (const console::RunTimeError& e) {
+    // Bytes that are no month file: refused, as the program refuses them.
+    if (e.code != console::ErrorCode::InputPastEnd && e.code != console::ErrorCode::OutOfMemory)
+      finding("erreur de lecture inattendue", std::string(console::errorMessage(e.code)));
+    return;
+  }
+  std::string entries;
+  std::string totals;
+  try {
+    entries = bookexport::entriesCsv(book, end);
+    totals = bookexport::totalsCsv(book, end);
+  } catch (const console::RunTimeError& e) {
+    if (e.code != console::ErrorCode::Overflow)
+      finding("erreur inattendue de l'export", std::string(console::errorMessage(e.code)));
+    return;
+  }
+  const std::vector<tresovia::BookEntry>& typed = book.entries[static_cast<std::size_t>(month - 1)];
+  const std::optional<std::vector<Record>> rows = readCsv(entries, endText);
+  if (!rows) finding("CSV des écritures illisible", visible(entries));
+  if (rows->size() != typed.size() + 1)
+    finding("une ligne par écriture attendue", visible(entries));
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const Record& row = (*rows)[i + 1];
+    const tresovia::BookEntry& entry = typed[i];
+    const Record expected = {std::to_string(month),
+                             console::cp437ToUtf8(entry.account),
+                             console::cp437ToUtf8(entry.label),
+                             console::cp437ToUtf8(entry.cheque),
+                             console::cp437ToUtf8(entry.amount),
+                             console::cp437ToUtf8(entry.kind),
+                             console::cp437ToUtf8(entry.date)};
+    if (row.size() != 8 || !std::equal(expected.begin(), expected.end(), row.begin()))
+      finding("écriture relue autrement", visible(entries));
+    checkAmount(row[7], tresovia::signedAmount(entry), "écriture " + std::to_string(i + 1));
+  }
+  const std::optional<std::vector<Record>> sums = readCsv(totals, endText);
+  if (!sums || sums->size() != 14) finding("CSV des totaux illisible", visible(totals));
+  for (const Record& row : *sums)
+    if (row.size() != 4) finding("quatre champs par ligne de totaux attendus", visible(totals));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const bool lf = (data[0] & 0x40) != 0;
+  const bookexport::LineEnd end = lf ? bookexport::LineEnd::Lf : bookexport::LineEnd::CrLf;
+  const std::string_view endText = lf ? "\n" : "\r\n";
+  if ((data[0] & 0x80) != 0) {
+    checkOneRecord(bytes, end, endText);
+  } else {
+    checkBook(data[0] % 12 + 1, bytes, end, endText);
+  }
+  return 0;
+}
