@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string_view>
 
@@ -34,14 +33,6 @@ constexpr std::string_view kRecordHeading = "TRESOVIA sauvegarde 1\n";
 constexpr std::string_view kRecordEnd = "fin\n";
 // An intent record lists a few dozen paths; anything larger is no record.
 constexpr std::size_t kLargestRecord = 1 << 20;
-
-std::string randomSuffix() {
-  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
-  return suffix;
-}
 
 // A path as the record keeps it: relative to the data folder when it lies in
 // it, so that a folder moved between a kill and the next start still finds
@@ -246,7 +237,8 @@ void SaveUnit::writeIntentRecord() {
   fs::path temporary;
   int descriptor = -1;
   for (int attempt = 0; descriptor < 0; ++attempt) {
-    temporary = folder / (std::string(kIntentRecordName) + "." + randomSuffix() + ".tmp");
+    temporary =
+        folder / (std::string(kIntentRecordName) + "." + durable::temporarySuffix() + ".tmp");
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno != EEXIST || attempt == 100))
       throw RunTimeError(codeForSystemError(errno), place);
