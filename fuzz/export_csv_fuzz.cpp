@@ -1,5 +1,5 @@
-// The export's comma-separated text over arbitrary bytes, read back by a
-// strict reader of this target's own.
+// The export's comma-separated text over arbitrary bytes, read back by the
+// strict reader of the tests.
 //
 // The first byte chooses. Bit 7 set: the other bytes are fields separated by
 // byte 0, written as one record, which must read back as exactly those
@@ -29,6 +29,7 @@
 #include "export/book_months.h"
 #include "export/csv_text.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/csv_reader.h"
 
 namespace {
 
@@ -53,49 +54,12 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes) {
   ::close(descriptor);
 }
 
-// The records of `text` by RFC 4180, each ended by `end`; nullopt when the
-// text breaks the rules (a quote inside a bare field, a bare CR or LF, an
-// unclosed quote, text after a closing quote, a last record without its end).
+// The records of `text`, each ended by `end`, by the tests' strict reader;
+// nullopt when the text breaks its rules.
 std::optional<std::vector<Record>> readCsv(std::string_view text, std::string_view end) {
-  std::vector<Record> records;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    Record record;
-    for (;;) {
-      std::string field;
-      if (pos < text.size() && text[pos] == '"') {
-        ++pos;
-        for (;;) {
-          if (pos >= text.size()) return std::nullopt;
-          if (text[pos] == '"') {
-            if (pos + 1 < text.size() && text[pos + 1] == '"') {
-              field += '"';
-              pos += 2;
-              continue;
-            }
-            ++pos;
-            break;
-          }
-          field += text[pos++];
-        }
-      } else {
-        while (pos < text.size() && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
-          if (text[pos] == '"') return std::nullopt;
-          field += text[pos++];
-        }
-      }
-      record.push_back(std::move(field));
-      if (pos < text.size() && text[pos] == ',') {
-        ++pos;
-        continue;
-      }
-      if (text.substr(pos, end.size()) != end) return std::nullopt;
-      pos += end.size();
-      break;
-    }
-    records.push_back(std::move(record));
-  }
-  return records;
+  testing_support::ReadBack back = testing_support::readCsv(text, end);
+  if (!back.fault.empty()) return std::nullopt;
+  return std::move(back.records);
 }
 
 void checkOneRecord(std::string_view bytes, bookexport::LineEnd end, std::string_view endText) {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/command_run.h"
+#include "tests/support/folder_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -22,28 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::CommandRun;
 using testing_support::TempDir;
-
-// Every entry of a folder, hidden ones and those of subfolders included, with
-// its bytes and its time of last change.
-struct Entry {
-  std::string bytes;
-  fs::file_time_type changed;
-  bool operator==(const Entry&) const = default;
-};
-
-std::map<std::string, Entry> snapshot(const fs::path& folder) {
-  std::map<std::string, Entry> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    std::string name = fs::relative(entry.path(), folder).string();
-    Entry seen{"", fs::last_write_time(entry.path())};
-    if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      seen.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    entries[name] = seen;
-  }
-  return entries;
-}
 
 // A folder as a kill during a save leaves it: books, and the hidden
 // temporary file of a save never decided, which any start of a program
@@ -128,7 +105,7 @@ TEST_P(CommandLineEndToEnd, AnswersOrRefusesWithoutTouchingTheFolder) {
     SCOPED_TRACE(shown);
     TempDir folder;
     fillWithInterruptedBooks(folder);
-    const std::map<std::string, Entry> before = snapshot(folder.path());
+    const std::map<std::string, std::string> before = testing_support::folderState(folder.path());
 
     CommandRun result = run(program.name, answer.arguments, folder.path());
 
@@ -157,7 +134,7 @@ TEST_P(CommandLineEndToEnd, AnswersOrRefusesWithoutTouchingTheFolder) {
         EXPECT_NE(result.err.find(program.name + " --help"), std::string::npos) << result.err;
         break;
     }
-    EXPECT_TRUE(snapshot(folder.path()) == before) << "the folder was changed";
+    EXPECT_EQ(testing_support::folderState(folder.path()), before) << "the folder was changed";
   }
 }
 

@@ -3,24 +3,17 @@
 // options, and its refusals. After every run the folder holds the same
 // names, bytes, permissions and modification times as before.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,104 +21,29 @@
 #include "console/data_folder_lock.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/command_run.h"
+#include "tests/support/csv_reader.h"
+#include "tests/support/folder_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::folderState;
 
-using Records = std::vector<std::vector<std::string>>;
+using Records = testing_support::CsvRecords;
+using testing_support::ReadBack;
+using testing_support::readCsv;
 
-// ---- A reader of comma-separated text, strict where RFC 4180 is ----------
-
-// The records of `text`, every one of which must end with `lineEnd`: fields
-// separated by commas, a quoted field running to its closing quote with ""
-// standing for one quote, a bare field holding no quote, CR or LF. `fault`
-// says where the text breaks these rules, empty when it does not.
-struct ReadBack {
-  Records records;
-  std::string fault;
-};
-
-ReadBack readCsv(std::string_view text, std::string_view lineEnd) {
-  ReadBack result;
-  std::size_t at = 0;
-  auto failAt = [&](const std::string& why) {
-    result.fault = why + " at byte " + std::to_string(at);
-    return result;
-  };
-  while (at < text.size()) {
-    std::vector<std::string> record;
-    for (;;) {
-      std::string field;
-      if (text[at] == '"') {
-        ++at;
-        for (;;) {
-          if (at >= text.size()) return failAt("unclosed quote");
-          if (text[at] == '"') {
-            if (at + 1 < text.size() && text[at + 1] == '"') {
-              field += '"';
-              at += 2;
-              continue;
-            }
-            ++at;
-            break;
-          }
-          field += text[at++];
-        }
-      } else {
-        while (at < text.size() && text[at] != ',' && text[at] != lineEnd.front()) {
-          if (text[at] == '"' || text[at] == '\r' || text[at] == '\n')
-            return failAt("quote or line end inside a bare field");
-          field += text[at++];
-        }
-      }
-      record.push_back(field);
-      if (at < text.size() && text[at] == ',') {
-        ++at;
-        continue;
-      }
-      if (text.substr(at, lineEnd.size()) != lineEnd) return failAt("record not ended as asked");
-      at += lineEnd.size();
-      break;
-    }
-    result.records.push_back(record);
-  }
-  return result;
-}
+// ---- The reader of comma-separated text of the tests -------------------
 
 TEST(CsvReaderOfTheTests, ReadsTheStandardsCasesAndRefusesBrokenText) {
   ReadBack ok = readCsv("a,\"b,c\",\"d\"\"e\",,\"f\r\ng\"\r\nh\r\n", "\r\n");
   EXPECT_EQ(ok.fault, "");
   EXPECT_EQ(ok.records, (Records{{"a", "b,c", "d\"e", "", "f\r\ng"}, {"h"}}));
-  for (const char* broken : {"a\"b\r\n", "\"a\r\n", "a\nb\r\n", "a,b", "\"a\"b\r\n", "a\rb\r\n"})
+  for (const char* broken :
+       {"a,", "a\"b\r\n", "\"a\r\n", "a\nb\r\n", "a,b", "\"a\"b\r\n", "a\rb\r\n"})
     EXPECT_NE(readCsv(broken, "\r\n").fault, "") << broken;
   EXPECT_NE(readCsv("a\r\n", "\n").fault, "") << "a CR before an LF-only end";
-}
-
-// ---- The folder before and after ------------------------------------------
-
-// Every entry of `folder`, hidden ones included: its type and permissions,
-// its modification time to the nanosecond and, for a regular file, its bytes.
-std::map<std::string, std::string> stateOf(const fs::path& folder) {
-  std::map<std::string, std::string> state;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    struct stat status {};
-    EXPECT_EQ(::lstat(entry.path().c_str(), &status), 0);
-    std::ostringstream description;
-    description << "mode " << std::oct << status.st_mode << std::dec << ", mtime "
-                << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec;
-    if (S_ISREG(status.st_mode)) {
-      std::string bytes;
-      if ((status.st_mode & S_IRUSR) != 0 || ::geteuid() == 0) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-      }
-      description << ", " << bytes.size() << " bytes: " << bytes;
-    }
-    state[entry.path().filename().string()] = description.str();
-  }
-  return state;
 }
 
 // ---- Running the program ---------------------------------------------------
@@ -207,7 +125,7 @@ const Records& expectedEntries() {
 }
 
 TEST_F(ExportEndToEnd, TheEntriesReadBackAsTypedWithTheirSignedAmounts) {
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   ProgramRun exported = exportWith({});
   ASSERT_EQ(exported.fault, "");
   EXPECT_EQ(exported.status, 0) << exported.err;
@@ -215,22 +133,22 @@ TEST_F(ExportEndToEnd, TheEntriesReadBackAsTypedWithTheirSignedAmounts) {
   ReadBack back = readCsv(exported.out, "\r\n");
   EXPECT_EQ(back.fault, "") << exported.out;
   EXPECT_EQ(back.records, expectedEntries());
-  EXPECT_EQ(stateOf(dir.path()), before) << "the temporary file stays, unread";
+  EXPECT_EQ(folderState(dir.path()), before) << "the temporary file stays, unread";
 }
 
 TEST_F(ExportEndToEnd, WithLfEveryRecordEndsWithAnLfAlone) {
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   ProgramRun exported = exportWith({"--lf"});
   EXPECT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out.find('\r'), std::string::npos);
   ReadBack back = readCsv(exported.out, "\n");
   EXPECT_EQ(back.fault, "") << exported.out;
   EXPECT_EQ(back.records, expectedEntries());
-  EXPECT_EQ(stateOf(dir.path()), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 TEST_F(ExportEndToEnd, TheTotalsAreEachMonthsFromItsEntriesThenTheYears) {
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   for (const auto& options : {std::vector<std::string>{"--totaux"},
                               std::vector<std::string>{"--lf", "--totaux", "--lf"}}) {
     ProgramRun exported = exportWith(options);
@@ -253,23 +171,23 @@ TEST_F(ExportEndToEnd, TheTotalsAreEachMonthsFromItsEntriesThenTheYears) {
                                      {"12", "80", "45.2", "34.8"},
                                      {"Année", "1330.5", "557.545", "772.955"}}));
   }
-  EXPECT_EQ(stateOf(dir.path()), before) << "no totals file is written";
+  EXPECT_EQ(folderState(dir.path()), before) << "no totals file is written";
 }
 
 TEST_F(ExportEndToEnd, AMissingMonthFileIsNamedAndNothingIsExported) {
   fs::remove(dir.path() / "cb7.dat");
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   ProgramRun exported = exportWith({});
   EXPECT_EQ(exported.status, 1);
   EXPECT_EQ(exported.err, "tresovia_export : cb7.dat : Fichier non trouvé ; rien n'est exporté\n");
   EXPECT_EQ(exported.out, "");
-  EXPECT_EQ(stateOf(dir.path()), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 TEST_F(ExportEndToEnd, AMonthFileOfAnotherKindIsNeverOpened) {
   fs::remove(dir.path() / "cb2.dat");
   ASSERT_EQ(::mkfifo((dir.path() / "cb2.dat").c_str(), 0644), 0);
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   ProgramRun exported = exportWith({"--totaux"});
   ASSERT_EQ(exported.fault, "") << "a FIFO with no writer would block a reader";
   EXPECT_EQ(exported.status, 1);
@@ -277,7 +195,7 @@ TEST_F(ExportEndToEnd, AMonthFileOfAnotherKindIsNeverOpened) {
             "tresovia_export : cb2.dat : Erreur de chemin d'accès/d'accès au fichier ; rien "
             "n'est exporté\n");
   EXPECT_EQ(exported.out, "");
-  EXPECT_EQ(stateOf(dir.path()), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 // The system lets root read a file without permissions, so the program runs
@@ -290,17 +208,17 @@ TEST_F(ExportEndToEnd, AMonthFileThatMayNotBeReadIsNamedAndNothingIsExported) {
     identity = testing_support::RunAs{nobody->pw_uid, nobody->pw_gid};
   }
   ASSERT_EQ(::chmod((dir.path() / "cb4.dat").c_str(), 0), 0);
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   ProgramRun exported = run("tresovia_export", {}, dir.path(), "", identity);
   if (!exported.fault.empty()) GTEST_SKIP() << exported.fault;
   EXPECT_EQ(exported.status, 1);
   EXPECT_EQ(exported.err, "tresovia_export : cb4.dat : Accès refusé ; rien n'est exporté\n");
   EXPECT_EQ(exported.out, "");
-  EXPECT_EQ(stateOf(dir.path()), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 TEST_F(ExportEndToEnd, AFullStandardOutputIsAnErrorWithItsOwnStatus) {
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   for (const auto& options : {std::vector<std::string>{}, std::vector<std::string>{"--totaux"}}) {
     ProgramRun exported = exportWith(options, "/dev/full");
     EXPECT_EQ(exported.status, 5);
@@ -310,7 +228,7 @@ TEST_F(ExportEndToEnd, AFullStandardOutputIsAnErrorWithItsOwnStatus) {
   ProgramRun help = exportWith({"--help"}, "/dev/full");
   EXPECT_EQ(help.status, 5);
   EXPECT_EQ(help.err, "tresovia_export : impossible d'écrire sur la sortie standard\n");
-  EXPECT_EQ(stateOf(dir.path()), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 TEST_F(ExportEndToEnd, WhileTresoviaRunsTheFolderIsRefusedWithStatusThree) {
@@ -318,13 +236,13 @@ TEST_F(ExportEndToEnd, WhileTresoviaRunsTheFolderIsRefusedWithStatusThree) {
   e2e::TmuxSession session(dir.path());
   session.runCommand("clear; " + e2e::programPath("tresovia").string());
   ASSERT_TRUE(session.waitForText("appuyez sur une touche", 15000)) << session.capture().text();
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   ProgramRun refused = exportWith({});
   EXPECT_EQ(refused.status, 3);
   EXPECT_EQ(refused.err,
             "tresovia_export : Dossier de données déjà utilisé par un autre programme TRESOVIA\n");
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(stateOf(dir.path()), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 
   session.signalProgram("tresovia", SIGKILL);
   session.runCommand("clear; echo FINI");
@@ -401,7 +319,7 @@ TEST_F(ExportEndToEnd, AnInterruptedSaveIsLeftForTresoviaToFinish) {
             "23:.empr1.dat.a1b2c3d4.tmp 9:empr1.dat\n"
             "23:.empr2.dat.p0o9i8u7.tmp 9:empr2.dat\n"
             "fin\n");
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   for (const auto& options : {std::vector<std::string>{}, std::vector<std::string>{"--totaux"}}) {
     ProgramRun refused = exportWith(options);
     EXPECT_EQ(refused.status, 4);
@@ -409,7 +327,7 @@ TEST_F(ExportEndToEnd, AnInterruptedSaveIsLeftForTresoviaToFinish) {
               "tresovia_export : sauvegarde interrompue à achever : lancez d'abord tresovia\n");
     EXPECT_EQ(refused.out, "");
   }
-  EXPECT_EQ(stateOf(dir.path()), before) << "the export neither finishes nor undoes the save";
+  EXPECT_EQ(folderState(dir.path()), before) << "the export neither finishes nor undoes the save";
 
   // What the message asks for: tresovia finishes the save as it starts (and,
   // with no terminal, ends there); then the export goes through.
@@ -425,7 +343,7 @@ TEST_F(ExportEndToEnd, AnInterruptedSaveIsLeftForTresoviaToFinish) {
 // export's own options is refused, even beside a right one.
 TEST_F(ExportEndToEnd, ANearMissOfAnOptionIsRefusedBeforeAnythingIsRead) {
   fs::remove(dir.path() / "cb7.dat");  // what a run would report
-  const auto before = stateOf(dir.path());
+  const auto before = folderState(dir.path());
   for (const char* nearMiss : {"--total", "--LF", "-totaux", "--totaux=1"}) {
     ProgramRun refused = exportWith({"--lf", nearMiss});
     EXPECT_EQ(refused.status, 2) << nearMiss;
@@ -433,7 +351,7 @@ TEST_F(ExportEndToEnd, ANearMissOfAnOptionIsRefusedBeforeAnythingIsRead) {
                                " » (tresovia_export --help pour l'aide)\n");
     EXPECT_EQ(refused.out, "");
   }
-  EXPECT_EQ(stateOf(dir.path()), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 }  // namespace
