@@ -26,10 +26,6 @@ const std::vector<std::string>& totalsHeadings() {
   return headings;
 }
 
-std::string entryPlace(int month, std::size_t index) {
-  return console::data_files::monthFileName(month) + ", écriture " + std::to_string(index + 1);
-}
-
 // The number form of `value`; a sum that went past the largest double names
 // `place`, since the form itself knows nothing of where the value came from.
 std::string amountText(double value, const std::string& place) {

@@ -20,13 +20,16 @@ BookMonths readBookMonths(const std::filesystem::path& folder) {
         entries.push_back(tresovia::readEntryLine(file));
       } catch (const console::RunTimeError& e) {
         // A short last line: say which entry, so that the user finds it.
-        throw console::RunTimeError(e.code,
-                                    name + ", écriture " + std::to_string(entries.size() + 1));
+        throw console::RunTimeError(e.code, entryPlace(month, entries.size()));
       }
     }
     file.close();
   }
   return book;
+}
+
+std::string entryPlace(int month, std::size_t index) {
+  return console::data_files::monthFileName(month) + ", écriture " + std::to_string(index + 1);
 }
 
 }  // namespace bookexport

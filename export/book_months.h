@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bankbook/book_entry.h"
@@ -26,5 +27,9 @@ struct BookMonths {
 // (console/durable_file.h); InputPastEnd, the place then "cbM.dat,
 // écriture N", when its N-th entry has fewer than six fields.
 BookMonths readBookMonths(const std::filesystem::path& folder);
+
+// The place an error names for entry `index` (from 0) of `month`, "cbM.dat,
+// écriture N" with N from 1, so that the user finds the line in the file.
+std::string entryPlace(int month, std::size_t index);
 
 }  // namespace bookexport
