@@ -1,0 +1,24 @@
+// tresovia_pdf: a printer stream of TRESOVIA (a file, else standard input)
+// as one PDF document (pdf/pdf_run.h). Runs without a terminal.
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "pdf/pdf_run.h"
+#include "pdf/usage.h"
+
+int main(int argc, char* argv[]) {
+  const printpdf::PdfCommandLine line = printpdf::readPdfCommandLine(argc, argv);
+  if (std::optional<int> status = console::answerWithoutRunning(
+          line.request, printpdf::kProgramName, printpdf::usageText(), std::cout, std::cerr)) {
+    return *status == 1 ? printpdf::kExitOutputRefused : *status;
+  }
+  try {
+    return printpdf::runPdf(line.pdf, STDIN_FILENO, STDOUT_FILENO, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << printpdf::kProgramName << " : erreur interne : " << e.what() << '\n';
+    return 70;
+  }
+}
