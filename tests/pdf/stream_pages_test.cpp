@@ -14,7 +14,7 @@ using printpdf::StreamPages;
 using printpdf::Weight;
 
 struct Laid {
-  std::vector<std::vector<std::string>> pages;  // each line's characters, as bytes
+  std::vector<std::vector<std::string>> pages;   // each line's characters, as bytes
   std::vector<std::vector<std::string>> titles;  // 'T' for a title cell, '.' otherwise
   int count = 0;
 };
@@ -67,21 +67,27 @@ TEST(StreamPages, LaysOutEachStreamAsThePrinterWould) {
       {"LF CR is two line ends", "ab\n\rcd", {"ab", "", "cd"}},
       {"empty lines stay", "\r\n\r\nab\r\n", {"", "", "ab"}},
       {"the last line needs no end", "ab\r\ncd", {"ab", "cd"}},
-      {"control lines take no line", esc + "~11\r\n" + "T\r\n" + esc + "~10\r\nx\r\n",
-       {"T", "x"}},
-      {"NUL and other controls print nothing", std::string("a\0b\x01\x07\x1f" "c\r\n", 9),
+      {"control lines take no line", esc + "~11\r\n" + "T\r\n" + esc + "~10\r\nx\r\n", {"T", "x"}},
+      {"NUL and other controls print nothing",
+       std::string("a\0b\x01\x07\x1f"
+                   "c\r\n",
+                   9),
        {"abc"}},
-      {"an unknown ESC is dropped, what follows printed", esc + "E" + "ab\r\n" + esc + "~12x",
+      {"an unknown ESC is dropped, what follows printed",
+       esc + "E" + "ab\r\n" + esc + "~12x",
        {"Eab", "~12x"}},
       {"an ESC at the end prints nothing", "ab\r\n" + esc, {"ab"}},
-      {"a sequence cut at the end prints what came after the ESC", "ab\r\n" + esc + "~1",
+      {"a sequence cut at the end prints what came after the ESC",
+       "ab\r\n" + esc + "~1",
        {"ab", "~1"}},
       {"backspace: the next character takes the cell", "abc\bX\r\n", {"abX"}},
       {"tab goes to column 9", "ab\tc\r\n", {"ab      c"}},
       {"bytes from 128 are characters", "\xb0\xb2\xdc\xdf\xff\r\n", {"\xb0\xb2\xdc\xdf\xff"}},
-      {"80 characters and a line end are one line", std::string(80, 'x') + "\r\n\r\n",
+      {"80 characters and a line end are one line",
+       std::string(80, 'x') + "\r\n\r\n",
        {std::string(80, 'x'), ""}},
-      {"the 81st character starts a line", std::string(81, 'x') + "\r\n",
+      {"the 81st character starts a line",
+       std::string(81, 'x') + "\r\n",
        {std::string(80, 'x'), "x"}},
   };
   for (const Case& c : cases) {
