@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "pdf/monospace_font.h"
 #include "pdf/pdf_run.h"
 #include "pdf/usage.h"
 
@@ -15,10 +16,12 @@ int main(int argc, char* argv[]) {
           line.request, printpdf::kProgramName, printpdf::usageText(), std::cout, std::cerr)) {
     return *status == 1 ? printpdf::kExitOutputRefused : *status;
   }
+  int status = 70;
   try {
-    return printpdf::runPdf(line.pdf, STDIN_FILENO, STDOUT_FILENO, std::cerr);
+    status = printpdf::runPdf(line.pdf, STDIN_FILENO, STDOUT_FILENO, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << printpdf::kProgramName << " : erreur interne : " << e.what() << '\n';
-    return 70;
   }
+  printpdf::releaseFontCaches();
+  return status;
 }

@@ -1,6 +1,8 @@
 #include "pdf/monospace_font.h"
 
+#include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
 
 #include <memory>
 
@@ -54,6 +56,12 @@ std::optional<std::string> findMonospaceFamily() {
     return std::string(reinterpret_cast<const char*>(family));
   }
   return std::nullopt;
+}
+
+void releaseFontCaches() {
+  pango_cairo_font_map_set_default(nullptr);
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace printpdf

@@ -15,4 +15,9 @@ namespace printpdf {
 // The family name of that font, or nullopt when no installed font will do.
 std::optional<std::string> findMonospaceFamily();
 
+// At the end of the program: frees what pango, cairo and fontconfig keep of
+// the fonts for the whole run, so that a leak checker finds none. Nothing
+// may draw text after it.
+void releaseFontCaches();
+
 }  // namespace printpdf
