@@ -135,7 +135,12 @@ std::vector<ManualPage> manualPages() {
                       {"0", "1", "2", "3", "4", "5", "70", "128+n"},
                       {}};
   for (const char* f : {".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"}) exporter.files.push_back(f);
-  return {tresovia, init, exporter};
+  ManualPage pdf{"tresovia_pdf.1",
+                 "tresovia_pdf",
+                 {"tresovia-AAAAMMJJ-HHMMSS.pdf", ".tresovia_pdf.XXXXXX.tmp"},
+                 {"0", "1", "2", "5", "6", "70", "128+n"},
+                 {"TMPDIR", "FONTCONFIG_FILE"}};
+  return {tresovia, init, exporter, pdf};
 }
 
 // Test names show the page, not its bytes.
