@@ -1,8 +1,12 @@
 #include "shell/application.h"
 
+#include <new>
+#include <optional>
+
 #include "console/command_line.h"
 #include "console/cp437.h"
 #include "console/data_file_names.h"
+#include "console/fatal_error.h"
 
 namespace tresovia {
 
@@ -17,29 +21,69 @@ void Application::run() {
   while (!quitRequested) {
     MainScreen();
     subResult = -1;
-    while (subResult < 0) {
-      switch (mainItem) {
-        case 1:
-          ExitMenu();
-          break;
-        case 2:
-          LoanMenu();
-          break;
-        case 3:
-          BankBookMenu();
-          break;
-        case 4:
-          PrintMenu();
-          break;
-        default:
-          ColourMenu();
-          break;
-      }
+    while (subResult < 0 && runMenuUndoingFailure()) {
       DrawBackdrop(con.screen, role(screenFore), role(screenBack));
       if (subResult == MenuToLeft) mainItem = ((mainItem + 3) % 5) + 1;
       if (subResult == MenuToRight) mainItem = (mainItem % 5) + 1;
     }
   }
+}
+
+void Application::runMenu() {
+  switch (mainItem) {
+    case 1:
+      ExitMenu();
+      break;
+    case 2:
+      LoanMenu();
+      break;
+    case 3:
+      BankBookMenu();
+      break;
+    case 4:
+      PrintMenu();
+      break;
+    default:
+      ColourMenu();
+      break;
+  }
+}
+
+bool Application::runMenuUndoingFailure() {
+  const HeldState before = heldState();
+  std::optional<console::RunTimeError> failure;
+  try {
+    runMenu();
+    return true;
+  } catch (const console::RunTimeError& e) {
+    failure = e;
+  } catch (const std::bad_alloc&) {
+    failure.emplace(console::ErrorCode::OutOfMemory, "");
+  }
+  // The report first, on the screen as the failure left it; then the run
+  // goes on from the state it had before the action.
+  console::reportFatalError(con, *failure);
+  con.printer.abandonReport();
+  restoreHeldState(before);
+  con.screen.setTallCursor(false);
+  con.screen.showCursor(false);
+  return false;
+}
+
+Application::HeldState Application::heldState() const {
+  return {colours.currentScheme, header,       loan,       accountNames, counter,
+          currentEntry,          currentMonth, monthTotals};
+}
+
+void Application::restoreHeldState(const HeldState& before) {
+  colours.currentScheme = before.scheme;
+  header = before.header;
+  loan = before.loan;
+  accountNames = before.accountNames;
+  counter = before.counter;
+  currentEntry = before.currentEntry;
+  currentMonth = before.currentMonth;
+  monthTotals = before.monthTotals;
 }
 
 void Application::MainScreen() {
