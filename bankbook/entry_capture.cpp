@@ -8,10 +8,10 @@
 #include "bankbook/book_entry.h"
 #include "bankbook/month_number.h"
 #include "bankbook/refused_text.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 #include "ui/yes_no_question.h"
@@ -60,7 +60,7 @@ console::RecordFile& appendedMonthFile(console::Console& con, const BookEntry& e
   screen.write("ENREGISTREMENT");
   screen.newLine();
   console::RecordFile& file =
-      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Append);
+      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Append);
   writeEntryLine(file, entry);
   return file;
 }

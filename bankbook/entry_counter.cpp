@@ -1,11 +1,11 @@
 // The entry counter and its capture-table row, kept in compteur.dat.
 #include "bankbook/entry_counter.h"
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/number_line.h"
-#include "console/numbers.h"
+#include "console/storage/number_line.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 
 namespace tresovia {
 
@@ -13,7 +13,7 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kCounterFile = console::data_files::kEntryCounter;
+constexpr const char* kCounterFile = datafiles::kEntryCounter;
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
 
 namespace tresovia {
 

@@ -7,10 +7,10 @@
 #include "bankbook/month_number.h"
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 #include "ui/yes_no_question.h"
 
@@ -52,8 +52,7 @@ void generalClosing(const UiContext& ui) {
   WaitBanner(con);
 
   YearTotals year;
-  console::RecordFile& file =
-      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
+  console::RecordFile& file = con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
   while (!file.atEnd()) {
     MonthTotals line = readMonthTotalsLine(file);
     year.receipts += line.receipts;
@@ -81,7 +80,7 @@ void generalClosing(const UiContext& ui) {
     screen.newLine();
   } else {
     console::RecordFile& totals =
-        con.files.open(1, console::data_files::kYearTotals, console::FileMode::Output);
+        con.files.open(1, datafiles::kYearTotals, console::FileMode::Output);
     writeYearTotalsLine(totals, year);
     totals.close();
   }

@@ -10,10 +10,10 @@
 #include "bankbook/entry_amount.h"
 #include "bankbook/month_closing.h"
 #include "bankbook/month_number.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -79,7 +79,7 @@ void showMonthTable(console::Console& con, EntryCounter& counter, double& curren
   }
 
   console::RecordFile& file =
-      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Input);
+      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Input);
   screen.write(kMonthNames[month - 1]);
   screen.newLine();
   for (int i = 0; i < 4; ++i) screen.newLine();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
 

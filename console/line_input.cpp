@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/keys.h"
-#include "console/numbers.h"
-#include "console/run_time_error.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
 namespace {

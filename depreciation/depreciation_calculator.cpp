@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
 #include "depreciation/depreciation_table.h"
 #include "ui/widgets.h"
 

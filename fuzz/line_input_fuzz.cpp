@@ -14,7 +14,7 @@
 
 #include "console/console.h"
 #include "console/line_input.h"
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/numbers.h"
+#include "console/text/numbers.h"
 #include "loan/comparison_grid.h"
 #include "ui/widgets.h"
 

@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
+#include "datafiles/data_file_names.h"
 #include "loan/refused_text.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
@@ -60,9 +60,9 @@ constexpr DossierLine kDurationLines[] = {{.number = &LoanRecord::paymentsPerYea
 
 // The three files in their order, each with its lines in their order; the
 // save and the load both go through this one table.
-constexpr DossierFile kDossierFiles[] = {{console::data_files::kLoanClient, kClientLines},
-                                         {console::data_files::kLoanTerms, kTermsLines},
-                                         {console::data_files::kLoanDuration, kDurationLines}};
+constexpr DossierFile kDossierFiles[] = {{datafiles::kLoanClient, kClientLines},
+                                         {datafiles::kLoanTerms, kTermsLines},
+                                         {datafiles::kLoanDuration, kDurationLines}};
 
 }  // namespace
 

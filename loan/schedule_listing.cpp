@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
 #include "ui/widgets.h"
 
 namespace tresovia {

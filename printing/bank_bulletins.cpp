@@ -11,11 +11,11 @@
 #include "bankbook/month_number.h"
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
-#include "console/printer.h"
+#include "console/printer/printer.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -104,7 +104,7 @@ void printMonthlyBulletin(const UiContext& ui) {
   }
 
   console::RecordFile& entries =
-      con.files.open(1, console::data_files::monthFileName(*month), console::FileMode::Input);
+      con.files.open(1, datafiles::monthFileName(*month), console::FileMode::Input);
   console::Printer& printer = con.printer;
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
@@ -138,7 +138,7 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.writeCentredLine(" TOTAUX ");
 
   console::RecordFile& totalsFile =
-      con.files.open(1, console::data_files::monthTotalsFileName(*month), console::FileMode::Input);
+      con.files.open(1, datafiles::monthTotalsFileName(*month), console::FileMode::Input);
   MonthTotals totals = readMonthTotalsLine(totalsFile);
   printFrameTop(printer);
   printer.writeAt(25, "DEPENSES");
@@ -178,7 +178,7 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeCentredLine(kLowerRule);
 
   console::RecordFile& yearFile =
-      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
+      con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
   while (!yearFile.atEnd()) {
     MonthTotals closed = readMonthTotalsLine(yearFile);
     printer.newLine();
@@ -191,7 +191,7 @@ void printAnnualBulletin(console::Console& con) {
   yearFile.close();
 
   console::RecordFile& totalsFile =
-      con.files.open(1, console::data_files::kYearTotals, console::FileMode::Input);
+      con.files.open(1, datafiles::kYearTotals, console::FileMode::Input);
   const YearTotals year = readYearTotalsLine(totalsFile);
   printer.newLine();
   printer.newLine();

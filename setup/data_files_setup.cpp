@@ -4,16 +4,16 @@
 #include <array>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/data_folder_backup.h"
-#include "console/number_line.h"
+#include "console/storage/data_folder_backup.h"
+#include "console/storage/number_line.h"
+#include "console/text/cp437.h"
+#include "datafiles/data_file_names.h"
 
 namespace setup {
 
 namespace {
 
-namespace files = console::data_files;
+namespace files = datafiles;
 using console::FileMode;
 using console::RecordFile;
 using console::RunTimeError;

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/data_folder_backup.h"
-#include "console/run_time_error.h"
-#include "console/save_unit.h"
+#include "console/storage/data_folder_backup.h"
+#include "console/storage/save_unit.h"
+#include "console/text/run_time_error.h"
 
 namespace setup {
 
@@ -68,7 +68,7 @@ std::string failureLine(const DataFileFailure& failure);
 
 // What a set-up holds from its first stage to its last: the copy of the
 // files it replaces, and the save of all its files as one unit
-// (console/save_unit.h), so that a failure, a break or a kill part-way
+// (console/storage/save_unit.h), so that a failure, a break or a kill part-way
 // leaves the folder as it was, never half reset. When it ends without having
 // put its files in place, the backup, which then only repeats the untouched
 // originals, is removed.
@@ -100,7 +100,7 @@ void createDataFiles(console::Console& con, std::ostream* plainLines = nullptr);
 // The stages of createDataFiles, in their order, for a caller that looks at
 // the screen between them. Each throws as createDataFiles does.
 // Copies the data files already in the folder into a backup folder named
-// after `when` (console/data_folder_backup.h) and keeps its name in `save`;
+// after `when` (console/storage/data_folder_backup.h) and keeps its name in `save`;
 // nothing when the folder holds none. Shows nothing. A failure throws
 // DataFileFailure with the step "sauvegarde" and the file being copied.
 void backUpOldFiles(SetupSave& save, std::time_t when);

@@ -24,7 +24,7 @@
 
 #include "console/command_line.h"
 #include "console/console.h"
-#include "console/data_folder_start.h"
+#include "console/storage/data_folder_start.h"
 #include "setup/data_files_setup.h"
 #include "setup/usage.h"
 

@@ -1,8 +1,8 @@
 #include "shell/application.h"
 
 #include "console/command_line.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
+#include "console/text/cp437.h"
+#include "datafiles/data_file_names.h"
 
 namespace tresovia {
 
@@ -132,7 +132,7 @@ void Application::ColourMenu() {
 
 void Application::loadCurrentScheme() {
   double scheme = 0;
-  con.files.open(1, console::data_files::kColourScheme, console::FileMode::Input).readItem(scheme);
+  con.files.open(1, datafiles::kColourScheme, console::FileMode::Input).readItem(scheme);
   con.files.closeAll();
   bool known = scheme >= 1 && scheme <= 8 && scheme == static_cast<int>(scheme);
   colours.currentScheme = known ? static_cast<int>(scheme) : 6;
@@ -140,7 +140,7 @@ void Application::loadCurrentScheme() {
 
 void Application::saveCurrentScheme() {
   console::RecordFile& file =
-      con.files.open(1, console::data_files::kColourScheme, console::FileMode::Output);
+      con.files.open(1, datafiles::kColourScheme, console::FileMode::Output);
   file.writeItem(colours.currentScheme);
   file.endLine();
   file.close();

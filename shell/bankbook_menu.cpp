@@ -6,7 +6,7 @@
 #include "bankbook/general_closing.h"
 #include "bankbook/month_closing.h"
 #include "bankbook/month_table.h"
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "depreciation/depreciation_calculator.h"
 #include "shell/application.h"
 

@@ -1,5 +1,5 @@
 // The loan menu: the letterhead and the loan dossier.
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "loan/comparison_screen.h"
 #include "loan/letterhead.h"
 #include "loan/loan_dossier.h"

@@ -17,7 +17,7 @@
 
 #include "console/command_line.h"
 #include "console/console.h"
-#include "console/data_folder_start.h"
+#include "console/storage/data_folder_start.h"
 #include "shell/program.h"
 #include "shell/usage.h"
 

@@ -1,6 +1,6 @@
 // The print menu: the letterhead, the loan schedule, the bank bulletins, and
 // the way out of the program.
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "printing/bank_bulletins.h"
 #include "printing/letterhead_print.h"
 #include "printing/loan_schedule_print.h"

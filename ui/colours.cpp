@@ -1,6 +1,6 @@
 #include "ui/colours.h"
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace tresovia {
 

@@ -1,7 +1,7 @@
 #include "ui/widgets.h"
 
-#include "console/cp437.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
 
 namespace tresovia {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/centring.h"
 #include "console/console.h"
+#include "console/text/centring.h"
 #include "ui/colours.h"
 
 namespace tresovia {

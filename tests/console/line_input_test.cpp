@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/keys.h"
-#include "console/run_time_error.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
 namespace console {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/fatal_error.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 

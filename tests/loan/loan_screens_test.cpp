@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/fatal_error.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "loan/comparison_screen.h"
 #include "loan/schedule_listing.h"
 #include "tests/support/headless_run.h"

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/file_fault_seam.h"
-#include "console/save_unit.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
 #include "tests/support/test_support.h"
 
 namespace setup {

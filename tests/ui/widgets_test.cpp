@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "tests/support/headless_run.h"
 
 namespace {
