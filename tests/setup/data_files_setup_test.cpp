@@ -563,7 +563,7 @@ struct ProgramRun {
 
 ProgramRun runProgramIn(const fs::path& directory, const fs::path& scratch) {
   const char* buildDir = std::getenv("TRESOVIA_BUILD_DIR");
-  fs::path program = fs::path(buildDir) / "setup" / "tresovia_init";
+  fs::path program = fs::path(buildDir) / "tresovia_init";
   fs::path errFile = scratch / "stderr.txt";
   std::string command = "cd '" + directory.string() + "' && '" + program.string() +
                         "' </dev/null 2>'" + errFile.string() + "'";
@@ -587,7 +587,7 @@ class BuiltProgram : public ::testing::Test {
   void SetUp() override {
     const char* buildDir = std::getenv("TRESOVIA_BUILD_DIR");
     if (buildDir == nullptr) GTEST_SKIP() << "TRESOVIA_BUILD_DIR is set by CTest";
-    ASSERT_TRUE(fs::exists(fs::path(buildDir) / "setup" / "tresovia_init"))
+    ASSERT_TRUE(fs::exists(fs::path(buildDir) / "tresovia_init"))
         << "build tresovia_init first";
   }
   TempDir data;
