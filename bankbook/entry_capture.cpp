@@ -83,7 +83,7 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
                     BookEntry& currentEntry) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 15, 50, 23, 77);  // accounts
   DrawBox(screen, 15, 4, 23, 30);   // legend
   DrawBox(screen, 3, 4, 14, 77);    // input

@@ -37,7 +37,7 @@ void writeAmounts(console::Screen& screen, double receipts, double expenses, dou
 void generalClosing(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 3, 1, 24, 80);
   DrawBox(screen, 3, 1, 5, 80);
   screen.moveTo(4, 3);

@@ -32,7 +32,7 @@ constexpr const char* kMonthNames[12] = {
 void showEntryTableHeader(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 5, 1, 25, 80);
   DrawBox(screen, 5, 2, 6, 79);
   struct Heading {

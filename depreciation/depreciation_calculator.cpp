@@ -55,7 +55,7 @@ void depreciationCalculator(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
 
-  screen.setColours(ui.role(screenFore), ui.role(screenBack));
+  screen.setColours(ui.role(Role::ScreenFore), ui.role(Role::ScreenBack));
   screen.setColours(14);
   screen.moveTo(6, 23);
   screen.write("LA DIVISION PAR  0  EST INTERDITE ");
@@ -72,7 +72,7 @@ void depreciationCalculator(const UiContext& ui) {
   asset.years = askNumberText(con, 16, cp437("NOMBRE d'années amortissement :  "));
   asset.acquisitionYear = askNumberText(con, 17, "ANNEE d'acquisition           :  ");
 
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 2, 1, 25, 80);
   screen.setColours(13);
   screen.moveTo(3, 3);

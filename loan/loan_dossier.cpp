@@ -68,7 +68,7 @@ constexpr DossierFile kDossierFiles[] = {{datafiles::kLoanClient, kClientLines},
 
 void enterLoan(const UiContext& ui, LoanRecord& loan) {
   console::Console& con = ui.con;
-  con.screen.setColours(ui.role(accent), ui.role(panelBack));
+  con.screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(con.screen, 3, 5, 23, 75);
   loan.clientName = askText(con, 4, 7, "Nom client: ");
   loan.clientAddress = askText(con, 5, 7, "Adresse : ");

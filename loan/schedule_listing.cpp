@@ -34,7 +34,7 @@ void writeHeading(console::Screen& screen, int col, std::string_view text) {
 void showSchedule(const UiContext& ui, const LoanRecord& loan, AmortizationSchedule& schedule) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   // A key typed ahead must not end the listing before it starts.
   (void)con.keyboard.poll();
   DrawBox(screen, 2, 1, 25, 80);

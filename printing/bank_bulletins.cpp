@@ -66,7 +66,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.moveTo(11, 20);
   screen.write("LECTURE EN COURS une touche SVP");
   screen.newLine();
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 6, 20, 12, 60);
   screen.moveTo(8, 25);
   screen.write(" COMPTE MENSUELS : 1 ");
@@ -92,7 +92,7 @@ void chooseBulletin(const UiContext& ui) {
 void printMonthlyBulletin(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   // Only a month of the bank book opens a file: any other answer is asked
   // again, on a fresh panel, after a beep.
   std::optional<int> month;

@@ -35,7 +35,7 @@ void Application::run() {
           ColourMenu();
           break;
       }
-      DrawBackdrop(con.screen, role(screenFore), role(screenBack));
+      DrawBackdrop(con.screen, role(Role::ScreenFore), role(Role::ScreenBack));
       if (subResult == MenuToLeft) mainItem = ((mainItem + 3) % 5) + 1;
       if (subResult == MenuToRight) mainItem = (mainItem % 5) + 1;
     }
@@ -44,9 +44,9 @@ void Application::run() {
 
 void Application::MainScreen() {
   console::Screen& screen = con.screen;
-  DrawBackdrop(screen, role(screenFore), role(screenBack));
+  DrawBackdrop(screen, role(Role::ScreenFore), role(Role::ScreenBack));
 
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(role(Role::Accent), role(Role::PanelBack));
   DrawBox(screen, 9, 25, 13, 56);
   screen.setColours(2);
   PrintCentred(screen, 10, "TRESOVIA:  V." + std::string(console::programVersion()));
@@ -59,7 +59,7 @@ void Application::MainScreen() {
       {"COULEURS", 1, 36, "Choix couleurs"},
   };
 
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(role(Role::Accent), role(Role::PanelBack));
   DrawBox(screen, 15, 3, 24, 40);
   struct PanelLine {
     int row;
@@ -107,7 +107,7 @@ void Application::ExitMenu() {
 
 void Application::AboutBox() {
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(role(Role::Accent), role(Role::PanelBack));
   DrawBox(screen, 11, 20, 15, 60);
   screen.moveTo(12, 27);
   screen.setColours(14);

@@ -61,7 +61,8 @@ TEST_F(WidgetTest, PrintCentredStartsAtTheCentredColumn) {
 TEST_F(WidgetTest, TheBackdropHasFifteenColouredBandsAndTheVersionLine) {
   con.screen.moveTo(1, 1);
   con.screen.write("bar");
-  tresovia::DrawBackdrop(con.screen, role(2), role(1));
+  tresovia::DrawBackdrop(con.screen, role(tresovia::Role::ScreenFore),
+                         role(tresovia::Role::ScreenBack));
   EXPECT_EQ(con.screen.textAt(1, 1, 3), "bar");
   EXPECT_EQ(con.screen.textAt(5, 1, 80), std::string(80, ' '));
   for (int row = 6; row <= 20; ++row) {
@@ -92,7 +93,7 @@ TEST_F(WidgetTest, AVerticalListHasItsBoxAndShadowWhereTheItemsSay) {
   EXPECT_EQ(s.textAt(6, 4, 12), "▓▓▓▓▓▓▓▓▓▓▓▓");
   EXPECT_EQ(s.textAt(6, 3, 1), " ");
   EXPECT_EQ(s.textAt(6, 16, 1), "╬");
-  // Item 1 was highlighted once: it keeps screenBack on barBack; item 2 was not.
+  // Item 1 was highlighted once: it keeps ScreenBack on BarBack; item 2 was not.
   EXPECT_EQ(coloursOf(s, 3, 2, 10), "6/1");
   EXPECT_EQ(coloursOf(s, 4, 2, 10), "14/1");
   EXPECT_EQ(s.textAt(25, 38, 5), "first");
@@ -125,7 +126,7 @@ TEST_F(WidgetTest, TheBarWalksLeftAndRightOpensDownwardsAndBeepsUpwards) {
   terminal.type(Enter);
   EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, bar, true), 5);
   EXPECT_EQ(con.speaker.beeps(), 2);
-  // Visited items keep screenBack on barBack, the others barFore.
+  // Visited items keep ScreenBack on BarBack, the others BarFore.
   EXPECT_EQ(coloursOf(con.screen, 1, 1, 5), "6/1");
   EXPECT_EQ(coloursOf(con.screen, 1, 37, 5), "6/1");
   EXPECT_EQ(coloursOf(con.screen, 1, 19, 5), "14/1");
