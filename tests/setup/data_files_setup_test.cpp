@@ -587,8 +587,7 @@ class BuiltProgram : public ::testing::Test {
   void SetUp() override {
     const char* buildDir = std::getenv("TRESOVIA_BUILD_DIR");
     if (buildDir == nullptr) GTEST_SKIP() << "TRESOVIA_BUILD_DIR is set by CTest";
-    ASSERT_TRUE(fs::exists(fs::path(buildDir) / "tresovia_init"))
-        << "build tresovia_init first";
+    ASSERT_TRUE(fs::exists(fs::path(buildDir) / "tresovia_init")) << "build tresovia_init first";
   }
   TempDir data;
   TempDir scratch;
