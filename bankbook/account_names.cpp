@@ -34,7 +34,7 @@ void enterAccountNames(const UiContext& ui, AccountNames& accountNames) {
     accountNames.names[static_cast<std::size_t>(n - 1)] = askStorableText(
         con, {.fixed = true, .row = 12, .column = 18, .width = 80 - 18 + 1, .messageRow = 14},
         TextStore::OwnLine, {refusedTextMessage()}, cp437("Entrez un N° ou Nom de compte :  "),
-        false);
+        console::QuestionMark::Hidden);
     screen.clear();
   }
   accountNames.known = true;

@@ -17,10 +17,10 @@ constexpr const char* kCounterFile = datafiles::kEntryCounter;
 
 }  // namespace
 
-void readEntryCounter(console::Console& con, EntryCounter& counter, bool both) {
+void readEntryCounter(console::Console& con, EntryCounter& counter, CounterFields fields) {
   console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Input);
   file.readItem(counter.number);
-  if (both) file.readItem(counter.row);
+  if (fields == CounterFields::NumberAndRow) file.readItem(counter.row);
   file.close();
 }
 
@@ -29,7 +29,8 @@ void adjustEntryCounter(console::Console& con, EntryCounter& counter) {
   con.speaker.play("mfo4l25efgefdc");
   screen.moveTo(1, 30);
   screen.setColours(15);
-  counter.number = console::inputNumber(con, "Ajustement compteur fichier  ", false);
+  counter.number =
+      console::inputNumber(con, "Ajustement compteur fichier  ", console::QuestionMark::Hidden);
   screen.moveTo(2, 1);
   screen.setColours(14);
   screen.write(cp437("compteur début : "));

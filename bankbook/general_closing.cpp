@@ -73,7 +73,7 @@ void generalClosing(const UiContext& ui) {
   writeAmounts(screen, year.receipts, year.expenses, year.balance);
 
   screen.moveTo(2, 2);
-  const YesNo answer = askYesNo(con, "Est-ce correct :", true);
+  const YesNo answer = askYesNo(con, "Est-ce correct :", console::QuestionMark::Shown);
   if (answer == YesNo::No || answer == YesNo::Empty) {
     screen.moveTo(2, 2);
     screen.write(cp437("recommencez l'opération ou appuyez sur une touche"));

@@ -56,7 +56,7 @@ void showEntryTableHeader(const UiContext& ui) {
 void showMonthTable(console::Console& con, EntryCounter& counter, double& currentMonth,
                     MonthTotals& monthTotals) {
   console::Screen& screen = con.screen;
-  readEntryCounter(con, counter, false);
+  readEntryCounter(con, counter, CounterFields::Number);
   screen.moveTo(1, 40);
   screen.write("compteur : ");
   screen.write(console::formatNumber(counter.number));
@@ -66,7 +66,7 @@ void showMonthTable(console::Console& con, EntryCounter& counter, double& curren
   while (true) {
     screen.setColours(14);
     screen.moveTo(1, 10);
-    currentMonth = console::inputNumber(con, "QUEL MOIS OUVRIR :", true);
+    currentMonth = console::inputNumber(con, "QUEL MOIS OUVRIR :", console::QuestionMark::Shown);
     if (std::optional<int> chosen = wholeMonth(currentMonth)) {
       month = *chosen;
       break;

@@ -24,7 +24,7 @@ constexpr std::string_view kAmountMask = "######.##";
 // One answer of the input screen at (row, 18), taken as the number it starts with.
 double askNumberText(console::Console& con, int row, std::string_view prompt) {
   con.screen.moveTo(row, 18);
-  return console::numericValue(console::inputText(con, prompt, false));
+  return console::numericValue(console::inputText(con, prompt, console::QuestionMark::Hidden));
 }
 
 // Columns 2 to 17 of a row: the days of the financial year, or the fixed text

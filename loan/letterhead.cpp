@@ -47,7 +47,7 @@ void enterHeader(const UiContext& ui, CompanyHeader& header) {
     con.screen.moveTo(questions[i].row, 18);
     header.*kHeaderFields[i] =
         askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
-                        console::cp437(questions[i].prompt), true);
+                        console::cp437(questions[i].prompt), console::QuestionMark::Shown);
   }
 }
 

@@ -23,12 +23,12 @@ namespace {
 std::string askText(console::Console& con, int row, int col, std::string_view prompt) {
   con.screen.moveTo(row, col);
   return askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
-                         cp437(prompt), true);
+                         cp437(prompt), console::QuestionMark::Shown);
 }
 
 double askNumber(console::Console& con, int row, int col, std::string_view prompt) {
   con.screen.moveTo(row, col);
-  return console::inputNumber(con, cp437(prompt), true);
+  return console::inputNumber(con, cp437(prompt), console::QuestionMark::Shown);
 }
 
 // One line of a dossier file: a text or a number field of the record, or

@@ -75,7 +75,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.write(" COMPTE ANNUELS  : 2 ");
   screen.newLine();
   screen.moveTo(10, 25);
-  std::string answer = console::inputText(con, " REPONSE :", true);
+  std::string answer = console::inputText(con, " REPONSE :", console::QuestionMark::Shown);
   if (answer == "1") {
     printMonthlyBulletin(ui);
   } else if (answer == "2") {
@@ -100,7 +100,8 @@ void printMonthlyBulletin(const UiContext& ui) {
     if (!first) con.speaker.beep();
     DrawBox(screen, 6, 20, 12, 60);
     screen.moveTo(10, 25);
-    month = wholeMonth(console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", true));
+    month = wholeMonth(
+        console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", console::QuestionMark::Shown));
   }
 
   console::RecordFile& entries =

@@ -3,10 +3,27 @@
 #include "console/command_line.h"
 #include "console/text/cp437.h"
 #include "datafiles/data_file_names.h"
+#include "ui/pull_down.h"
 
 namespace tresovia {
 
 using console::cp437;
+
+namespace {
+
+// The main bar's items, numbered as MenuSelector numbers them.
+enum class MainBarItem { Exit = 1, Loan, BankBook, Print, Colours };
+
+enum class ExitItem { Exit = 1, About };
+
+constexpr int kExitColumn = 2;
+constexpr PullDownItem<ExitItem> kExitItems[] = {
+    {ExitItem::Exit, "  SORTIE  ", 3, "SORTIE TRESOVIA "},
+    {ExitItem::About, " A PROPOS ", 4, "A VOIR"},
+};
+static_assert(pullDownInOrder(kExitItems));
+
+}  // namespace
 
 Application::Application(console::Console& c) : con(c) { loadColourTable(colours); }
 
@@ -18,17 +35,17 @@ void Application::run() {
     MainScreen();
     subResult = -1;
     while (subResult < 0) {
-      switch (mainItem) {
-        case 1:
+      switch (pullDownItem<MainBarItem>(mainItem)) {
+        case MainBarItem::Exit:
           ExitMenu();
           break;
-        case 2:
+        case MainBarItem::Loan:
           LoanMenu();
           break;
-        case 3:
+        case MainBarItem::BankBook:
           BankBookMenu();
           break;
-        case 4:
+        case MainBarItem::Print:
           PrintMenu();
           break;
         default:
@@ -86,22 +103,24 @@ void Application::MainScreen() {
   }
 
   int chosen;
-  while ((chosen = MenuSelector(con, colours, mainItem, menuItems, true)) == MenuCancelled) {
+  while ((chosen = MenuSelector(con, colours, mainItem, menuItems, MenuLayout::Bar)) ==
+         MenuCancelled) {
   }
   mainItem = chosen;
 }
 
 void Application::ExitMenu() {
-  menuItems = {
-      {"  SORTIE  ", 3, 2, "SORTIE TRESOVIA "},
-      {" A PROPOS ", 4, 2, "A VOIR"},
-  };
-  subResult = MenuSelector(con, colours, 1, menuItems, false);
-  if (subResult == 1) {
-    quitRequested = true;
-  } else if (subResult == 2) {
-    ActionFrame(con, colours);
-    AboutBox();
+  menuItems = menuItemsOf(kExitItems, kExitColumn);
+  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
+  if (subResult < 1) return;
+  switch (pullDownItem<ExitItem>(subResult)) {
+    case ExitItem::Exit:
+      quitRequested = true;
+      break;
+    case ExitItem::About:
+      ActionFrame(con, colours);
+      AboutBox();
+      break;
   }
 }
 
@@ -123,7 +142,7 @@ void Application::ColourMenu() {
   for (int i = 1; i <= 8; ++i) {
     menuItems.push_back({kLabels[i - 1], i + 2, 36, cp437("couleur du fond d'écran")});
   }
-  subResult = MenuSelector(con, colours, 1, menuItems, false);
+  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
   if (subResult >= 2 && subResult <= 8) {
     colours.currentScheme = subResult;
     saveCurrentScheme();

@@ -64,7 +64,8 @@ void StatusLine(Screen& screen, const ColourTable& colours, std::string_view tex
 }
 
 int MenuSelector(Console& con, const ColourTable& colours, int initial,
-                 const std::vector<MenuItem>& items, bool horizontal) {
+                 const std::vector<MenuItem>& items, MenuLayout layout) {
+  const bool horizontal = layout == MenuLayout::Bar;
   Screen& screen = con.screen;
   auto role = [&](Role r) { return colours.roleColour(r); };
   const int n = static_cast<int>(items.size());

@@ -58,14 +58,17 @@ void DrawBackdrop(console::Screen& screen, int fore, int back);
 // Row 25 blanked in BarFore on BarBack and `text` centred on it.
 void StatusLine(console::Screen& screen, const ColourTable& colours, std::string_view text);
 
-// Runs a menu: the bar (`horizontal`) or a vertical list with its frame and
+// How a menu lays out its items: the main bar, or a vertical pull-down list.
+enum class MenuLayout { Bar, PullDown };
+
+// Runs a menu: the bar (MenuLayout::Bar) or a vertical list with its frame and
 // shadow, starting on item `initial` (1 to n). Returns the item chosen with
 // Enter (or with the down arrow on the bar), MenuCancelled for Escape, and in
 // a vertical list MenuToLeft / MenuToRight for the left and right arrows.
 // Redraws only the item that changes and the status line at each key.
 // Leaves the colours at ScreenBack on BarBack.
 int MenuSelector(console::Console& con, const ColourTable& colours, int initial,
-                 const std::vector<MenuItem>& items, bool horizontal);
+                 const std::vector<MenuItem>& items, MenuLayout layout);
 
 // The animated " o o  A T T E N T E  o o  " banner on row 1, until a key is
 // pressed after at least one full cycle (keys typed before are discarded);
