@@ -217,6 +217,68 @@ class Widgets:
 
 
 # ---------------------------------------------------------------------------
+# The number forms.
+
+from decimal import Decimal, ROUND_HALF_UP
+
+
+def expansion(value):
+    """The value's decimal expansion to 18 significant digits."""
+    return Decimal(f"{abs(value):.17e}")
+
+
+def plain(value):
+    """The plain form: the sign position, the digits, one blank (fixed form)."""
+    if value == 0:
+        return " 0 "
+    sign = "-" if value < 0 else " "
+    d = expansion(value)
+    digits = d.quantize(Decimal(1).scaleb(d.adjusted() - 15), rounding=ROUND_HALF_UP).normalize()
+    n = len(digits.as_tuple().digits)
+    e = digits.as_tuple().exponent
+    if abs(e) > 16 or n + e > 16:
+        ds = "".join(map(str, digits.as_tuple().digits))
+        x = e + n - 1
+        return (sign + ds[0] + ("." + ds[1:] if n > 1 else "") + "D" + ("-" if x < 0 else "+")
+                + f"{abs(x):02d}" + " ")
+    text = format(digits, "f")
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    if text.startswith("0."):
+        text = text[1:]
+    assert len(text.replace(".", "")) <= 16, value
+    return sign + text + " "
+
+
+def masked(mask, value):
+    """The masked form: the field right-aligned, "%" and the whole number when
+    it is 1 to 4 positions too wide, then the mask's literal text."""
+    field = mask.rstrip(" ")
+    literal = mask[len(field):]
+    whole, _, decimals = field.partition(".")
+    i, f = len(whole), len(decimals)
+    rounded = expansion(value).quantize(Decimal(1).scaleb(-f), rounding=ROUND_HALF_UP)
+    int_digits = str(int(rounded))
+    k = 0 if int_digits == "0" else len(int_digits)
+    sgn = 1 if value < 0 else 0
+    frac = format(rounded, "f").partition(".")[2] if f else ""
+    tail = ("." + frac) if "." in field else ""
+    if k + sgn <= i:
+        free = i - (k + sgn)
+        if k == 0 and free >= 1:
+            text = " " * (free - 1) + ("-" if sgn else "") + "0"
+        else:
+            text = " " * free + ("-" if sgn else "") + (int_digits if k else "")
+        return text + tail + literal
+    assert k + sgn - i <= 4, value
+    return "%" + ("-" if sgn else "") + int_digits + tail + literal
+
+
+def round_to_cent(x):
+    return math.floor((x + 0.005000000819563866) * 100) / 100
+
+
+# ---------------------------------------------------------------------------
 # The menus.
 
 BAR = [
@@ -407,6 +469,348 @@ def break_report(w):
     s.write("Appuyez sur une touche pour retourner au système")
 
 
+def answer(w, text):
+    """The typed answer echoed after its prompt, then Enter's line break."""
+    w.s.write(text) if False else [w.s.put(ch) for ch in text]
+    w.s.newline()
+    w.s.visible = False
+
+
+def schedule_listing(w):
+    """12000 at 6 % over 1 year: twelve rows, the total, the banner."""
+    choose(w, 2, 7)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(9), w.role(6))
+    w.box(2, 1, 25, 80)
+    for col, text in ((3, "  CAPITAL DÜ"), (19, "  MENSUALITE"), (35, "  PRINCIPAL"),
+                      (51, "   INTERETS"), (67, "   N°"), (74, "reste ")):
+        s.write_at(3, col, text)
+        s.newline()
+    amount, n, r = 12000.0, 12, 6.0 / 1200
+    payment = round_to_cent(amount * r / (1 - 1 / math.pow(1 + r, n)))
+    assert f"{payment:.2f}" == "1032.80"
+    s.newline()
+    s.newline()
+    due, total = amount, 0.0
+    for k in range(1, n + 1):
+        interest = round_to_cent(due * r)
+        due = due - payment + interest
+        total += interest
+        s.tab(1)
+        s.write("║")
+        for col, mask, value in ((4, "######.##", due), (19, "######.##", payment),
+                                 (35, "######.##", payment - interest), (51, "######.##", interest),
+                                 (67, "####", k), (74, "####", n - k)):
+            s.tab(col)
+            for ch in masked(mask, value):
+                s.put(ch)
+        s.tab(80)
+        s.write("║")
+        s.newline()
+    s.colours(14)
+    s.tab(35)
+    s.write("TOTAL INTERETS: ")
+    for ch in masked("######.##", total):
+        s.put(ch)
+    s.newline()
+    s.colours(13)
+    s.write("█" * 80)
+    s.newline()
+    s.write(" appuyez sur barre espace ")
+    s.newline()
+    w.wait_banner()
+
+
+def comparison_grid(w):
+    """100000 at 7 % over 10 years, the grid complete, the banner waiting."""
+    choose(w, 2, 6)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(9), w.role(1))
+    w.box(1, 1, 25, 80)
+    w.box(2, 2, 4, 79)
+    amount, rate, years = 100000.0, 7.0, 10.0
+    base, step, n = rate / 1200, 0.00016666667943354696, years * 12
+    column = [8 * j + 13 for j in range(8)]
+    for j in range(8):
+        s.move(3, column[j])
+        s.colours(11)
+        s.write("    ")
+        s.move(3, column[j])
+        s.write(plain(amount + 1000 * j))
+        s.newline()
+    for i in range(19):
+        s.move(i + 5, 1)
+        s.colours(3)
+        s.write("║")
+        s.colours(15)
+        s.tab(3)
+        for ch in masked("##.##", math.floor((i * step + base) * 120000 + 0.5) / 100):
+            s.put(ch)
+        s.newline()
+    cells = {}
+    for i in range(19):
+        r = i * step + base
+        factor = r / (1 - 1 / math.pow(1 + r, n))
+        for j in range(8):
+            cells[i, j] = round_to_cent((amount + 1000 * j) * factor)
+            s.move(i + 5, column[j])
+            s.colours(10)
+            for ch in masked("####.##", cells[i, j]):
+                s.put(ch)
+            s.move(1, 1)
+            s.write(plain(base))
+            s.next_zone()
+            s.write(plain(step))
+            s.next_zone()
+            s.write(plain(factor))
+            s.newline()
+    expected = {(0, 0): "1161.08", (0, 1): "1172.70", (0, 7): "1242.36", (1, 0): "1171.42",
+                (18, 0): "1354.96", (18, 7): "1449.80"}
+    for key, text in expected.items():
+        assert f"{cells[key]:.2f}" == text, (key, cells[key])
+    w.wait_banner()
+
+
+def depreciation_table(w):
+    """10000 acquired on day 15 of month 3 of 1994, closing in month 12, 5 years."""
+    choose(w, 3, 9)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(2), w.role(1))
+    s.colours(14)
+    s.write_at(6, 23, "LA DIVISION PAR  0  EST INTERDITE ")
+    s.newline()
+    s.write_at(8, 18, "IMPERATIF MOIS en chiffres ex: 05")
+    s.newline()
+    answers = ["10000", "3", "15", "12", "5", "1994"]
+    prompts = [(10, "MONTANT investissement HT:  "), (13, "MOIS d'acquisition            :  "),
+               (14, "JOUR d'acquisition            :  "), (15, "MOIS clôture exercice LE 31   :  "),
+               (16, "NOMBRE d'années amortissement :  "), (17, "ANNEE d'acquisition           :  ")]
+    for (row, prompt), text in zip(prompts, answers):
+        s.move(row, 18)
+        s.write(prompt)
+        answer(w, text)
+    amount, month, day, closing, years, year = map(float, answers)
+    s.colours(w.role(9), w.role(6))
+    w.box(2, 1, 25, 80)
+    s.colours(13)
+    s.write_at(3, 3, "mont.ht:   taux:   date acq:   date fin ex:   annuite:   année acquis/ fin.")
+    s.newline()
+    s.write_at(5, 3, "─" * 76)
+    s.newline()
+    s.write_at(6, 3, "═" * 76)
+    s.newline()
+    s.colours(14)
+    s.write_at(8, 18, "DOTATION ex.  CUMUL  .  SOLDE antér.  SOLDEcomptable")
+    s.newline()
+    first_days = (closing - month) * 30 + (30 - day)
+    rate = 100 / years
+    annuity = rate / 100 * amount
+    end_year = year + years
+    s.write_at(4, 3, "═" * 76)
+    s.newline()
+    for col, text in ((3, plain(amount)), (13, masked("##.##", rate)), (22, plain(day) + plain(month)),
+                      (36, "31" + plain(closing)), (47, masked("#####.##", annuity)),
+                      (63, plain(year) + plain(end_year))):
+        s.write_at(5, col, text)
+        s.newline()
+    s.colours(3)
+    s.write_at(9, 15, "═" * 55)
+    s.newline()
+
+    def row(days_text, values):
+        s.write("║" + days_text)
+        for col, value in zip((18, 30, 45, 60), values):
+            s.tab(col)
+            for ch in masked("######.##", value):
+                s.put(ch)
+        s.newline()
+
+    dotation = amount / (years * 360) * first_days
+    cumulative, book = dotation, amount - dotation
+    row("jours" + plain(first_days), (dotation, cumulative, amount, book))
+    full = 0
+    i = 1
+    while i <= years - 1:
+        previous = book
+        book = previous - annuity
+        cumulative += annuity
+        row("jours  360  ", (annuity, cumulative, previous, book))
+        full += 1
+        i += 1
+    rest = book
+    row("jours" + plain(years * 360 - (first_days + 360 * full)), (rest, cumulative + rest, rest, 0.0))
+    w.wait_banner()
+
+
+ACCOUNT_NAMES = ["BNP 1234", "CCP 5678", "CAISSE", "LIVRET A", "CREDIT"]
+MONTH_ENTRIES = [("1", "loyer", "12", "100", "r", "01/02"),
+                 ("2", "vente, lot 3", "13", "50.5", "r", "03/02"),
+                 ("1", "gaz", "14", "30", "d", "04/02")]
+
+
+def monthly_table(w):
+    """February's three entries listed with their totals, the banner waiting."""
+    choose(w, 3, 4)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(9), w.role(6))
+    w.box(5, 1, 25, 80)
+    w.box(5, 2, 6, 79)
+    for col, text in ((2, "COMPTE"), (11, "LIBELLE"), (25, "CB N°"), (35, "MONTANT"),
+                      (45, "Dép/Rec"), (55, "DATE"), (70, "COMPTE")):
+        s.write_at(5, col, text)
+        s.newline()
+    s.newline()
+    s.newline()
+    w.wait_banner()
+    s.write_at(1, 40, "compteur : " + plain(5))
+    s.newline()
+    s.colours(14)
+    s.move(1, 10)
+    s.write("QUEL MOIS OUVRIR :? ")
+    answer(w, "2")
+    s.write("FEVRIER")
+    s.newline()
+    for _ in range(4):
+        s.newline()
+    receipts = expenses = 0.0
+    for account, label, cheque, amount, kind, date in MONTH_ENTRIES:
+        s.write("║")
+        s.tab(3)
+        s.write(account)
+        for colour, col, text in ((12, 8, label), (13, 25, cheque), (14, 35, amount),
+                                  (9, 48, kind), (11, 56, date)):
+            s.colours(colour)
+            s.tab(col)
+            s.write(text)
+        v = float(amount)
+        if kind == "d":
+            expenses += v
+            v = -v
+        else:
+            receipts += v
+        s.colours(11)
+        s.tab(70)
+        for ch in masked("######.##", v):
+            s.put(ch)
+        s.newline()
+    s.write("═" * 80)
+    s.newline()
+    for row, text, value in ((22, "TOTAL RECETTES : ", receipts), (23, "TOTAL DEPENSES : ", expenses),
+                             (24, "BALANCE DU MOIS: ", receipts - expenses)):
+        s.write_at(row, 50, text)
+        for ch in masked("#####.##  ", value):
+            s.put(ch)
+        s.newline()
+    w.wait_banner()
+
+
+def entry_capture(w):
+    """The counter corrected to 0: the accounts, the legend, the first field asked."""
+    choose(w, 3, 3)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(9), w.role(6))
+    for box in ((15, 50, 23, 77), (15, 4, 23, 30), (3, 4, 14, 77), (15, 31, 23, 49)):
+        w.box(*box)
+    s.write_at(2, 1, "compteur début : " + plain(1))
+    s.newline()
+    s.colours(15)
+    s.write_at(1, 30, "Ajustement compteur fichier  ")
+    answer(w, "0")
+    s.colours(14)
+    s.write_at(2, 1, "compteur début : " + plain(0))
+    s.newline()
+    for row, colour, name in zip(range(16, 21), (2, 3, 5, 6, 7), ACCOUNT_NAMES):
+        s.colours(colour)
+        s.write_at(row, 52, f" N° Compte {row - 15}: " + name)
+    s.colours(4)
+    s.write_at(16, 6, " Ventilation dépense: D")
+    s.colours(9)
+    s.write_at(17, 6, " Ventilation recette: R")
+    s.colours(15)
+    w.box(3, 24, 12, 40)
+    s.write_at(2, 50, "compteur en cours" + plain(1))
+    s.newline()
+    s.colours(2)
+    input_prompt(w, 4, 6, "COMPTE  1.2.3.4.5 :  ", question=False)
+
+
+def account_names_entry(w):
+    choose(w, 3, 1)
+    w.action_frame()
+    s = w.s
+    s.write_at(3, 10, "N° d'ordre :" + plain(1))
+    s.newline()
+    input_prompt(w, 12, 18, "Entrez un N° ou Nom de compte :  ", question=False)
+
+
+def loan_entry(w):
+    choose(w, 2, 4)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(9), w.role(6))
+    w.box(3, 5, 23, 75)
+    input_prompt(w, 4, 7, "Nom client: ")
+
+
+def setup_start(w):
+    s = w.s
+    s.clear()
+    s.write_at(10, 20, "CREATION DES FICHIERS GESTION PERIPHERIQUES")
+    s.newline()
+    s.colours(10)
+
+
+def setup_management_files(w):
+    setup_start(w)
+    for n in range(1, 9):
+        w.s.write(f"fichier {n}")
+        w.s.newline()
+
+
+def setup_management_created(w):
+    setup_management_files(w)
+    s = w.s
+    s.clear()
+    s.write_at(1, 1, " FICHIERS GESTION CREES ! ")
+    s.newline()
+
+
+def setup_accounts_and_totals(w):
+    setup_management_created(w)
+    s = w.s
+    s.clear()
+    s.write_at(10, 20, " CREATION DES FICHIERS COMPTES ET TOTAUX")
+    s.newline()
+    for n in range(9, 36):
+        s.write(f"fichier {n}")
+        s.newline()
+
+
+def setup_all_created(w):
+    setup_accounts_and_totals(w)
+    s = w.s
+    s.clear()
+    s.write_at(10, 20, "TOUS LES FICHIERS SONT CREES ")
+    s.newline()
+
+
+def setup_failure(w):
+    """banq.dat cannot be written: the report line and the wait for a key."""
+    setup_start(w)
+    s = w.s
+    s.write("fichier 1")
+    s.newline()
+    s.write("Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)")
+    s.newline()
+    s.newline()
+    s.write("Appuyez sur une touche pour retourner au système")
+
+
 SCREENS = {
     "title": (title_screen, "the title screen, waiting for its key"),
     "main_screen": (main_screen, "the main screen of a fresh folder, the bar on \" SORTIE \""),
@@ -419,6 +823,18 @@ SCREENS = {
     "letterhead_entry": (letterhead_entry, "the letterhead's first question in its action frame"),
     "error_report": (error_report, "the report of the header read from an empty banq.dat"),
     "break_report": (break_report, "the break report after Ctrl+C at the letterhead's first question"),
+    "loan_entry": (loan_entry, "the loan dossier's panel and its first question"),
+    "schedule_listing": (schedule_listing, "the schedule of 12000 at 6 % over 1 year, its banner waiting"),
+    "comparison_grid": (comparison_grid, "the grid of 100000 at 7 % over 10 years, its banner waiting"),
+    "account_names_entry": (account_names_entry, "the first account name asked"),
+    "entry_capture": (entry_capture, "the capture after the counter was corrected to 0"),
+    "monthly_table": (monthly_table, "February's table of three entries, its banner waiting"),
+    "depreciation_table": (depreciation_table, "the table of the worked example, its banner waiting"),
+    "setup_management_files": (setup_management_files, "the set-up's first group of files made"),
+    "setup_management_created": (setup_management_created, "the set-up's first group announced"),
+    "setup_accounts_and_totals": (setup_accounts_and_totals, "the set-up's second group of files made"),
+    "setup_all_created": (setup_all_created, "the set-up's last message, before its long pause"),
+    "setup_failure": (setup_failure, "the set-up stopped by a write-protected banq.dat"),
 }
 
 
