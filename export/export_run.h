@@ -18,16 +18,17 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text/exit_status.h"
 #include "export/csv_text.h"
 
 namespace bookexport {
 
 inline constexpr const char* kProgramName = "tresovia_export";
 
-// The exit statuses besides 0, 2 (a refused command line, console/command_line.h),
-// 3 (folder in use) and 4 (interrupted save to finish, console/storage/data_folder_start.h).
-inline constexpr int kExitBookUnreadable = 1;  // a month file missing, unreadable or damaged
-inline constexpr int kExitOutputRefused = 5;   // standard output did not take the text
+// The exit statuses are those of console/text/exit_status.h: besides the
+// shared ones, these two of the export's own.
+using console::kExitBookUnreadable;
+using console::kExitOutputRefused;
 
 // The program's own options: "--totaux" exports the totals instead of the
 // entries, "--lf" ends the records with LF alone.

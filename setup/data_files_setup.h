@@ -19,6 +19,7 @@
 #include "console/console.h"
 #include "console/storage/data_folder_backup.h"
 #include "console/storage/save_unit.h"
+#include "console/text/exit_status.h"
 #include "console/text/run_time_error.h"
 
 namespace setup {
@@ -122,20 +123,17 @@ void putFilesInPlace(SetupSave& save);
 void announceAllFilesCreated(console::Console& con, std::ostream* plainLines,
                              const SetupSave& save);
 
-// Exit status after a failure.
-inline constexpr int kExitAfterFailure = 1;
-
 // A run on the screen of a terminal: the set-up, and after a failure the
 // report line at the cursor (after a break, Ctrl+C, "*Rupture*"), an empty
 // row, "Appuyez sur une touche pour retourner au système" and a wait for one
-// key (keys typed before are discarded). No file is changed. Returns 0, or kExitAfterFailure after
-// a failure or a break, or 128 + n after signal n (SIGTERM, SIGHUP). Headless, a wait for a key
-// that was never typed throws console::KeysExhausted.
+// key (keys typed before are discarded). No file is changed. Returns 0, or
+// console::kExitSetupFailed after a failure or a break, or 128 + n after signal n (SIGTERM,
+// SIGHUP). Headless, a wait for a key that was never typed throws console::KeysExhausted.
 int runOnScreen(console::Console& con);
 
 // A run without a terminal, on a headless console (pauses cost nothing):
 // every text shown goes to `out` as a line, a failure's report line to `err`.
-// Returns 0 or kExitAfterFailure.
+// Returns 0 or console::kExitSetupFailed.
 int runWithPlainLines(console::Console& con, std::ostream& out, std::ostream& err);
 
 }  // namespace setup

@@ -16,9 +16,6 @@
 
 namespace console {
 
-// Exit status of a program that found its data folder in use by another one.
-inline constexpr int kExitFolderInUse = 3;
-
 // Another process holds the lock of the folder.
 struct DataFolderInUse : std::runtime_error {
   DataFolderInUse();

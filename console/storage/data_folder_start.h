@@ -10,11 +10,9 @@
 #include <string_view>
 
 #include "console/storage/data_folder_lock.h"
+#include "console/text/exit_status.h"
 
 namespace console {
-
-// Exit status of a program whose folder holds a save it could not finish.
-inline constexpr int kExitUnfinishedSave = 4;
 
 // Takes the lock of `folder` (DataFolderLock), then runs
 // recoverInterruptedSaves and removes the working folders a killed set-up's
