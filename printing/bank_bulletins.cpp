@@ -11,11 +11,11 @@
 #include "bankbook/month_number.h"
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
-#include "console/printer.h"
+#include "console/printer/printer.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -84,7 +84,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.moveTo(11, 20);
   screen.write("LECTURE EN COURS une touche SVP");
   screen.newLine();
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 6, 20, 12, 60);
   screen.moveTo(8, 25);
   screen.write(" COMPTE MENSUELS : 1 ");
@@ -93,7 +93,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.write(" COMPTE ANNUELS  : 2 ");
   screen.newLine();
   screen.moveTo(10, 25);
-  std::string answer = console::inputText(con, " REPONSE :", true);
+  std::string answer = console::inputText(con, " REPONSE :", console::QuestionMark::Shown);
   if (answer == "1") {
     printMonthlyBulletin(ui);
   } else if (answer == "2") {
@@ -110,7 +110,7 @@ void chooseBulletin(const UiContext& ui) {
 void printMonthlyBulletin(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   // Only a month of the bank book opens a file: any other answer is asked
   // again, on a fresh panel, after a beep.
   std::optional<int> month;
@@ -118,14 +118,15 @@ void printMonthlyBulletin(const UiContext& ui) {
     if (!first) con.speaker.beep();
     DrawBox(screen, 6, 20, 12, 60);
     screen.moveTo(10, 25);
-    month = wholeMonth(console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", true));
+    month = wholeMonth(
+        console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", console::QuestionMark::Shown));
   }
 
   // Everything the bulletin needs is read before its first byte, so that a
   // missing or damaged file prints nothing rather than half a bulletin.
-  const MonthTotals totals = readTotalsFile<MonthTotals>(
-      con, console::data_files::monthTotalsFileName(*month), readMonthTotalsLine);
-  const std::string entriesName = console::data_files::monthFileName(*month);
+  const MonthTotals totals =
+      readTotalsFile<MonthTotals>(con, datafiles::monthTotalsFileName(*month), readMonthTotalsLine);
+  const std::string entriesName = datafiles::monthFileName(*month);
   checkReadable(con, entriesName, readEntryLine);
   console::RecordFile& entries = con.files.open(1, entriesName, console::FileMode::Input);
   console::Printer& printer = con.printer;
@@ -184,8 +185,8 @@ void printMonthlyBulletin(const UiContext& ui) {
 void printAnnualBulletin(console::Console& con) {
   // Read before the first byte, as for the monthly bulletin.
   const YearTotals year =
-      readTotalsFile<YearTotals>(con, console::data_files::kYearTotals, readYearTotalsLine);
-  checkReadable(con, console::data_files::kClosedMonths, readMonthTotalsLine);
+      readTotalsFile<YearTotals>(con, datafiles::kYearTotals, readYearTotalsLine);
+  checkReadable(con, datafiles::kClosedMonths, readMonthTotalsLine);
   console::Printer& printer = con.printer;
   for (int i = 0; i < 5; ++i) printer.newLine();
   printer.writeCentredLine(kUpperRule);
@@ -200,7 +201,7 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeCentredLine(kLowerRule);
 
   console::RecordFile& yearFile =
-      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
+      con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
   while (!yearFile.atEnd()) {
     MonthTotals closed = readMonthTotalsLine(yearFile);
     printer.newLine();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/keys.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/terminal/keys.h"
 #include "shell/application.h"
 #include "tests/support/application_run.h"
 
