@@ -1,11 +1,13 @@
 // tresovia_export: writes the bank book of the data folder it is started in
-// on standard output as comma-separated text for a spreadsheet, and changes
-// nothing there (export/export_run.h). Runs without a terminal.
+// on standard output as comma-separated text for a spreadsheet, or as a
+// workbook in a file, and changes nothing of the books (export/export_run.h).
+// Runs without a terminal.
 #include <unistd.h>
 
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <variant>
 
 #include "console/command_line.h"
 #include "export/export_run.h"
@@ -13,7 +15,8 @@
 
 int main(int argc, char* argv[]) {
   const console::CommandLineRequest request =
-      console::readCommandLine(bookexport::kProgramName, argc, argv, bookexport::kExportOptions);
+      console::readCommandLine(bookexport::kProgramName, argc, argv, bookexport::kExportOptions,
+                               bookexport::kExportValueOptions);
   if (std::optional<int> status = console::answerWithoutRunning(
           request, bookexport::kProgramName, bookexport::usageText(), std::cout, std::cerr)) {
     // Standard output refusing the usage or the version is the same failure
@@ -21,7 +24,12 @@ int main(int argc, char* argv[]) {
     return *status == 1 ? bookexport::kExitOutputRefused : *status;
   }
   try {
-    return bookexport::runExport(".", bookexport::choiceFromOptions(request.options), STDOUT_FILENO,
+    const auto choice = bookexport::choiceFromRequest(request, ".");
+    if (const std::string* refusal = std::get_if<std::string>(&choice)) {
+      std::cerr << *refusal << '\n' << std::flush;
+      return bookexport::kExitArgumentRefused;
+    }
+    return bookexport::runExport(".", std::get<bookexport::ExportChoice>(choice), STDOUT_FILENO,
                                  std::cerr);
   } catch (const std::exception& e) {
     std::cerr << bookexport::kProgramName << " : erreur interne : " << e.what() << '\n';
