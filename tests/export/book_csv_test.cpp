@@ -70,6 +70,44 @@ TEST_F(BookCsv, EntriesComeMonthByMonthAsTypedWithTheirSignedAmounts) {
             "12,4,Reçu,,0,R,,0\n");
 }
 
+TEST_F(BookCsv, TheFrenchFormHasSemicolonsDecimalCommasAndTheByteOrderMark) {
+  writeSampleBook();
+  bookexport::StringOutput entries;
+  bookexport::writeEntriesCsv(dir.path(), bookexport::frenchCsvForm(), entries);
+  EXPECT_EQ(entries.text,
+            "\xef\xbb\xbfMois;Compte;Libellé;Chèque N°;Montant;Dép/Rec;Date;Montant signé\r\n"
+            "1;1;Loyer, bureau;123;500;D;01/01;-500\r\n"
+            "1;2;Café à Paris;;1 250.50;r;05/01;1250,5\r\n"
+            "3;3;\"Vin \"\"Château\"\"\";;12.345;\" d \";x;-12,345\r\n"
+            "12;4;Reçu;;0;R;;0\r\n");
+  bookexport::StringOutput totals;
+  bookexport::writeTotalsCsv(dir.path(), bookexport::frenchCsvForm(), totals);
+  EXPECT_TRUE(totals.text.starts_with(
+      "\xef\xbb\xbfMois;Recettes;Dépenses;Solde\r\n1;1250,5;500;750,5\r\n2;0;0;0\r\n"))
+      << totals.text;
+  EXPECT_TRUE(totals.text.ends_with("\r\n12;0;0;0\r\nAnnée;1250,5;512,345;738,155\r\n"))
+      << totals.text;
+}
+
+// The guard over the entries' texts: a label, an account, a cheque number,
+// a kind or a date that starts as a formula gets the apostrophe; an amount
+// typed as a plain number does not, and one that is no plain number does.
+TEST_F(BookCsv, EveryTextThatStartsAsAFormulaIsGuardedUnlessBrut) {
+  dir.write("cb2.dat",
+            "\"=1\",\"=1+1\",\"+33\",\"-3\",\"@d\",\"-05/01\"\r\n"
+            "\"1\",\"-2+3\",\"\",\"-2+3\",\"r\",\"\"\r\n");
+  const std::string headings = "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\n";
+  EXPECT_EQ(entries(LineEnd::Lf), headings +
+                                      "2,\"'=1\",\"'=1+1\",\"'+33\",-3,\"'@d\",\"'-05/01\",-3\n"
+                                      "2,1,\"'-2+3\",,\"'-2+3\",r,,-2\n");
+  bookexport::BookCsvForm raw = bookexport::plainCsvForm();
+  raw.csv.end = LineEnd::Lf;
+  raw.csv.guard = bookexport::FormulaGuard::Off;
+  bookexport::StringOutput out;
+  bookexport::writeEntriesCsv(dir.path(), raw, out);
+  EXPECT_EQ(out.text, headings + "2,=1,=1+1,+33,-3,@d,-05/01,-3\n2,1,-2+3,,-2+3,r,,-2\n");
+}
+
 TEST_F(BookCsv, AnEmptyBookIsTheHeadingsAlone) {
   EXPECT_EQ(entries(LineEnd::Lf),
             "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\n");
