@@ -106,22 +106,42 @@ void BM_Export(benchmark::State& state) {
 // The yardstick: awk summing the amounts of cb5.dat, one line at a time.
 void BM_AwkOverTheMonthFile(benchmark::State& state) {
   const fs::path& dir = bookOf(state.range(0));
-  report(state, {"/usr/bin/awk", "-F,", "{ gsub(/\"/, \"\", $4); s += $4 } END { print s }",
-                 "cb5.dat"},
+  report(state,
+         {"/usr/bin/awk", "-F,", "{ gsub(/\"/, \"\", $4); s += $4 } END { print s }", "cb5.dat"},
          dir);
 }
 
 BENCHMARK_CAPTURE(BM_BookReader, monthly_table, "table")
-    ->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BookReader, month_closing, "closing")
-    ->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BookReader, general_closing, "general")
-    ->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BookReader, monthly_bulletin, "bulletin")
-    ->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Export)
-    ->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_AwkOverTheMonthFile)
-    ->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,7 +67,8 @@ void BM_ConfirmOneEntryIntoAMonthFile(benchmark::State& state) {
     unit.commit();
     written += bytesWrittenSoFar() - before;
   }
-  state.counters["bytes_written"] = static_cast<double>(written) / static_cast<double>(state.iterations());
+  state.counters["bytes_written"] =
+      static_cast<double>(written) / static_cast<double>(state.iterations());
   state.counters["file_MB_at_end"] = static_cast<double>(fs::file_size(dir / "cb5.dat")) / 1e6;
   fs::remove_all(dir);
 }
@@ -89,7 +90,8 @@ void BM_PlainAppendAndFdatasync(benchmark::State& state) {
     ::close(fd);
     written += bytesWrittenSoFar() - before;
   }
-  state.counters["bytes_written"] = static_cast<double>(written) / static_cast<double>(state.iterations());
+  state.counters["bytes_written"] =
+      static_cast<double>(written) / static_cast<double>(state.iterations());
   fs::remove_all(dir);
 }
 BENCHMARK(BM_PlainAppendAndFdatasync)

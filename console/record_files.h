@@ -29,8 +29,8 @@ class RecordFiles {
   // a number outside 1 to 255 or already open, or an empty name; for Input,
   // FileNotFound or PathNotFound when the file or its directory is missing;
   // for Output and Append, PathNotFound for a missing directory. Input and
-  // Append read the file whole: OutOfMemory when it holds more than
-  // kLargestDataFile bytes. FileAccessError, at once and leaving it as it
+  // Append give OutOfMemory when the file holds more than kLargestDataFile
+  // bytes (Input reads it a piece at a time, whatever its size). FileAccessError, at once and leaving it as it
   // is, when the name (or what a link names) is anything but a regular file:
   // a folder, a FIFO, a device, a socket.
   // Read-only places, one rule whoever runs the program, root included: a
