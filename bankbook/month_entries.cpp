@@ -1,18 +1,18 @@
 #include "bankbook/month_entries.h"
 
-#include "console/data_file_names.h"
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 
 namespace tresovia {
 
 std::string monthEntryPlace(int month, std::size_t index) {
-  return console::data_files::monthFileName(month) + ", écriture " + std::to_string(index + 1);
+  return datafiles::monthFileName(month) + ", écriture " + std::to_string(index + 1);
 }
 
 void forEachMonthEntry(console::RecordFiles& files, int number, int month,
                        const std::function<void(const BookEntry&, std::size_t)>& visit) {
   console::RecordFile& file =
-      files.open(number, console::data_files::monthFileName(month), console::FileMode::Input);
+      files.open(number, datafiles::monthFileName(month), console::FileMode::Input);
   try {
     for (std::size_t index = 0; !file.atEnd(); ++index) {
       BookEntry entry;

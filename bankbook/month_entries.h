@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bankbook/book_entry.h"
-#include "console/record_file.h"
+#include "console/storage/record_file.h"
 
 namespace tresovia {
 

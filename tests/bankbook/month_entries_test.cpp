@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // next start has recovered) the old file or the old file and the whole new
 // entries, with the entry counter of the same unit; and the append record
 // read back strictly at start.
-#include "console/file_append.h"
+#include "console/storage/file_append.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
-#include "console/save_unit.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/record_file.h"
+#include "console/storage/save_unit.h"
+#include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
 
 namespace console {
