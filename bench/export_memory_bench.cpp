@@ -135,7 +135,7 @@ void BM_Yardstick_IconvAwk(benchmark::State& state) {
 
 void BM_Export(benchmark::State& state, std::vector<std::string> options) {
   const fs::path& dir = bookOf(state.range(0));
-  std::vector<std::string> argv = {EXPORT_PROGRAM_PATH};
+  std::vector<std::string> argv = {TRESOVIA_EXPORT_PATH};
   for (std::string& option : options) {
     if (option == "WORKBOOK")
       option = (dir.parent_path() / (dir.filename().string() + ".xlsx")).string();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "console/text/exit_status.h"
+
 #ifndef TRESOVIA_VERSION
 #error "TRESOVIA_VERSION is set by the build from the project's version"
 #endif
@@ -147,7 +149,7 @@ std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
       return std::nullopt;
     case CommandLineRequest::Kind::Refuse:
       err << request.refusal << '\n' << std::flush;
-      return 2;
+      return kExitRefusedCommandLine;
     case CommandLineRequest::Kind::ShowHelp:
       out << helpText;
       break;
@@ -156,9 +158,9 @@ std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
       break;
   }
   out.flush();
-  if (out) return 0;
+  if (out) return kExitSuccess;
   err << programName << " : impossible d'écrire sur la sortie standard\n" << std::flush;
-  return 1;
+  return kExitHelpNotWritten;
 }
 
 }  // namespace console

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "export/book_months.h"
 #include "export/book_totals.h"
 

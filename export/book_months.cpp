@@ -2,27 +2,22 @@
 
 #include <string>
 
-#include "console/data_file_names.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "bankbook/month_entries.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 
 namespace bookexport {
 
 namespace {
 
-// Hands every entry of `month` to `visitor`.
+// Hands every entry of `month` to `visitor`, one at a time, as the bank
+// book reads them.
 void readMonth(console::RecordFiles& files, int month, BookVisitor& visitor) {
-  const std::string name = console::data_files::monthFileName(month);
-  console::RecordFile& file = files.open(1, name, console::FileMode::Input);
-  std::size_t index = 0;
-  while (!file.atEnd()) {
-    // A short last line: say which entry, so that the user finds it.
-    const tresovia::BookEntry entry =
-        atPlace(entryPlace(month, index), [&] { return tresovia::readEntryLine(file); });
-    visitor.entry(EntryAt{month, index, entry});
-    ++index;
-  }
-  file.close();
+  tresovia::forEachMonthEntry(files, 1, month,
+                              [&](const tresovia::BookEntry& entry, std::size_t index) {
+                                visitor.entry(EntryAt{month, index, entry});
+                              });
   visitor.monthRead(month);
 }
 
@@ -36,12 +31,10 @@ void readBookMonths(const std::filesystem::path& folder, BookVisitor& visitor) {
 std::array<std::string, 5> readAccountNames(const std::filesystem::path& folder) {
   std::array<std::string, 5> names;
   std::error_code error;
-  const auto status =
-      std::filesystem::symlink_status(folder / console::data_files::kAccountNames, error);
+  const auto status = std::filesystem::symlink_status(folder / datafiles::kAccountNames, error);
   if (status.type() == std::filesystem::file_type::not_found) return names;
   console::RecordFiles files(folder);
-  console::RecordFile& file =
-      files.open(1, console::data_files::kAccountNames, console::FileMode::Input);
+  console::RecordFile& file = files.open(1, datafiles::kAccountNames, console::FileMode::Input);
   for (std::string& name : names) {
     if (file.atEnd()) break;
     try {
@@ -56,7 +49,7 @@ std::array<std::string, 5> readAccountNames(const std::filesystem::path& folder)
 }
 
 std::string entryPlace(int month, std::size_t index) {
-  return console::data_files::monthFileName(month) + ", écriture " + std::to_string(index + 1);
+  return tresovia::monthEntryPlace(month, index);
 }
 
 }  // namespace bookexport

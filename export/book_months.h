@@ -1,8 +1,8 @@
 // The bank book as its twelve month files hold it, read for export one entry
-// at a time: every entry of cb1.dat to cb12.dat (console/data_file_names.h),
+// at a time: every entry of cb1.dat to cb12.dat (datafiles/data_file_names.h),
 // month by month, each month's in capture order; and the account names of
-// compte.dat. Only one month file is held at a time, so what the reading
-// costs does not grow with the year.
+// compte.dat. One entry is held at a time, so what the reading costs does
+// not grow with the books.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bankbook/book_entry.h"
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace bookexport {
 
@@ -34,13 +34,12 @@ class BookVisitor {
 };
 
 // Reads the twelve month files of `folder` in turn, each through the bank
-// book's own entry reading, handing every entry to `visitor`, only ever for
-// reading: nothing in the folder is created, changed or renamed. Every file
-// must be there, even an empty one. Throws the RunTimeError of the first
-// file that cannot be read, its place the file's name: FileNotFound or
-// PathNotFound when it is missing, FileAccessError for anything but a
-// regular file, AccessDenied when it may not be read, OutOfMemory when it is
-// larger than a data file can be (console/durable_file.h); InputPastEnd, the
+// book's own entry reading (bankbook/month_entries.h), handing every entry to
+// `visitor`, only ever for reading: nothing in the folder is created, changed or renamed. Every
+// file must be there, even an empty one. Throws the RunTimeError of the first file that cannot be
+// read, its place the file's name: FileNotFound or PathNotFound when it is missing, FileAccessError
+// for anything but a regular file, AccessDenied when it may not be read, OutOfMemory when it is
+// larger than a data file can be (console/storage/durable_file.h); InputPastEnd, the
 // place then "cbM.dat, écriture N", when its N-th entry has fewer than six
 // fields. What `visitor` was handed before stays handed.
 void readBookMonths(const std::filesystem::path& folder, BookVisitor& visitor);

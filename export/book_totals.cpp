@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bankbook/entry_amount.h"
-#include "console/data_file_names.h"
-#include "console/numbers.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 
 namespace bookexport {
 
@@ -46,7 +46,7 @@ double BookTotals::count(const EntryAt& at) {
 tresovia::MonthTotals BookTotals::month(int month) const {
   tresovia::MonthTotals totals = months_[monthIndex(month)];
   totals.month = month;
-  const std::string place = console::data_files::monthFileName(month);
+  const std::string place = datafiles::monthFileName(month);
   finiteAt(totals.receipts, place);
   finiteAt(totals.expenses, place);
   finiteAt(totals.balance, place);
@@ -69,7 +69,7 @@ tresovia::YearTotals BookTotals::year() const {
 
 double BookTotals::accountBalance(int month, int account) const {
   return finiteAt(accounts_[monthIndex(month)][static_cast<std::size_t>(account)],
-                  console::data_files::monthFileName(month));
+                  datafiles::monthFileName(month));
 }
 
 double BookTotals::accountYearBalance(int account) const {

@@ -12,11 +12,11 @@
 #include <span>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/durable_file.h"
-#include "console/run_time_error.h"
-#include "console/save_unit.h"
+#include "console/storage/durable_file.h"
+#include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 #include "export/book_totals.h"
 #include "export/workbook_cells.h"
 
@@ -31,7 +31,7 @@ constexpr lxw_row_t kRowsPerSheet = 1048576;
 constexpr double kWidestColumn = 60;
 
 std::vector<std::string> dataFileNames() {
-  namespace names = console::data_files;
+  namespace names = datafiles;
   std::vector<std::string> all = {
       names::kColourScheme, names::kLetterhead,     names::kLoanClient,        names::kLoanTerms,
       names::kLoanDuration, names::kUnusedLoanFile, names::kAccountNames,      names::kEntryCounter,

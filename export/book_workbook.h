@@ -59,7 +59,7 @@ class BookWorkbook {
 };
 
 // True when `target` is, or would be, one of the data files of `folder`
-// (console/data_file_names.h), by its name in that folder or by being the
+// (datafiles/data_file_names.h), by its name in that folder or by being the
 // same file through a link: an export must never replace the books.
 bool isDataFileOf(const std::filesystem::path& folder, const std::filesystem::path& target);
 

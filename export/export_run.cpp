@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "console/data_folder_start.h"
-#include "console/durable_file.h"
-#include "console/run_time_error.h"
-#include "console/scratch_file.h"
+#include "console/storage/data_folder_start.h"
+#include "console/storage/durable_file.h"
+#include "console/storage/scratch_file.h"
+#include "console/text/run_time_error.h"
 #include "export/book_csv.h"
 #include "export/book_workbook.h"
 

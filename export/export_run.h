@@ -6,10 +6,10 @@
 // program and keeps it while it reads (not while it writes the text, which
 // may wait on a slow reader), so no save can be half done under it; it
 // refuses a folder whose interrupted save tresovia has still to finish
-// (console/data_folder_start.h startReadingDataFolder). It creates, changes
+// (console/storage/data_folder_start.h startReadingDataFolder). It creates, changes
 // and renames nothing of the books, stale temporary files included. The
 // text is written, record by record as the month files are read, into an
-// unnamed temporary file (console/scratch_file.h), and copied to standard
+// unnamed temporary file (console/storage/scratch_file.h), and copied to standard
 // output only once every month file has been read, so a failure never
 // leaves a partial export that looks complete, and memory does not grow
 // with the books. A workbook takes the place of its file only once complete
@@ -25,17 +25,17 @@
 #include <vector>
 
 #include "console/command_line.h"
+#include "console/text/exit_status.h"
 #include "export/csv_text.h"
 
 namespace bookexport {
 
 inline constexpr const char* kProgramName = "tresovia_export";
 
-// The exit statuses besides 0, 2 (a refused command line, console/command_line.h),
-// 3 (folder in use) and 4 (interrupted save to finish, console/data_folder_start.h).
-inline constexpr int kExitBookUnreadable = 1;  // a month file missing, unreadable or damaged
-inline constexpr int kExitOutputRefused = 5;   // the output could not be written
-inline constexpr int kExitArgumentRefused = 2;
+// The exit statuses are those of console/text/exit_status.h: besides the
+// shared ones, these two of the export's own.
+using console::kExitBookUnreadable;
+using console::kExitOutputRefused;
 
 // The program's own options: "--totaux" exports the totals instead of the
 // entries, "--lf" ends the records with LF alone, "--csv-fr" writes the
@@ -68,7 +68,7 @@ std::variant<ExportChoice, std::string> choiceFromRequest(
 // Exports the bank book of `folder` as `choice` says: the entries or the
 // totals as text written on the descriptor `out`, or the workbook. Returns
 // 0; or, after one French line "tresovia_export : ..." on `err`:
-// kExitFolderInUse or kExitUnfinishedSave (console/data_folder_start.h,
+// kExitFolderInUse or kExitUnfinishedSave (console/storage/data_folder_start.h,
 // nothing read), kExitBookUnreadable (the file named, nothing written on
 // `out`, no workbook), kExitOutputRefused (a write on `out` failed: a full
 // disk, a closed pipe, what came before it may be there; or the temporary

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "console/cp437.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
 #include "export/book_totals.h"
 
 namespace bookexport {

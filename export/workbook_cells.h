@@ -27,7 +27,7 @@ struct CalendarDate {
 std::optional<CalendarDate> unambiguousDate(std::string_view text);
 
 // The number an amount text holds when the number rules read all of it
-// (console/numbers.h scanNumber: "1 250.50" is 1250.5, "-3" is -3), blanks
+// (console/text/numbers.h scanNumber: "1 250.50" is 1250.5, "-3" is -3), blanks
 // after it allowed; nullopt for a text with anything else in it ("12,50",
 // "abc", "") or a number too large for a double.
 std::optional<double> wholeNumber(std::string_view text);

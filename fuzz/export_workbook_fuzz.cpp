@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "bankbook/entry_amount.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/numbers.h"
-#include "console/run_time_error.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 #include "export/book_months.h"
 #include "export/book_totals.h"
 #include "export/book_workbook.h"
@@ -137,10 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     names = bytes.substr(0, end);
     bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
   }
-  writeFile(folder / console::data_files::kAccountNames, names);
+  writeFile(folder / datafiles::kAccountNames, names);
   const int month = data[0] % 12 + 1;
   for (int m = 1; m <= 12; ++m)
-    writeFile(folder / console::data_files::monthFileName(m), m == month ? bytes : "");
+    writeFile(folder / datafiles::monthFileName(m), m == month ? bytes : "");
   CellCheck check;
   try {
     bookexport::readBookMonths(folder, check);
