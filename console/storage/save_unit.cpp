@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/file_append.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -185,6 +186,17 @@ void SaveUnit::addPrepared(const fs::path& temporary, const fs::path& target, st
 
 void SaveUnit::closeInto(RecordFile& file) {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
+  if (file.appendsInPlace()) {
+    AppendedFile appended = file.takeAppend();
+    for (AppendedFile& earlier : appends_) {
+      if (earlier.name == appended.name) {
+        earlier.bytes += appended.bytes;
+        return;
+      }
+    }
+    appends_.push_back(std::move(appended));
+    return;
+  }
   HandedOverReplacement handed;
   try {
     handed = file.closeUnpublished();
@@ -207,6 +219,7 @@ void SaveUnit::closeInto(RecordFile& file) {
 std::vector<std::string> SaveUnit::fileNames() const {
   std::vector<std::string> names;
   for (const Prepared& prepared : prepared_) names.push_back(prepared.name);
+  for (const AppendedFile& appended : appends_) names.push_back(appended.name);
   return names;
 }
 
@@ -219,6 +232,7 @@ void SaveUnit::abandon() noexcept {
   if (finished_) return;
   finished_ = true;
   removeTemporaries();
+  appends_.clear();
 }
 
 void SaveUnit::writeIntentRecord() {
@@ -267,19 +281,39 @@ void SaveUnit::writeIntentRecord() {
 
 void SaveUnit::commit() {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
+  const fs::path& folder = files_.directory();
   if (prepared_.empty()) {
     finished_ = true;
+    if (!appends_.empty()) appendAlone(folder, appends_);
+    appends_.clear();
     return;
   }
-  const fs::path& folder = files_.directory();
+  if (!appends_.empty()) {
+    // The appends go first, covered by their record; the intent record then
+    // decides them with the renames.
+    try {
+      writeAppendRecord(folder, appends_);
+    } catch (...) {
+      abandon();
+      throw;
+    }
+    try {
+      writeAppendedBytes(appends_);
+    } catch (...) {
+      undoAppends(folder, appends_);
+      abandon();
+      throw;
+    }
+  }
   std::vector<Rename> renames;
   for (const Prepared& prepared : prepared_)
     renames.push_back({prepared.temporary, prepared.target});
 
-  if (prepared_.size() > 1) {
+  if (prepared_.size() + appends_.size() > 1) {
     try {
       writeIntentRecord();
     } catch (...) {
+      undoAppends(folder, appends_);
       abandon();
       throw;
     }
@@ -288,9 +322,12 @@ void SaveUnit::commit() {
   if (int error = renameFile(renames.front().temporary, renames.front().target); error != 0) {
     std::string name = prepared_.front().name;
     // The temporary files go first, so that a record left behind by a
-    // failing removal lists only renames that can no longer be done.
-    abandon();
+    // failing removal lists only renames that can no longer be done; the
+    // appends are truncated back before the intent record goes, so that a
+    // kill meanwhile still finds their record undecided.
     ::unlink((folder / kIntentRecordName).c_str());
+    undoAppends(folder, appends_);
+    abandon();
     throw RunTimeError(codeForSystemError(error), name);
   }
   finished_ = true;
@@ -300,22 +337,33 @@ void SaveUnit::commit() {
   if (error != 0) error = finishRenames(renames, failedName);
   if (error != 0) {
     prepared_.clear();
+    appends_.clear();
     throw RunTimeError(codeForSystemError(error), failedName + ", " + kFinishedAtNextStart);
   }
   prepared_.clear();
-  closeRecord(renames, folder);
+  // The appends stand once their record is gone; while it stays, the intent
+  // record must stay too, or the next start would truncate them back.
+  const bool appendsSettled = appends_.empty() || removeAppendRecord(folder) == 0;
+  appends_.clear();
+  if (appendsSettled) closeRecord(renames, folder);
 }
 
 void recoverInterruptedSaves(const fs::path& folder) {
-  if (std::optional<std::string> record = readRecord(folder)) {
-    if (std::optional<std::vector<Rename>> renames = parseRecord(*record, folder)) {
-      std::string failedName;
-      if (int error = finishRenames(*renames, failedName); error != 0)
-        throw RunTimeError(codeForSystemError(error), failedName);
-      closeRecord(*renames, folder);
-    } else {
-      ::unlink((folder / kIntentRecordName).c_str());
-    }
+  std::optional<std::string> record = readRecord(folder);
+  std::optional<std::vector<Rename>> renames;
+  if (record) renames = parseRecord(*record, folder);
+  if (renames) {
+    // The unit was decided: its appends stand.
+    std::string failedName;
+    if (int error = finishRenames(*renames, failedName); error != 0)
+      throw RunTimeError(codeForSystemError(error), failedName);
+    if (int error = removeAppendRecord(folder); error != 0)
+      throw RunTimeError(codeForSystemError(error), kAppendRecordName);
+    closeRecord(*renames, folder);
+  } else {
+    if (record) ::unlink((folder / kIntentRecordName).c_str());
+    // Appends that no decided unit covers are truncated away.
+    undoInterruptedAppends(folder);
   }
   try {
     removeStaleTemporaryFiles(folder);
@@ -327,7 +375,8 @@ void recoverInterruptedSaves(const fs::path& folder) {
 
 bool interruptedSavePending(const fs::path& folder) {
   struct stat status {};
-  return ::lstat((folder / kIntentRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return (::lstat((folder / kIntentRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode)) ||
+         appendRecordPresent(folder);
 }
 
 }  // namespace console
