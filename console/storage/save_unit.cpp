@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -140,17 +141,12 @@ std::optional<std::string> readRecord(const fs::path& folder) {
   return bytes;
 }
 
-bool entryExists(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
 // Renames every temporary file still there over its file; 0, or the first
 // refusal of the system with `failedName` set to the file's name.
 int finishRenames(const std::vector<Rename>& renames, std::string& failedName) {
   for (const Rename& rename : renames) {
     // A temporary file already gone was renamed before the interruption.
-    if (!entryExists(rename.temporary)) continue;
+    if (!durable::entryExists(rename.temporary)) continue;
     if (int error = renameFile(rename.temporary, rename.target); error != 0) {
       failedName = rename.target.filename().string();
       return error;
@@ -236,8 +232,8 @@ void SaveUnit::writeIntentRecord() {
   fs::path temporary;
   int descriptor = -1;
   for (int attempt = 0; descriptor < 0; ++attempt) {
-    temporary =
-        folder / (std::string(kIntentRecordName) + "." + durable::temporarySuffix() + ".tmp");
+    // kIntentRecordName is hidden already: its temporary name adds no second dot.
+    temporary = folder / temporaryNameFor(std::string_view(kIntentRecordName).substr(1));
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno != EEXIST || attempt == 100))
       throw RunTimeError(codeForSystemError(errno), place);
