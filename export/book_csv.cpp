@@ -29,11 +29,7 @@ const std::vector<std::string>& totalsHeadings() {
 // The number form of `value`; a sum that went past the largest double names
 // `place`, since the form itself knows nothing of where the value came from.
 std::string amountText(double value, const std::string& place) {
-  try {
-    return spreadsheetNumber(value);
-  } catch (const console::RunTimeError& e) {
-    throw console::RunTimeError(e.code, place);
-  }
+  return console::placingErrorsAt(place, [&] { return spreadsheetNumber(value); });
 }
 
 // The totals of `month`, every entry counted as the monthly table counts it.
@@ -42,11 +38,8 @@ tresovia::MonthTotals monthTotalsOf(const BookMonths& book, int month) {
   totals.month = month;
   const auto& entries = book.entries[static_cast<std::size_t>(month - 1)];
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    try {
-      tresovia::countEntry(totals, entries[i]);
-    } catch (const console::RunTimeError& e) {
-      throw console::RunTimeError(e.code, entryPlace(month, i));
-    }
+    console::placingErrorsAt([&] { return entryPlace(month, i); },
+                             [&] { tresovia::countEntry(totals, entries[i]); });
   }
   return totals;
 }
@@ -60,12 +53,8 @@ std::string entriesCsv(const BookMonths& book, LineEnd end) {
     const auto& entries = book.entries[static_cast<std::size_t>(month - 1)];
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const tresovia::BookEntry& entry = entries[i];
-      double amount = 0;
-      try {
-        amount = tresovia::signedAmount(entry);
-      } catch (const console::RunTimeError& e) {
-        throw console::RunTimeError(e.code, entryPlace(month, i));
-      }
+      const double amount = console::placingErrorsAt([&] { return entryPlace(month, i); },
+                                                     [&] { return tresovia::signedAmount(entry); });
       const std::array<std::string, 8> fields = {std::to_string(month),
                                                  console::cp437ToUtf8(entry.account),
                                                  console::cp437ToUtf8(entry.label),
@@ -86,9 +75,7 @@ std::string totalsCsv(const BookMonths& book, LineEnd end) {
   tresovia::YearTotals year;
   for (int month = 1; month <= 12; ++month) {
     const tresovia::MonthTotals totals = monthTotalsOf(book, month);
-    year.receipts += totals.receipts;
-    year.expenses += totals.expenses;
-    year.balance += totals.balance;
+    year.add(totals);
     const std::string place = datafiles::monthFileName(month);
     const std::array<std::string, 4> fields = {
         std::to_string(month), amountText(totals.receipts, place),
