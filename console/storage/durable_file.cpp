@@ -129,7 +129,7 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 }  // namespace
 
-std::string readRegularFileWhole(const fs::path& target, const std::string& place) {
+int openRegularFileToRead(const fs::path& target, const std::string& place, off_t& size) {
   // A FIFO, a device or a socket is never opened, so that none blocks the
   // program or feels an opening; the check after the opening (which cannot
   // block: O_NONBLOCK) catches a node put there in between.
@@ -147,11 +147,17 @@ std::string readRegularFileWhole(const fs::path& target, const std::string& plac
     ::close(descriptor);
     throw RunTimeError(ErrorCode::FileAccessError, place);
   }
+  size = status.st_size;
+  return descriptor;
+}
+
+std::string readRegularFileWhole(const fs::path& target, const std::string& place) {
+  off_t size = 0;
+  int descriptor = openRegularFileToRead(target, place, size);
   // The size the system states is only a hint: the file may grow while it is
   // read. The bound is on the bytes actually read.
   std::string data;
-  data.reserve(
-      std::min(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), kLargestDataFile));
+  data.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(size, 0)), kLargestDataFile));
   std::vector<char> buffer(kReadChunk);
   for (;;) {
     ssize_t got = ::read(descriptor, buffer.data(), buffer.size());

@@ -30,6 +30,13 @@ namespace durable {
 // bound, the system's error otherwise.
 std::string readRegularFileWhole(const std::filesystem::path& target, const std::string& place);
 
+// Opens the regular file `target` (links followed) for reading, as
+// readRegularFileWhole does, and sets `size` to the size the system states
+// (a hint: the file may grow). The descriptor is the caller's to close.
+// Throws as readRegularFileWhole does, short of the bound.
+int openRegularFileToRead(const std::filesystem::path& target, const std::string& place,
+                          off_t& size);
+
 // True when `path` (links followed) is a folder.
 bool isDirectory(const std::filesystem::path& path);
 

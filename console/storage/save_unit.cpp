@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/file_append.h"
 #include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
@@ -80,19 +81,10 @@ struct Rename {
 // `target` (".NAME.xxxxxxxx.tmp" beside it). A record is only followed that
 // far: planted bytes cannot make the program move any other file.
 bool isTemporaryOf(const fs::path& temporary, const fs::path& target) {
-  if (temporary.parent_path() != target.parent_path()) return false;
+  if (temporary.parent_path() != target.parent_path() || target.filename().empty()) return false;
   const std::string name = temporary.filename().string();
-  const std::string stem = "." + target.filename().string() + ".";
-  constexpr std::string_view ending = ".tmp";
-  constexpr std::size_t kSuffixLength = 8;
-  if (target.filename().empty() || name.size() != stem.size() + kSuffixLength + ending.size())
-    return false;
-  if (name.compare(0, stem.size(), stem) != 0 ||
-      name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
-    return false;
-  for (std::size_t i = stem.size(); i < stem.size() + kSuffixLength; ++i)
-    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return false;
-  return true;
+  const std::optional<std::string_view> of = nameOfTemporary(name);
+  return of && *of == target.filename().string();
 }
 
 // The renames of a complete record; nullopt for bytes that are not one.
@@ -181,6 +173,17 @@ void SaveUnit::addPrepared(const fs::path& temporary, const fs::path& target, st
 
 void SaveUnit::closeInto(RecordFile& file) {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
+  if (file.appendsInPlace()) {
+    AppendedFile appended = file.takeAppend();
+    for (AppendedFile& earlier : appends_) {
+      if (earlier.name == appended.name) {
+        earlier.bytes += appended.bytes;
+        return;
+      }
+    }
+    appends_.push_back(std::move(appended));
+    return;
+  }
   HandedOverReplacement handed;
   try {
     handed = file.closeUnpublished();
@@ -203,6 +206,7 @@ void SaveUnit::closeInto(RecordFile& file) {
 std::vector<std::string> SaveUnit::fileNames() const {
   std::vector<std::string> names;
   for (const Prepared& prepared : prepared_) names.push_back(prepared.name);
+  for (const AppendedFile& appended : appends_) names.push_back(appended.name);
   return names;
 }
 
@@ -215,6 +219,7 @@ void SaveUnit::abandon() noexcept {
   if (finished_) return;
   finished_ = true;
   removeTemporaries();
+  appends_.clear();
 }
 
 void SaveUnit::writeIntentRecord() {
@@ -263,19 +268,39 @@ void SaveUnit::writeIntentRecord() {
 
 void SaveUnit::commit() {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
+  const fs::path& folder = files_.directory();
   if (prepared_.empty()) {
     finished_ = true;
+    if (!appends_.empty()) appendAlone(folder, appends_);
+    appends_.clear();
     return;
   }
-  const fs::path& folder = files_.directory();
+  if (!appends_.empty()) {
+    // The appends go first, covered by their record; the intent record then
+    // decides them with the renames.
+    try {
+      writeAppendRecord(folder, appends_);
+    } catch (...) {
+      abandon();
+      throw;
+    }
+    try {
+      writeAppendedBytes(appends_);
+    } catch (...) {
+      undoAppends(folder, appends_);
+      abandon();
+      throw;
+    }
+  }
   std::vector<Rename> renames;
   for (const Prepared& prepared : prepared_)
     renames.push_back({prepared.temporary, prepared.target});
 
-  if (prepared_.size() > 1) {
+  if (prepared_.size() + appends_.size() > 1) {
     try {
       writeIntentRecord();
     } catch (...) {
+      undoAppends(folder, appends_);
       abandon();
       throw;
     }
@@ -284,9 +309,12 @@ void SaveUnit::commit() {
   if (int error = renameFile(renames.front().temporary, renames.front().target); error != 0) {
     std::string name = prepared_.front().name;
     // The temporary files go first, so that a record left behind by a
-    // failing removal lists only renames that can no longer be done.
-    abandon();
+    // failing removal lists only renames that can no longer be done; the
+    // appends are truncated back before the intent record goes, so that a
+    // kill meanwhile still finds their record undecided.
     ::unlink((folder / kIntentRecordName).c_str());
+    undoAppends(folder, appends_);
+    abandon();
     throw RunTimeError(codeForSystemError(error), name);
   }
   finished_ = true;
@@ -296,22 +324,33 @@ void SaveUnit::commit() {
   if (error != 0) error = finishRenames(renames, failedName);
   if (error != 0) {
     prepared_.clear();
+    appends_.clear();
     throw RunTimeError(codeForSystemError(error), failedName + ", " + kFinishedAtNextStart);
   }
   prepared_.clear();
-  closeRecord(renames, folder);
+  // The appends stand once their record is gone; while it stays, the intent
+  // record must stay too, or the next start would truncate them back.
+  const bool appendsSettled = appends_.empty() || removeAppendRecord(folder) == 0;
+  appends_.clear();
+  if (appendsSettled) closeRecord(renames, folder);
 }
 
 void recoverInterruptedSaves(const fs::path& folder) {
-  if (std::optional<std::string> record = readRecord(folder)) {
-    if (std::optional<std::vector<Rename>> renames = parseRecord(*record, folder)) {
-      std::string failedName;
-      if (int error = finishRenames(*renames, failedName); error != 0)
-        throw RunTimeError(codeForSystemError(error), failedName);
-      closeRecord(*renames, folder);
-    } else {
-      ::unlink((folder / kIntentRecordName).c_str());
-    }
+  std::optional<std::string> record = readRecord(folder);
+  std::optional<std::vector<Rename>> renames;
+  if (record) renames = parseRecord(*record, folder);
+  if (renames) {
+    // The unit was decided: its appends stand.
+    std::string failedName;
+    if (int error = finishRenames(*renames, failedName); error != 0)
+      throw RunTimeError(codeForSystemError(error), failedName);
+    if (int error = removeAppendRecord(folder); error != 0)
+      throw RunTimeError(codeForSystemError(error), kAppendRecordName);
+    closeRecord(*renames, folder);
+  } else {
+    if (record) ::unlink((folder / kIntentRecordName).c_str());
+    // Appends that no decided unit covers are truncated away.
+    undoInterruptedAppends(folder);
   }
   try {
     removeStaleTemporaryFiles(folder);
@@ -323,7 +362,8 @@ void recoverInterruptedSaves(const fs::path& folder) {
 
 bool interruptedSavePending(const fs::path& folder) {
   struct stat status {};
-  return ::lstat((folder / kIntentRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return (::lstat((folder / kIntentRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode)) ||
+         appendRecordPresent(folder);
 }
 
 }  // namespace console

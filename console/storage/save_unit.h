@@ -19,6 +19,33 @@
 // the old files (to put back after a failure): it writes nothing more than
 // the files themselves and the short record, and going forward needs only
 // renames, which do not need free space.
+//
+// Appends. A file opened for Append that exists is not copied: only its new
+// bytes are written, in place (console/storage/file_append.h), so that confirming an
+// entry costs the same whatever the size of its month file.
+//   1. Before any byte of such a file changes, the append record
+//      ".ajout-en-cours" is written in the data folder, flushed, and the
+//      folder flushed: for each file, its name, its length L, the offset D
+//      where its data end (its first byte 26, or L), and its bytes from D to
+//      L. A record cut short by a kill is no record, and no file has changed.
+//   2. The new bytes, then the kept bytes from D on, are written at D (so an
+//      entry added to a file ending with a byte 26 goes before that byte and
+//      is read back, and only that tail is rewritten); the file's data are
+//      flushed to disk (fdatasync).
+//   3. The unit is decided: with files replaced whole too (the entry counter
+//      with the capture's last entry), by the intent record's rename as
+//      above, the record written after step 2; with appends alone, by the
+//      removal of the append record (and a folder flush).
+//   4. After the renames, the append record is removed, then the intent
+//      record; while the append record stays, so does the intent record.
+// A failure reported before the decision truncates every file back to L
+// (its bytes from D put back), flushes it and removes the append record, so
+// the file is byte for byte as it was; when even that fails, the record
+// stays and the next start truncates back. At start (recoverInterruptedSaves):
+// a complete intent record means the unit was decided, and its appends stand
+// (the append record is removed); otherwise every file a complete append
+// record lists is truncated back, so no tail that no decided unit covers,
+// and so no partial line, ever survives a kill or a power cut.
 #pragma once
 
 #include <filesystem>
@@ -100,6 +127,7 @@ class SaveUnit {
 
   RecordFiles& files_;
   std::vector<Prepared> prepared_;
+  std::vector<AppendedFile> appends_;
   bool finished_ = false;
   bool decided_ = false;
 };
