@@ -37,7 +37,9 @@ inline constexpr int kExitSetupFailed = 1;
 // --- tresovia_export.
 // A month file missing, unreadable or damaged: nothing exported.
 inline constexpr int kExitBookUnreadable = 1;
-// Standard output did not take the text (the usage and the version too).
+// The output could not be written: standard output did not take the text
+// (the usage and the version too), or the workbook or the temporary file
+// of the text could not be written.
 inline constexpr int kExitOutputRefused = 5;
 
 }  // namespace console
