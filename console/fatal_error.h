@@ -1,19 +1,18 @@
-// The run-time error report: the one way a failure ends the program.
+// The run-time error report: how a failure is told to the user.
 #pragma once
 
 #include "console/console.h"
-#include "console/run_time_error.h"
+#include "console/text/exit_status.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
-
-// Exit status of a run that ended with an error report or the break report.
-inline constexpr int kExitAfterReport = 1;
 
 // Shows the report of `error` at the cursor (a line break, the French message
 // and where it arose, an empty row, "Appuyez sur une touche pour retourner au
 // système"), discards the keys typed before it, waits for one key, breaks the
 // line and closes every file: complete appended lines stay, and a file being
-// rewritten keeps its old contents. The caller then ends the run.
+// rewritten keeps its old contents. The caller then goes on: inside a menu
+// action the run comes back to the main screen; at start-up it ends.
 void reportFatalError(Console& con, const RunTimeError& error);
 
 // The break report: "*Rupture*" at the cursor, then as reportFatalError from

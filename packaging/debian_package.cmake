@@ -21,7 +21,7 @@ tableau d'amortissement, livre de banque de cinq comptes avec tableau mensuel
 et clôtures, amortissement d'immobilisations, états imprimés.
 .
 tresovia_init prépare un dossier de données ; tresovia y travaille ;
-tresovia_export en écrit le livre de banque en CSV pour un tableur ;
+tresovia_export en écrit le livre de banque en CSV ou en classeur pour un tableur ;
 tresovia_pdf met ses impressions en pages dans un document PDF.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRESOVIA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -40,7 +40,8 @@ if(TRESOVIA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TRESOVIA_PDF_FONT_PACKAGE}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libxlsxwriter4")
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libcairo2, libpango-1.0-0, libpangocairo-1.0-0")
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${TRESOVIA_PDF_FONT_PACKAGE}")
 endif()

@@ -14,9 +14,9 @@ int main(int argc, char* argv[]) {
   const printpdf::PdfCommandLine line = printpdf::readPdfCommandLine(argc, argv);
   if (std::optional<int> status = console::answerWithoutRunning(
           line.request, printpdf::kProgramName, printpdf::usageText(), std::cout, std::cerr)) {
-    return *status == 1 ? printpdf::kExitOutputRefused : *status;
+    return *status == console::kExitHelpNotWritten ? printpdf::kExitOutputRefused : *status;
   }
-  int status = 70;
+  int status = console::kExitInternalError;
   try {
     status = printpdf::runPdf(line.pdf, STDIN_FILENO, STDOUT_FILENO, std::cerr);
   } catch (const std::exception& e) {

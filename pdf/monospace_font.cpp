@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 
 namespace printpdf {
 

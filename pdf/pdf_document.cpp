@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "pdf/block_cells.h"
 
 namespace printpdf {

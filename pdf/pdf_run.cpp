@@ -148,7 +148,7 @@ int runPdf(const PdfRequest& request, int in, int out, std::ostream& err) {
     if (fd < 0) {
       err << name << "impossible de lire « " << *request.input << " » : " << reasonOf(errno)
           << '\n';
-      return kExitNothingToRead;
+      return kExitStreamUnreadable;
     }
   }
   struct Closer {
@@ -167,19 +167,19 @@ int runPdf(const PdfRequest& request, int in, int out, std::ostream& err) {
   Closer copy{rereadable ? -1 : unnamedTemporary(), true};
   if (!rereadable && copy.fd < 0) {
     err << name << "impossible de créer le fichier temporaire du flux\n";
-    return kExitNothingToRead;
+    return kExitStreamUnreadable;
   }
   const off_t start = rereadable ? ::lseek(fd, 0, SEEK_CUR) : 0;
   StreamPages counting([](const PrintedPage&) {});
   off_t length = 0;
   if (!readStream(fd, counting, copy.fd, -1, length)) {
     err << name << "erreur de lecture du flux\n";
-    return kExitNothingToRead;
+    return kExitStreamUnreadable;
   }
   const int pageCount = counting.finish();
   if (pageCount == 0) {
     err << name << "le flux ne contient rien à imprimer ; aucun PDF n'est écrit\n";
-    return kExitNothingToRead;
+    return kExitStreamUnreadable;
   }
   const std::optional<std::string> family = findMonospaceFamily();
   if (!family) {
@@ -203,7 +203,7 @@ int runPdf(const PdfRequest& request, int in, int out, std::ostream& err) {
     if (::lseek(source, rereadable ? start : 0, SEEK_SET) < 0 ||
         !readStream(source, drawing, -1, length, again)) {
       err << name << "erreur de lecture du flux\n";
-      return kExitNothingToRead;
+      return kExitStreamUnreadable;
     }
     drawing.finish();
     written = document.finish();
@@ -212,7 +212,7 @@ int runPdf(const PdfRequest& request, int in, int out, std::ostream& err) {
     err << name << "impossible d'écrire le PDF sur « " << destination.shownPlace() << " »\n";
     return kExitOutputRefused;
   }
-  return 0;
+  return console::kExitSuccess;
 }
 
 }  // namespace printpdf

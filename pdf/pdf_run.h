@@ -14,16 +14,19 @@
 #include <string>
 
 #include "console/command_line.h"
+#include "console/text/exit_status.h"
 #include "pdf/pdf_destination.h"
 
 namespace printpdf {
 
 inline constexpr const char* kProgramName = "tresovia_pdf";
 
-// The exit statuses besides 0 and 2 (a refused command line).
-inline constexpr int kExitNothingToRead = 1;  // the stream unreadable, or nothing in it to print
-inline constexpr int kExitOutputRefused = 5;  // the document could not be written
-inline constexpr int kExitNoFont = 6;         // no installed font will do (monospace_font.h)
+// The exit statuses are those of console/text/exit_status.h: besides 0 and 2
+// (a refused command line), the stream unreadable or empty, the document
+// not written, no font that will do (monospace_font.h).
+using console::kExitNoFont;
+using console::kExitOutputRefused;
+using console::kExitStreamUnreadable;
 
 struct PdfRequest {
   std::optional<std::string> input;  // the stream's file; standard input without it

@@ -11,11 +11,11 @@
 #include "bankbook/month_number.h"
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
-#include "console/printer.h"
+#include "console/printer/printer.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -58,6 +58,24 @@ void closeFramedLine(console::Printer& printer) {
   printer.newLine();
 }
 
+// The totals line of a totals file, read whole before anything is printed.
+template <typename Totals, typename ReadLine>
+Totals readTotalsFile(console::Console& con, const std::string& name, ReadLine readLine) {
+  console::RecordFile& file = con.files.open(1, name, console::FileMode::Input);
+  Totals totals = readLine(file);
+  file.close();
+  return totals;
+}
+
+// Reads every line of `name` through `readLine`, keeping none: a file that
+// cannot be read to its end fails here, before the first byte of the print.
+template <typename ReadLine>
+void checkReadable(console::Console& con, const std::string& name, ReadLine readLine) {
+  console::RecordFile& file = con.files.open(1, name, console::FileMode::Input);
+  while (!file.atEnd()) readLine(file);
+  file.close();
+}
+
 }  // namespace
 
 void chooseBulletin(const UiContext& ui) {
@@ -66,7 +84,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.moveTo(11, 20);
   screen.write("LECTURE EN COURS une touche SVP");
   screen.newLine();
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 6, 20, 12, 60);
   screen.moveTo(8, 25);
   screen.write(" COMPTE MENSUELS : 1 ");
@@ -75,7 +93,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.write(" COMPTE ANNUELS  : 2 ");
   screen.newLine();
   screen.moveTo(10, 25);
-  std::string answer = console::inputText(con, " REPONSE :", true);
+  std::string answer = console::inputText(con, " REPONSE :", console::QuestionMark::Shown);
   if (answer == "1") {
     printMonthlyBulletin(ui);
   } else if (answer == "2") {
@@ -92,7 +110,7 @@ void chooseBulletin(const UiContext& ui) {
 void printMonthlyBulletin(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   // Only a month of the bank book opens a file: any other answer is asked
   // again, on a fresh panel, after a beep.
   std::optional<int> month;
@@ -100,11 +118,17 @@ void printMonthlyBulletin(const UiContext& ui) {
     if (!first) con.speaker.beep();
     DrawBox(screen, 6, 20, 12, 60);
     screen.moveTo(10, 25);
-    month = wholeMonth(console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", true));
+    month = wholeMonth(
+        console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", console::QuestionMark::Shown));
   }
 
-  console::RecordFile& entries =
-      con.files.open(1, console::data_files::monthFileName(*month), console::FileMode::Input);
+  // Everything the bulletin needs is read before its first byte, so that a
+  // missing or damaged file prints nothing rather than half a bulletin.
+  const MonthTotals totals =
+      readTotalsFile<MonthTotals>(con, datafiles::monthTotalsFileName(*month), readMonthTotalsLine);
+  const std::string entriesName = datafiles::monthFileName(*month);
+  checkReadable(con, entriesName, readEntryLine);
+  console::RecordFile& entries = con.files.open(1, entriesName, console::FileMode::Input);
   console::Printer& printer = con.printer;
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
@@ -136,10 +160,6 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.newLine();
   printer.newLine();
   printer.writeCentredLine(" TOTAUX ");
-
-  console::RecordFile& totalsFile =
-      con.files.open(1, console::data_files::monthTotalsFileName(*month), console::FileMode::Input);
-  MonthTotals totals = readMonthTotalsLine(totalsFile);
   printFrameTop(printer);
   printer.writeAt(25, "DEPENSES");
   printer.writeAt(40, " RECETTES");
@@ -158,12 +178,15 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.writeAt(55, console::formatNumber(totals.balance));
   closeFramedLine(printer);
   printFrameBottom(printer);
-  totalsFile.close();
   printer.endReport();
   WaitBanner(con);
 }
 
 void printAnnualBulletin(console::Console& con) {
+  // Read before the first byte, as for the monthly bulletin.
+  const YearTotals year =
+      readTotalsFile<YearTotals>(con, datafiles::kYearTotals, readYearTotalsLine);
+  checkReadable(con, datafiles::kClosedMonths, readMonthTotalsLine);
   console::Printer& printer = con.printer;
   for (int i = 0; i < 5; ++i) printer.newLine();
   printer.writeCentredLine(kUpperRule);
@@ -178,7 +201,7 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeCentredLine(kLowerRule);
 
   console::RecordFile& yearFile =
-      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
+      con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
   while (!yearFile.atEnd()) {
     MonthTotals closed = readMonthTotalsLine(yearFile);
     printer.newLine();
@@ -190,9 +213,6 @@ void printAnnualBulletin(console::Console& con) {
   }
   yearFile.close();
 
-  console::RecordFile& totalsFile =
-      con.files.open(1, console::data_files::kYearTotals, console::FileMode::Input);
-  const YearTotals year = readYearTotalsLine(totalsFile);
   printer.newLine();
   printer.newLine();
   printer.writeCentredLine(kLowerRule);
@@ -206,7 +226,6 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeAt(45, inMask(year.balance));
   closeFramedLine(printer);
   printFrameBottom(printer);
-  totalsFile.close();
   printer.endReport();
   WaitBanner(con);
 }

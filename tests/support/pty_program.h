@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +30,10 @@ class PtyProgram {
 
   // Types `bytes` on the terminal.
   void send(std::string_view bytes);
+  // Gives the pseudo-terminal the size `rows` x `columns` (as a window
+  // resized by its user, which may be 0 x 0) and sends the program SIGWINCH.
+  // The screen read from it keeps its own size.
+  void resize(int rows, int columns);
   // Waits up to `timeoutMs` for output, then reads all that is there into
   // the screen. Returns the number of bytes read (0 at a timeout or the end).
   std::size_t readSome(int timeoutMs);
@@ -40,6 +45,11 @@ class PtyProgram {
   int waitForExit(int timeoutMs = 5000);
 
   const VtScreen& screen() const { return screen_; }
+  // The terminal modes the pseudo-terminal was made with (those of a fresh
+  // one: echo, canonical input, signals from the keys), and the modes it has
+  // now, as the program left them (still readable once it has ended).
+  const struct termios& initialModes() const { return initialModes_; }
+  struct termios modes() const;
   // Every byte received so far.
   const std::string& output() const { return output_; }
   // Microseconds since the program was started (for benchmarks).
@@ -48,6 +58,7 @@ class PtyProgram {
 
  private:
   int master_ = -1;
+  struct termios initialModes_ {};
   pid_t pid_ = -1;
   bool ended_ = false;
   int status_ = 0;
