@@ -6,7 +6,6 @@
 // document ("%PDF-" to "%%EOF").
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,13 +49,8 @@ std::vector<std::string> laidOut(std::string_view stream, std::size_t piece) {
   return pages;
 }
 
-// The font, looked up once; the font caches are freed at the end of the
-// run, before the leak check.
 const std::optional<std::string>& family() {
-  static const std::optional<std::string> found = [] {
-    std::atexit(printpdf::releaseFontCaches);
-    return printpdf::findMonospaceFamily();
-  }();
+  static const std::optional<std::string> found = printpdf::findMonospaceFamily();
   return found;
 }
 
@@ -87,10 +81,11 @@ void drawFirstPages(std::string_view stream) {
 
 }  // namespace
 
-// Fontconfig keeps its configuration for the whole run in memory the leak
-// checker cannot trace back (it holds offsets, not pointers): its own
-// allocations are not the target's leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Fontconfig's configuration for the whole run is no leak of the target
+// (pdf/monospace_font.h).
+extern "C" const char* __lsan_default_suppressions() {
+  return printpdf::kFontconfigLeakSuppression;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

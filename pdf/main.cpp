@@ -10,6 +10,11 @@
 #include "pdf/pdf_run.h"
 #include "pdf/usage.h"
 
+// Read by LeakSanitizer in a sanitizer build, unused otherwise.
+extern "C" const char* __lsan_default_suppressions() {
+  return printpdf::kFontconfigLeakSuppression;
+}
+
 int main(int argc, char* argv[]) {
   const printpdf::PdfCommandLine line = printpdf::readPdfCommandLine(argc, argv);
   if (std::optional<int> status = console::answerWithoutRunning(
@@ -22,6 +27,5 @@ int main(int argc, char* argv[]) {
   } catch (const std::exception& e) {
     std::cerr << printpdf::kProgramName << " : erreur interne : " << e.what() << '\n';
   }
-  printpdf::releaseFontCaches();
   return status;
 }

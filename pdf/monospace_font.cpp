@@ -1,8 +1,6 @@
 #include "pdf/monospace_font.h"
 
-#include <cairo.h>
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
 
 #include <memory>
 
@@ -56,12 +54,6 @@ std::optional<std::string> findMonospaceFamily() {
     return std::string(reinterpret_cast<const char*>(family));
   }
   return std::nullopt;
-}
-
-void releaseFontCaches() {
-  pango_cairo_font_map_set_default(nullptr);
-  cairo_debug_reset_static_data();
-  FcFini();
 }
 
 }  // namespace printpdf

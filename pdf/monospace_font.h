@@ -15,9 +15,11 @@ namespace printpdf {
 // The family name of that font, or nullopt when no installed font will do.
 std::optional<std::string> findMonospaceFamily();
 
-// At the end of the program: frees what pango, cairo and fontconfig keep of
-// the fonts for the whole run, so that a leak checker finds none. Nothing
-// may draw text after it.
-void releaseFontCaches();
+// For the leak checker of a sanitizer build (LeakSanitizer reads it): the
+// configuration fontconfig keeps for the whole run holds offsets into its
+// cache, not pointers, so the checker takes it for leaked memory. Freeing it
+// at the end (FcFini) is not safe while cairo's font caches still refer to
+// it, so the program keeps it, and its own allocations are no finding.
+inline constexpr const char* kFontconfigLeakSuppression = "leak:libfontconfig.so\n";
 
 }  // namespace printpdf
