@@ -1,4 +1,4 @@
-// The printer destination "pdf:DOSSIER" (TRESOVIA_PRINTER='pdf:~/impressions'):
+// The printer destination "pdf:DOSSIER" (TRESOVIA_PRINTER=pdf:$HOME/impressions):
 // every report becomes a new dated PDF file in that folder, made by
 // tresovia_pdf --dossier, which never overwrites an earlier file
 // (tresovia-AAAAMMJJ-HHMMSS.pdf, "-2", "-3"... when the name is taken).
