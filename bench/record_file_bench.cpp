@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "console/record_file.h"
+#include "console/storage/record_file.h"
 
 namespace {
 

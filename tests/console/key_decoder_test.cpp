@@ -1,14 +1,14 @@
 // The key decoder on its own: byte strings read at given times in, PC keys
 // out. Every case also runs split in two reads at each of its byte
 // boundaries, which must decode the same as the whole read.
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 
 namespace {
 

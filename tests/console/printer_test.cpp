@@ -1,4 +1,4 @@
-#include "console/printer.h"
+#include "console/printer/printer.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -18,8 +18,9 @@
 
 #include "console/console.h"
 #include "console/fatal_error.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/terminal/ending_signals.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "tests/support/test_support.h"
 
 // While set, posix_spawn fails as a system out of processes would: this

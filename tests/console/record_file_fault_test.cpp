@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
 
 namespace console {

@@ -1,4 +1,4 @@
-#include "console/record_file.h"
+#include "console/storage/record_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
 
 namespace console {

@@ -1,7 +1,7 @@
 // The run-time errors' fixed numbers and French messages, and the errors the
 // system's error numbers stand for: a user who writes down "Erreur 67" must
 // find the same error, under the same words, next time.
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/pty_program.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
 #include "setup/data_files_setup.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/test_support.h"

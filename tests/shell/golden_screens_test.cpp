@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/headless_run.h"

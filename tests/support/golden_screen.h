@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "console/terminal/screen.h"
 #include "tests/support/vt_screen.h"
 
 namespace testing_support {
