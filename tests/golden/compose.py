@@ -757,6 +757,21 @@ def loan_entry(w):
     input_prompt(w, 4, 7, "Nom client: ")
 
 
+def bulletin_choice(w):
+    """The print menu's bank item: the choice of bulletin, its answer asked."""
+    choose(w, 4, 4)
+    s = w.s
+    s.write_at(11, 20, "LECTURE EN COURS une touche SVP")
+    s.newline()
+    s.colours(w.role(9), w.role(6))
+    w.box(6, 20, 12, 60)
+    s.write_at(8, 25, " COMPTE MENSUELS : 1 ")
+    s.newline()
+    s.write_at(9, 25, " COMPTE ANNUELS  : 2 ")
+    s.newline()
+    input_prompt(w, 10, 25, " REPONSE :")
+
+
 def setup_start(w):
     s = w.s
     s.clear()
@@ -830,6 +845,7 @@ SCREENS = {
     "entry_capture": (entry_capture, "the capture after the counter was corrected to 0"),
     "monthly_table": (monthly_table, "February's table of three entries, its banner waiting"),
     "depreciation_table": (depreciation_table, "the table of the worked example, its banner waiting"),
+    "bulletin_choice": (bulletin_choice, "the choice of bank bulletin, its answer asked"),
     "setup_management_files": (setup_management_files, "the set-up's first group of files made"),
     "setup_management_created": (setup_management_created, "the set-up's first group announced"),
     "setup_accounts_and_totals": (setup_accounts_and_totals, "the set-up's second group of files made"),

@@ -70,6 +70,7 @@ std::vector<GoldenCase> cases() {
       {"error_report", {Right, Enter, Down, Down, Enter, " "}},
       {"break_report", {Right, Enter, Enter, CtrlC}},
       {"loan_entry", choose(2, 4)},
+      {"bulletin_choice", choose(4, 4)},
       {"schedule_listing", choose(2, 7), dossier("12000", "6", "1")},
       {"comparison_grid", choose(2, 6), dossier("100000", "7", "10")},
       {"account_names_entry", choose(3, 1)},
