@@ -814,6 +814,16 @@ def setup_all_created(w):
     s.newline()
 
 
+def setup_all_created_with_backup(w):
+    """The last message of a set-up that first copied the old files away."""
+    setup_all_created(w)
+    s = w.s
+    s.write_at(12, 20, "Anciens fichiers copiés dans ")
+    s.vary(s.row, s.col, 27, "the backup's name, sauvegarde-YYYYMMDD-HHMMSS/")
+    s.write("sauvegarde-AAAAMMJJ-HHMMSS/")
+    s.newline()
+
+
 def setup_failure(w):
     """banq.dat cannot be written: the report line and the wait for a key."""
     setup_start(w)
@@ -850,6 +860,8 @@ SCREENS = {
     "setup_management_created": (setup_management_created, "the set-up's first group announced"),
     "setup_accounts_and_totals": (setup_accounts_and_totals, "the set-up's second group of files made"),
     "setup_all_created": (setup_all_created, "the set-up's last message, before its long pause"),
+    "setup_all_created_with_backup": (setup_all_created_with_backup,
+                                      "the set-up's last message after a backup"),
     "setup_failure": (setup_failure, "the set-up stopped by a write-protected banq.dat"),
 }
 
