@@ -447,7 +447,11 @@ TEST(PrinterFailure, CommandsThatFail) {
       {"|cat > /dev/null; exit 3", ErrorCode::DeviceIOError},
       {"|exit 1", ErrorCode::DeviceIOError},
       {"|no-such-spooler-command-here", ErrorCode::DeviceUnavailable},
+      // A file that is no program: the shell cannot run it (status 126).
+      {"|/etc/passwd", ErrorCode::DeviceUnavailable},
       {"|", ErrorCode::DeviceUnavailable},
+      // A command ending with the status just below those is a failed print.
+      {"|cat > /dev/null; exit 125", ErrorCode::DeviceIOError},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(failureOf(c.setting, printALine), c.code) << c.setting;
