@@ -757,6 +757,35 @@ def loan_entry(w):
     input_prompt(w, 4, 7, "Nom client: ")
 
 
+def letterhead_save(w):
+    """The letterhead's save, waiting for the key that writes it."""
+    choose(w, 2, 2)
+    w.action_frame()
+    w.s.write_at(12, 18, "ENREGISTREMENT:    appuyez sur ENTREE")
+    w.s.newline()
+    w.wait_banner()
+
+
+def month_closing(w):
+    """The month closing: the action frame and the banner, nothing else."""
+    choose(w, 3, 5)
+    w.action_frame()
+    w.wait_banner()
+
+
+def printer_check(w):
+    """The letterhead print: the header read, the printer check waiting."""
+    choose(w, 4, 2)
+    w.action_frame()
+    s = w.s
+    s.write_at(12, 18, "LECTURE EN COURS appuyez sur une touche")
+    s.newline()
+    w.wait_banner()
+    s.write_at(12, 18, "VERIFIEZ L'IMPRIMANTE EN LIGNE")
+    s.newline()
+    w.wait_banner()
+
+
 def bulletin_choice(w):
     """The print menu's bank item: the choice of bulletin, its answer asked."""
     choose(w, 4, 4)
@@ -855,6 +884,9 @@ SCREENS = {
     "entry_capture": (entry_capture, "the capture after the counter was corrected to 0"),
     "monthly_table": (monthly_table, "February's table of three entries, its banner waiting"),
     "depreciation_table": (depreciation_table, "the table of the worked example, its banner waiting"),
+    "letterhead_save": (letterhead_save, "the letterhead's save, its banner waiting"),
+    "month_closing": (month_closing, "the month closing's banner waiting"),
+    "printer_check": (printer_check, "the letterhead print's printer check waiting"),
     "bulletin_choice": (bulletin_choice, "the choice of bank bulletin, its answer asked"),
     "setup_management_files": (setup_management_files, "the set-up's first group of files made"),
     "setup_management_created": (setup_management_created, "the set-up's first group announced"),
