@@ -786,6 +786,39 @@ def printer_check(w):
     w.wait_banner()
 
 
+YEAR_LINES = [(3, 1500, 250.5, 1249.5), (5, 100, 30, 70)]
+
+
+def general_closing(w):
+    """The year table of March and May, the question asked."""
+    choose(w, 3, 7)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(9), w.role(6))
+    w.box(3, 1, 24, 80)
+    w.box(3, 1, 5, 80)
+    for col, text in ((3, "MOIS"), (25, "RECETTES"), (40, "DEPENSES"), (55, "SOLDES")):
+        s.write_at(4, col, text)
+    s.newline()
+    w.wait_banner()
+    totals = [0.0, 0.0, 0.0]
+    for month, receipts, expenses, balance in YEAR_LINES:
+        totals = [t + v for t, v in zip(totals, (receipts, expenses, balance))]
+        s.write_at(5 + month, 2, plain(month))
+        for col, value in zip((25, 40, 55), (receipts, expenses, balance)):
+            s.tab(col)
+            for ch in masked("######.##", value):
+                s.put(ch)
+        s.newline()
+    s.write_at(23, 2, "TOTAUX")
+    for col, value in zip((25, 40, 55), totals):
+        s.tab(col)
+        for ch in masked("######.##", value):
+            s.put(ch)
+    s.newline()
+    input_prompt(w, 2, 2, "Est-ce correct :")
+
+
 def bulletin_choice(w):
     """The print menu's bank item: the choice of bulletin, its answer asked."""
     choose(w, 4, 4)
@@ -887,6 +920,7 @@ SCREENS = {
     "letterhead_save": (letterhead_save, "the letterhead's save, its banner waiting"),
     "month_closing": (month_closing, "the month closing's banner waiting"),
     "printer_check": (printer_check, "the letterhead print's printer check waiting"),
+    "general_closing": (general_closing, "the year table of two closed months, its question asked"),
     "bulletin_choice": (bulletin_choice, "the choice of bank bulletin, its answer asked"),
     "setup_management_files": (setup_management_files, "the set-up's first group of files made"),
     "setup_management_created": (setup_management_created, "the set-up's first group announced"),

@@ -73,6 +73,11 @@ std::vector<GoldenCase> cases() {
       {"bulletin_choice", choose(4, 4)},
       {"letterhead_save", choose(2, 2)},
       {"month_closing", choose(3, 5)},
+      {"general_closing",
+       choose(3, 7) + std::vector<std::string>{" "},
+       {{"ttg.dat",
+         " 3             1500          250.5          1249.5 \r\n"
+         " 5             100           30             70 \r\n"}}},
       {"printer_check",
        choose(4, 2) + std::vector<std::string>{" "},
        {{"banq.dat",
