@@ -103,6 +103,7 @@ std::vector<WholeCase> wholeCases() {
        {function(1), function(2), function(3), function(4), function(5), function(6), function(7),
         function(8), function(9), function(10), function(11), function(12)}},
       {"f1 and f5, Linux console", "\x1b[[A\x1b[[E", {function(1), function(5)}},
+      {"a Linux console key of that form unknown here is dropped whole", "\x1b[[Fq", chars("q")},
       {"ctrl+arrows, xterm",
        "\x1b[1;5D\x1b[1;5C\x1b[1;5A\x1b[1;5B",
        {CtrlLeft, CtrlRight, CtrlUp, CtrlDown}},
