@@ -467,6 +467,11 @@ TEST(PrinterFailure, CommandThatStopsReadingIsABrokenPipe) {
     p.endReport();
   };
   EXPECT_EQ(failureOf("|head -c 10 > /dev/null", printMuch), ErrorCode::DeviceIOError);
+  // A command that lingers a moment after closing its input is awaited, and
+  // its status, not the wait, tells what went wrong.
+  EXPECT_EQ(failureOf("|exec 0<&-; sleep 0.3; exit 3", printMuch, 3000), ErrorCode::DeviceIOError);
+  EXPECT_EQ(failureOf("|exec 0<&-; sleep 0.3; exit 127", printMuch, 3000),
+            ErrorCode::DeviceUnavailable);
 }
 
 TEST(PrinterFailure, PipeWithoutReaderIsUnavailable) {
