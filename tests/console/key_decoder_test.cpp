@@ -253,11 +253,12 @@ TEST(KeyDecoder, TakesTheTerminalsOwnKeyStrings) {
   using namespace console::keys;
   KeyDecoder decoder(25 * kMs, {{"\x1b[192z", function(11)},
                                 {"\x1b[M", Delete},
-                                {"\x1b[A", Down},   // a built-in form keeps its meaning
-                                {"\x7f", Delete},   // a single byte keeps its meaning
-                                {"\x1b[9q", ""}});  // no key: ignored
-  Keys keys = decodeAll(decoder, {{"\x1b[192z\x1b[M\x1b[A\x7f", 0}});
-  EXPECT_EQ(show(keys), show({function(11), Delete, Up, Backspace}));
+                                {"\x1b[A", Down},        // a built-in form keeps its meaning
+                                {"\x7f", Delete},        // a single byte keeps its meaning
+                                {"\x1b", function(12)},  // so does a lone Escape
+                                {"\x1b[9q", ""}});       // no key: ignored
+  Keys keys = decodeAll(decoder, {{"\x1b[192z\x1b[M\x1b[A\x7f\x1b", 0}});
+  EXPECT_EQ(show(keys), show({function(11), Delete, Up, Backspace, Escape}));
 }
 
 TEST(KeyDecoder, TheTerminalsOwnKeyStringsSplitAcrossReads) {
