@@ -261,6 +261,28 @@ TEST(KeyDecoder, TakesTheTerminalsOwnKeyStrings) {
   EXPECT_EQ(show(keys), show({function(11), Delete, Up, Backspace, Escape}));
 }
 
+// A complete sequence that no longer one begins with is a key as soon as it
+// has come, without waiting for the escape delay; one that a longer sequence
+// begins with waits for the delay (or the rest).
+TEST(KeyDecoder, ACompleteSequenceIsAKeyAtOnce) {
+  using namespace console::keys;
+  struct Case {
+    const char* bytes;
+    Keys atOnce;
+  };
+  const Case cases[] = {
+      {"\x1b[A", {Up}},          {"\x1b[3~", {Delete}},
+      {"\x1bOP", {function(1)}}, {"\x1b[1;5D", {CtrlLeft}},
+      {"a\x1b[B", {"a", Down}},  {"\x1b[1", {}},  // ESC [ 1 ~ and others may follow
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(25 * kMs);
+    DecodedKeys got = decoder.decode(c.bytes, 0);
+    EXPECT_EQ(show(got.keys), show(c.atOnce)) << show({c.bytes});
+    EXPECT_EQ(got.waitUntil.has_value(), c.atOnce.empty()) << show({c.bytes});
+  }
+}
+
 TEST(KeyDecoder, TheTerminalsOwnKeyStringsSplitAcrossReads) {
   using namespace console::keys;
   const std::string bytes = "\x1b[192z";
