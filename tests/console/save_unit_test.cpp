@@ -279,9 +279,18 @@ TEST_F(SaveUnitTest, ADamagedRecordDecidesNothingAndGoesWithTheTemporaryFiles) {
             "TRESOVIA sauvegarde 1\n26:../.empr1.dat.abcdefgh.tmp 12:../empr1.dat\nfin\n")}) {
     dir.write(kIntentRecordName, bytes);
     dir.write(".empr1.dat.abcdefgh.tmp", "autre");
-    recoverInterruptedSaves(dir.path());
+    const RecoveryReport report = recoverInterruptedSaves(dir.path());
     EXPECT_EQ(state(), "old") << bytes;
-    EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles) << bytes;
+    // Set aside under a dated name, for the user to look at; the files and
+    // the program's own temporary are dealt with as after any kill.
+    EXPECT_FALSE(report.setAsideCause.empty()) << bytes;
+    ASSERT_TRUE(report.setAsideName) << bytes;
+    EXPECT_EQ(report.setAsideName->rfind("sauvegarde-en-cours-ecartee-", 0), 0u);
+    EXPECT_EQ(dir.read(*report.setAsideName), bytes);
+    std::set<std::string> expected = kOnlyTheFiles;
+    expected.insert(*report.setAsideName);
+    EXPECT_EQ(entriesOf(dir.path()), expected) << bytes;
+    fs::remove(dir.path() / *report.setAsideName);
   }
 }
 
