@@ -318,6 +318,11 @@ void SaveUnit::writeIntentRecord() {
   const fs::path& folder = files_.directory();
   const std::string record = recordText();
   const std::string& place = prepared_.front().name;
+  // The names of the temporary files first: after a power cut, a record
+  // whose name survived the temporaries' would find them gone, take their
+  // renames for done, and leave the unit mixed.
+  if (int error = flushDirectory(folder); error != 0)
+    throw RunTimeError(codeForSystemError(error), place);
   fs::path temporary;
   int descriptor = -1;
   for (int attempt = 0; descriptor < 0; ++attempt) {
