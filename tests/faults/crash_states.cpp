@@ -268,8 +268,7 @@ std::vector<std::vector<bool>> Model::nameChoices(std::size_t moment,
                                                   Exploration exploration) const {
   const std::size_t n = pending_.size();
   std::vector<std::vector<bool>> choices;
-  if (n <= kExhaustiveNameChanges || exploration == Exploration::Exhaustive) {
-    if (n >= 63) throw std::runtime_error("trop de changements de noms pour tout explorer");
+  if (n <= exploration.everySubsetUpTo) {
     for (unsigned long long bits = 0; bits < (1ULL << n); ++bits) {
       std::vector<bool> kept(n);
       for (std::size_t i = 0; i < n; ++i) kept[i] = (bits >> i) & 1;
@@ -294,7 +293,7 @@ std::vector<std::vector<bool>> Model::nameChoices(std::size_t moment,
     choices.push_back(allBut);
   }
   std::mt19937_64 random(moment * 7919 + n);
-  for (std::size_t s = 0; s < kSampledSubsets; ++s) {
+  for (std::size_t s = 0; s < exploration.sampledSubsets; ++s) {
     std::vector<bool> kept(n);
     for (std::size_t i = 0; i < n; ++i) kept[i] = (random() & 1) != 0;
     choices.push_back(std::move(kept));

@@ -11,9 +11,9 @@
 //   - a change of a name (a creation, a rename, a removal, a new folder) not
 //     yet flushed by an fsync of its folder may be undone: any subset of the
 //     unflushed name changes is kept (every subset when there are at most
-//     kExhaustiveNameChanges of them; beyond, each prefix and each suffix
-//     of them in order, each one alone and each one left out, and
-//     kSampledSubsets subsets drawn at random);
+//     Exploration::everySubsetUpTo of them; beyond, each prefix and each
+//     suffix of them in order, each one alone and each one left out, and
+//     Exploration::sampledSubsets subsets drawn at random);
 //   - what an fsync made durable stays, whatever follows (a flushed file
 //     keeps its bytes under every name it has; a flushed folder its names).
 // A file's bytes and its names are independent: a name may survive with
@@ -29,9 +29,6 @@
 
 namespace faults {
 
-inline constexpr std::size_t kExhaustiveNameChanges = 8;
-inline constexpr std::size_t kSampledSubsets = 24;
-
 // The folder a crash at `moment` may leave: the recorded calls before it
 // were made, the others not.
 struct CrashState {
@@ -40,11 +37,15 @@ struct CrashState {
   Snapshot folder;
 };
 
-// How far the exploration goes.
-enum class Exploration {
-  Bounded,     // the subsets above
-  Exhaustive,  // every subset of the unflushed name changes, however many
+// How far the exploration of the unflushed name changes goes.
+struct Exploration {
+  std::size_t everySubsetUpTo;
+  std::size_t sampledSubsets;
 };
+// The test suite's (a minute at most for every action together), and the
+// long run of scripts/fault-campaign --power-loss.
+inline constexpr Exploration kSuiteExploration{4, 8};
+inline constexpr Exploration kLongExploration{12, 256};
 
 // Every distinct folder a power loss may leave, under the model above, in
 // the folder that held `prepared` when the recorded run began; `record` is
@@ -54,6 +55,6 @@ enum class Exploration {
 // model, such as writev, or a path outside the folder).
 std::vector<CrashState> crashStates(const Snapshot& prepared, const std::string& record,
                                     const std::filesystem::path& dataFolder,
-                                    Exploration exploration = Exploration::Bounded);
+                                    Exploration exploration = kSuiteExploration);
 
 }  // namespace faults
