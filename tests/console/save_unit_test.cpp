@@ -149,6 +149,9 @@ TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
       {FileCall::Rename, 2, ENOSPC, true, "old"},    {FileCall::Rename, 3, EIO, false, "new"},
       {FileCall::Rename, 4, EIO, false, "new"},      {FileCall::FolderFlush, 3, EIO, false, "new"},
       {FileCall::FolderFlush, 4, EIO, false, "new"},
+      // The record's temporary is opened through the same layer: refused,
+      // it fails the save; interrupted by a signal, it is opened again.
+      {FileCall::Open, 4, EMFILE, true, "old"},      {FileCall::Open, 4, EINTR, false, "new"},
   };
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);
