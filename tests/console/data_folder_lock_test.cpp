@@ -1,4 +1,4 @@
-#include "console/data_folder_lock.h"
+#include "console/storage/data_folder_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/file_fault_seam.h"
+#include "console/storage/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace console {

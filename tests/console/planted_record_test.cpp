@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/data_folder_start.h"
-#include "console/save_unit.h"
+#include "console/storage/data_folder_start.h"
+#include "console/storage/save_unit.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -241,6 +241,33 @@ TEST_F(PlantedRecordTest, TheCleanUpRemovesOnlyItsOwnTemporaries) {
   EXPECT_EQ(status, 0);
   for (const std::string& name : own) EXPECT_FALSE(fs::exists(data() / name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(data() / name)) << name;
+}
+
+// A planted append record (the record that truncates month files back after
+// an interrupted append) reaches nothing outside the folder either: a link
+// in the place of a month file is not followed, a name outside the data
+// files' list is not touched, and another user's record is not read.
+TEST_F(PlantedRecordTest, AnAppendRecordTruncatesNothingOutsideTheFolder) {
+  const std::string record = "TRESOVIA ajout 1\n7:cb3.dat 2 2 0:\n6:secret 2 2 0:\nfin\n";
+  fs::create_symlink(outside() / "secret", data() / "cb3.dat");
+  fs::create_symlink(outside() / "secret", data() / "secret");
+  const auto outsideBefore = stateOf(outside());
+  for (bool recordOfOther : {false, true}) {
+    SCOPED_TRACE(recordOfOther ? "another user's record" : "the user's own record");
+    if (recordOfOther && ::geteuid() != 0) continue;
+    PlantedRecordTest::plant(data() / ".ajout-en-cours", record);
+    if (recordOfOther) {
+      ASSERT_EQ(::chown((data() / ".ajout-en-cours").c_str(), kNobody, kNobody), 0);
+    }
+    int status = 0;
+    const std::string said = start(status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(stateOf(outside()), outsideBefore);
+    EXPECT_TRUE(fs::is_symlink(data() / "cb3.dat"));
+    // Another user's file is none of this program's: it stays as it is.
+    EXPECT_EQ(fs::exists(data() / ".ajout-en-cours"), recordOfOther);
+    fs::remove(data() / ".ajout-en-cours");
+  }
 }
 
 // A record that may be followed is finished under the read-only rule of the

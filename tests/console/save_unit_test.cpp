@@ -1,7 +1,7 @@
 // A save of several files as one unit: committed whole, failed whole, and
 // after a kill at every system call of the save, put back whole by the next
 // start (all old or all new, no temporary file, no intent record).
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -141,17 +141,25 @@ TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
   // intent record (write, fsync, close, rename, folder flush), the three
   // renames, the folder flush after them, the one after the record's removal.
   const std::vector<Case> cases = {
-      {FileCall::Write, 1, ENOSPC, true, "old"},     {FileCall::Write, 3, EIO, true, "old"},
-      {FileCall::FileFlush, 2, EIO, true, "old"},    {FileCall::Close, 3, EIO, true, "old"},
-      {FileCall::Write, 4, ENOSPC, true, "old"},     {FileCall::FileFlush, 4, EIO, true, "old"},
-      {FileCall::Close, 4, EDQUOT, true, "old"},     {FileCall::Rename, 1, EIO, true, "old"},
-      {FileCall::FolderFlush, 1, EIO, true, "old"},  {FileCall::FolderFlush, 2, EIO, true, "old"},
-      {FileCall::Rename, 2, ENOSPC, true, "old"},    {FileCall::Rename, 3, EIO, false, "new"},
-      {FileCall::Rename, 4, EIO, false, "new"},      {FileCall::FolderFlush, 3, EIO, false, "new"},
+      {FileCall::Write, 1, ENOSPC, true, "old"},
+      {FileCall::Write, 3, EIO, true, "old"},
+      {FileCall::FileFlush, 2, EIO, true, "old"},
+      {FileCall::Close, 3, EIO, true, "old"},
+      {FileCall::Write, 4, ENOSPC, true, "old"},
+      {FileCall::FileFlush, 4, EIO, true, "old"},
+      {FileCall::Close, 4, EDQUOT, true, "old"},
+      {FileCall::Rename, 1, EIO, true, "old"},
+      {FileCall::FolderFlush, 1, EIO, true, "old"},
+      {FileCall::FolderFlush, 2, EIO, true, "old"},
+      {FileCall::Rename, 2, ENOSPC, true, "old"},
+      {FileCall::Rename, 3, EIO, false, "new"},
+      {FileCall::Rename, 4, EIO, false, "new"},
+      {FileCall::FolderFlush, 3, EIO, false, "new"},
       {FileCall::FolderFlush, 4, EIO, false, "new"},
       // The record's temporary is opened through the same layer: refused,
       // it fails the save; interrupted by a signal, it is opened again.
-      {FileCall::Open, 4, EMFILE, true, "old"},      {FileCall::Open, 4, EINTR, false, "new"},
+      {FileCall::Open, 4, EMFILE, true, "old"},
+      {FileCall::Open, 4, EINTR, false, "new"},
   };
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);

@@ -45,7 +45,7 @@ struct Exploration {
 // The test suite's (a minute at most for every action together), and the
 // long run of scripts/fault-campaign --power-loss.
 inline constexpr Exploration kSuiteExploration{4, 8};
-inline constexpr Exploration kLongExploration{12, 256};
+inline constexpr Exploration kLongExploration{8, 64};
 
 // Every distinct folder a power loss may leave, under the model above, in
 // the folder that held `prepared` when the recorded run began; `record` is

@@ -99,8 +99,8 @@ TEST_P(PowerLoss, EveryFolderAPowerCutMayLeaveStartsAllOldOrAllNew) {
   testing_support::TempDir work;
   const faults::Reference reference = faults::referenceOf(kTools, GetParam(), work.path());
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  const faults::PowerLossFindings findings = faults::explorePowerLoss(
-      kTools, reference, work.path(), faults::kSuiteExploration, workers);
+  const faults::PowerLossFindings findings =
+      faults::explorePowerLoss(kTools, reference, work.path(), faults::kSuiteExploration, workers);
   std::cout << "coupure de courant : " << GetParam() << " : " << findings.calls << " appels, "
             << findings.states << " états, " << findings.unsound << " non sûrs\n";
   EXPECT_GT(findings.calls, 0u);
