@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -20,11 +22,6 @@ namespace {
 
 constexpr int kHighestSuffix = 99;
 constexpr std::string_view kBackupStem = "sauvegarde-";
-
-bool entryExists(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
 
 bool allDigits(std::string_view text) {
   for (char c : text)
@@ -105,12 +102,12 @@ std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
   std::string backup;
   for (int suffix = 1;; ++suffix) {
     backup = suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix);
-    if (!entryExists(folder / backup)) break;
+    if (!durable::entryExists(folder / backup)) break;
     if (suffix == kHighestSuffix) throw RunTimeError(codeForSystemError(EEXIST), backup);
   }
   fs::path working;
   for (int attempt = 0;; ++attempt) {
-    working = folder / durable::temporaryNameFor(backup);
+    working = folder / temporaryNameFor(backup);
     if (::mkdir(working.c_str(), 0700) == 0) break;
     if (errno != EEXIST || attempt == kHighestSuffix)
       throw RunTimeError(codeForSystemError(errno), backup);
@@ -170,7 +167,8 @@ void removeStaleBackupFolders(const fs::path& folder) noexcept {
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (!isBackupFolderName(durable::nameOfTemporary(name))) continue;
+    const std::optional<std::string_view> of = nameOfTemporary(name);
+    if (!of || !isBackupFolderName(*of)) continue;
     // Only a real folder of the running user's: a link is not followed, and
     // another user's folder of that name is none of this program's.
     struct stat status {};

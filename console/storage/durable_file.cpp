@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "console/storage/file_fault_seam.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
 #include "datafiles/data_file_names.h"
@@ -118,33 +118,14 @@ mode_t currentUmask() {
   return mask;
 }
 
-std::string temporaryNameFor(const std::string& name) {
-  return "." + name + "." + temporarySuffix() + kTemporaryEnding;
-}
-
-namespace {
-
-constexpr std::size_t kSuffixLength = 8;
-
-bool isSuffixCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-}  // namespace
-
-std::string_view nameOfTemporary(std::string_view candidate) {
-  constexpr std::string_view ending = kTemporaryEnding;
-  // "." NAME "." 8 letters or digits ".tmp", NAME not empty
-  if (candidate.size() < 1 + 1 + 1 + kSuffixLength + ending.size()) return {};
-  if (candidate.front() != '.' || candidate.substr(candidate.size() - ending.size()) != ending)
-    return {};
-  const std::size_t suffixStart = candidate.size() - ending.size() - kSuffixLength;
-  for (char c : candidate.substr(suffixStart, kSuffixLength))
-    if (!isSuffixCharacter(c)) return {};
-  if (candidate[suffixStart - 1] != '.') return {};
-  return candidate.substr(1, suffixStart - 2);
+bool entryExists(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
 }
 
 bool isTemporaryNameOf(std::string_view candidate, std::string_view name) {
-  return !name.empty() && nameOfTemporary(candidate) == name;
+  const std::optional<std::string_view> of = nameOfTemporary(candidate);
+  return !name.empty() && of && *of == name;
 }
 
 int writeRefusal(const fs::path& place, int access) {
@@ -152,14 +133,6 @@ int writeRefusal(const fs::path& place, int access) {
   if (::stat(place.c_str(), &status) != 0) return errno;
   if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
   return ::faccessat(AT_FDCWD, place.c_str(), access, AT_EACCESS) == 0 ? 0 : errno;
-}
-
-std::string temporarySuffix() {
-  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
-  return suffix;
 }
 
 namespace {
@@ -228,8 +201,8 @@ std::string readRegularFileWhole(const fs::path& target, const std::string& plac
 }  // namespace durable
 
 bool isOwnTemporaryName(std::string_view name) {
-  const std::string_view of = durable::nameOfTemporary(name);
-  return !of.empty() && (datafiles::isDataFileName(of) || of == datafiles::kIntentRecord);
+  const std::optional<std::string_view> of = nameOfTemporary(name);
+  return of && (datafiles::isDataFileName(*of) || *of == datafiles::kIntentRecord);
 }
 
 std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {

@@ -37,21 +37,9 @@ std::string readRegularFileWhole(const std::filesystem::path& target, const std:
 int openRegularFileToRead(const std::filesystem::path& target, const std::string& place,
                           off_t& size);
 
-// The ending of every temporary file's name.
-inline constexpr const char* kTemporaryEnding = ".tmp";
-
-// A fresh temporary name for `name` (a plain name): ".NAME.xxxxxxxx.tmp",
-// each x a random lower-case letter or digit. The one shape of every
-// temporary that a save makes: a data file's, the intent record's, a
-// backup's working folder.
-std::string temporaryNameFor(const std::string& name);
-
-// True when `candidate` has the shape temporaryNameFor(`name`) gives.
+// True when `candidate` has the shape temporaryNameFor(`name`) gives
+// (console/storage/temporary_name.h).
 bool isTemporaryNameOf(std::string_view candidate, std::string_view name);
-
-// The NAME of a temporary name ".NAME.xxxxxxxx.tmp" (NAME not empty), or an
-// empty view for any other name.
-std::string_view nameOfTemporary(std::string_view candidate);
 
 // The refusal of the read-only rule for `place`, a file or a folder: EACCES
 // when it has no single write permission bit, whoever runs the program (root
@@ -96,8 +84,8 @@ int openRetrying(const std::filesystem::path& path, int flags, mode_t permission
 // The process's file creation mask, left as it was.
 mode_t currentUmask();
 
-// Eight random lower-case letters or digits for a temporary file's name.
-std::string temporarySuffix();
+// True when anything stands at `path`, a dangling symbolic link included.
+bool entryExists(const std::filesystem::path& path);
 
 }  // namespace durable
 

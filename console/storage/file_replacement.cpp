@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -23,7 +24,6 @@ using durable::flushFile;
 using durable::followLinks;
 using durable::openRetrying;
 using durable::renameFile;
-using durable::temporaryNameFor;
 using durable::writeAll;
 
 FileReplacement::~FileReplacement() { abandon(); }

@@ -15,6 +15,7 @@
 #include "console/storage/data_folder_backup.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_append.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 using durable::closeFile;
 using durable::directoryOf;
+using durable::entryExists;
 using durable::flushDirectory;
 using durable::flushFile;
 using durable::renameFile;
@@ -129,11 +131,6 @@ std::string whyNotOwn(const fs::path& path, bool folder) {
   if (status.st_uid != ::geteuid()) return "temporaire d'un autre utilisateur";
   if (!folder && status.st_nlink != 1) return "temporaire à plusieurs liens";
   return "";
-}
-
-bool entryExists(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
 }
 
 // "" when the record may do `rename` in `folder`, else the French cause. Only
@@ -343,7 +340,7 @@ void SaveUnit::writeIntentRecord() {
   fs::path temporary;
   int descriptor = -1;
   for (int attempt = 0; descriptor < 0; ++attempt) {
-    temporary = folder / durable::temporaryNameFor(kIntentRecordName);
+    temporary = folder / temporaryNameFor(kIntentRecordName);
     descriptor = durable::openRetrying(
         temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno != EEXIST || attempt == 100))
