@@ -58,6 +58,10 @@ Files folderInUse() {
   files["cb5.dat"] =
       "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n"
       "\"2\",\"Salaire\",\"\",\"1800.5\",\"R\",\"02/05\"\r\n";
+  // A month file from an old editor: a Ctrl+Z and a remnant after its data.
+  files["cb6.dat"] =
+      "\"3\",\"Assurance\",\"1003\",\"80\",\"D\",\"01/06\"\r\n\x1a"
+      "reste\r\n";
   files["tt4.dat"] = " 4             100           30            70 \r\n";
   files["tt5.dat"] = " 5             10            5             5 \r\n";
   files["ttg.dat"] = " 4             100           30            70 \r\n";
@@ -108,6 +112,15 @@ void endEntryCapture(console::Console& con, tresovia::Application& app) {
   app.captureEntries();
 }
 
+// The capture's end into June, whose file ends with a byte 26 and a remnant:
+// the entry goes before that byte, with the counter, one unit.
+void endCaptureBeforeCtrlZ(console::Console& con, tresovia::Application& app) {
+  app.loadAccountNames();
+  typeLines(con.terminal, {"20", "2", "Gaz", "", "40", "d", "04/06", "6", "n", "o"});
+  con.terminal.type(" ");
+  app.captureEntries();
+}
+
 void showMonthTable(console::Console& con, tresovia::Application& app) {
   con.terminal.type(" ");
   con.terminal.typeLine("5");
@@ -139,10 +152,15 @@ void chooseColours(console::Console& con, tresovia::Application& app) {
 
 const std::vector<SavingAction>& savingActions() {
   static const std::vector<SavingAction> actions = {
-      {"letterhead", saveLetterhead},      {"loan-dossier", saveLoanDossier},
-      {"account-names", saveAccountNames}, {"capture-end", endEntryCapture},
-      {"month-table", showMonthTable},     {"month-closing", closeMonth},
-      {"general-closing", generalClosing}, {"colours", chooseColours},
+      {"letterhead", saveLetterhead},
+      {"loan-dossier", saveLoanDossier},
+      {"account-names", saveAccountNames},
+      {"capture-end", endEntryCapture},
+      {"capture-end-ctrl-z", endCaptureBeforeCtrlZ},
+      {"month-table", showMonthTable},
+      {"month-closing", closeMonth},
+      {"general-closing", generalClosing},
+      {"colours", chooseColours},
       {"tresovia-init", nullptr},
   };
   return actions;
