@@ -1,8 +1,9 @@
 // The run-time errors of the program and the signals that end a run.
 //
-// No operation of the program recovers from a failure: each one throws a
-// RunTimeError, which travels up to the top of the run, where the error report
-// shows its French message and ends the program.
+// No operation of the program recovers from a failure on its own: each one
+// throws a RunTimeError, which travels up to the menu action it arose in (or,
+// at start-up, to the top of the run), where the error report shows its
+// French message.
 #pragma once
 
 #include <stdexcept>
@@ -44,7 +45,7 @@ int errorNumber(ErrorCode code);
 // FileAccessError for any error without a closer meaning.
 ErrorCode codeForSystemError(int error);
 
-// A failure that ends the run. `place` says in French, in UTF-8 like every
+// A failure of an operation. `place` says in French, in UTF-8 like every
 // text of the sources, where it arose (for a file error at least the file
 // name, for the printer its setting); it may be empty.
 struct RunTimeError : std::runtime_error {
