@@ -1,0 +1,33 @@
+// tresovia_import: adds the movements of bank statements to the bank book of
+// the data folder it is started in (import/import_run.h). Runs without a
+// terminal.
+#include <exception>
+#include <iostream>
+
+#include "console/command_line.h"
+#include "import/import_options.h"
+#include "import/import_run.h"
+#include "import/usage.h"
+
+int main(int argc, char* argv[]) {
+  const bookimport::ImportCommand command = bookimport::readImportCommand(argc, argv);
+  switch (command.kind) {
+    case bookimport::ImportCommand::Kind::Refuse:
+      std::cerr << command.refusal << '\n' << std::flush;
+      return 2;
+    case bookimport::ImportCommand::Kind::ShowHelp:
+      std::cout << bookimport::usageText() << std::flush;
+      return std::cout ? 0 : 1;
+    case bookimport::ImportCommand::Kind::ShowVersion:
+      std::cout << bookimport::kProgramName << ' ' << console::programVersion() << '\n' << std::flush;
+      return std::cout ? 0 : 1;
+    case bookimport::ImportCommand::Kind::Run:
+      break;
+  }
+  try {
+    return bookimport::runImport(".", command.request, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << bookimport::kProgramName << " : erreur interne : " << e.what() << '\n';
+    return 70;
+  }
+}
