@@ -24,7 +24,7 @@ inline constexpr char kLackingReplacement = '?';
 inline constexpr char kQuoteReplacement = '\'';
 
 struct BookText {
-  std::string text;         // code page 437, at most kLongestField bytes
+  std::string text;          // code page 437, at most kLongestField bytes
   std::size_t replaced = 0;  // characters replaced by kLackingReplacement or kQuoteReplacement
   bool cut = false;          // the text was longer than kLongestField
 };

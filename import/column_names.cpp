@@ -8,7 +8,8 @@ namespace {
 
 // The Latin-1 letters with accents a French header holds, and their letter.
 char foldedLatin1(unsigned char code) {
-  static const std::string_view from = "\xE0\xE1\xE2\xE4\xE7\xE8\xE9\xEA\xEB\xEE\xEF\xF4\xF6\xF9\xFA\xFB\xFC\xFF";
+  static const std::string_view from =
+      "\xE0\xE1\xE2\xE4\xE7\xE8\xE9\xEA\xEB\xEE\xEF\xF4\xF6\xF9\xFA\xFB\xFC\xFF";
   static const std::string_view to = "aaaaceeeeiioouuuuy";
   if (code >= 0xC0 && code <= 0xDE) code = static_cast<unsigned char>(code + 0x20);
   std::size_t at = from.find(static_cast<char>(code));
@@ -16,8 +17,8 @@ char foldedLatin1(unsigned char code) {
 }
 
 bool startsWithWord(std::string_view name, std::string_view word) {
-  return name == word || (name.starts_with(word) && name.size() > word.size() &&
-                          name[word.size()] == ' ');
+  return name == word ||
+         (name.starts_with(word) && name.size() > word.size() && name[word.size()] == ' ');
 }
 
 bool holdsWord(std::string_view name, std::string_view word) {
@@ -51,13 +52,17 @@ std::string foldedName(std::string_view utf8) {
   };
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 'A' && c <= 'Z') add(static_cast<char>(c - 'A' + 'a'));
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) add(static_cast<char>(c));
+    if (c >= 'A' && c <= 'Z')
+      add(static_cast<char>(c - 'A' + 'a'));
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      add(static_cast<char>(c));
     else if (c == 0xC3 && i + 1 < utf8.size()) {
       char letter = foldedLatin1(static_cast<unsigned char>(utf8[i + 1] + 0x40));
       ++i;
-      if (letter != 0) add(letter);
-      else blank = true;
+      if (letter != 0)
+        add(letter);
+      else
+        blank = true;
     } else {
       blank = true;
     }
@@ -83,7 +88,8 @@ std::vector<ColumnRole> recognisedColumns(const std::vector<std::string>& header
   int date = firstColumn(names, [](const std::string& n) {
     return startsWithWord(n, "date") && !holdsWord(n, "valeur");
   });
-  if (date < 0) date = firstColumn(names, [](const std::string& n) { return startsWithWord(n, "date"); });
+  if (date < 0)
+    date = firstColumn(names, [](const std::string& n) { return startsWithWord(n, "date"); });
   int label = firstColumn(names, [](const std::string& n) {
     return startsWithWord(n, "libelle") || startsWithWord(n, "intitule") ||
            startsWithWord(n, "description") || startsWithWord(n, "designation");
@@ -92,10 +98,14 @@ std::vector<ColumnRole> recognisedColumns(const std::vector<std::string>& header
     label = firstColumn(names, [](const std::string& n) {
       return n == "operation" || n == "nature de l operation" || n == "nature operation";
     });
-  const int amount = firstColumn(names, [](const std::string& n) { return startsWithWord(n, "montant"); });
-  const int debit = firstColumn(names, [](const std::string& n) { return startsWithWord(n, "debit"); });
-  const int credit = firstColumn(names, [](const std::string& n) { return startsWithWord(n, "credit"); });
-  const int cheque = firstColumn(names, [](const std::string& n) { return holdsWord(n, "cheque"); });
+  const int amount =
+      firstColumn(names, [](const std::string& n) { return startsWithWord(n, "montant"); });
+  const int debit =
+      firstColumn(names, [](const std::string& n) { return startsWithWord(n, "debit"); });
+  const int credit =
+      firstColumn(names, [](const std::string& n) { return startsWithWord(n, "credit"); });
+  const int cheque =
+      firstColumn(names, [](const std::string& n) { return holdsWord(n, "cheque"); });
   if (date < 0 || label < 0 || (amount < 0 && (debit < 0 || credit < 0))) return {};
   std::vector<ColumnRole> roles(header.size(), ColumnRole::Ignored);
   roles[static_cast<std::size_t>(date)] = ColumnRole::Date;
@@ -118,7 +128,8 @@ std::vector<ColumnRole> columnsNamed(std::string_view list) {
     std::size_t end = std::min(list.find(',', start), list.size());
     std::optional<ColumnRole> role = roleNamed(list.substr(start, end - start));
     if (!role) return {};
-    if (*role != ColumnRole::Ignored && std::count(roles.begin(), roles.end(), *role) != 0) return {};
+    if (*role != ColumnRole::Ignored && std::count(roles.begin(), roles.end(), *role) != 0)
+      return {};
     roles.push_back(*role);
     if (end == list.size()) break;
     start = end + 1;

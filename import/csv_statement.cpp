@@ -52,9 +52,12 @@ bool nextRecord(StatementFile& file, char separator, Record& record) {
       const char c = line[i];
       std::string& field = record.fields.back();
       if (quoted) {
-        if (c != '"') field += c;
-        else if (i + 1 < line.size() && line[i + 1] == '"') field += '"', ++i;
-        else quoted = false;
+        if (c != '"')
+          field += c;
+        else if (i + 1 < line.size() && line[i + 1] == '"')
+          field += '"', ++i;
+        else
+          quoted = false;
       } else if (c == '"') {
         quoted = true;
       } else if (c == separator) {
@@ -64,8 +67,7 @@ bool nextRecord(StatementFile& file, char separator, Record& record) {
       }
     }
     if (!quoted) return true;
-    if (!file.nextLine(line))
-      throw StatementError(record.line, "guillemet ouvert jamais fermé");
+    if (!file.nextLine(line)) throw StatementError(record.line, "guillemet ouvert jamais fermé");
     record.fields.back() += '\n';
   }
 }
@@ -80,9 +82,13 @@ struct Layout {
   }
 };
 
-const std::string& fieldOf(const Record& record, int column) { return record.fields[static_cast<std::size_t>(column)]; }
+const std::string& fieldOf(const Record& record, int column) {
+  return record.fields[static_cast<std::size_t>(column)];
+}
 
-bool filled(const std::string& field) { return field.find_first_not_of(" \t") != std::string::npos; }
+bool filled(const std::string& field) {
+  return field.find_first_not_of(" \t") != std::string::npos;
+}
 
 // The movement of one data row; throws StatementError for what cannot be read.
 Movement movementOf(const Record& record, const Layout& layout) {
@@ -101,7 +107,8 @@ Movement movementOf(const Record& record, const Layout& layout) {
   if (!date) throw StatementError(record.line, "date illisible " + quotedInMessage(dateText));
   movement.date = *date;
   movement.label = fieldOf(record, layout.column(ColumnRole::Label));
-  if (int cheque = layout.column(ColumnRole::Cheque); cheque >= 0) movement.cheque = fieldOf(record, cheque);
+  if (int cheque = layout.column(ColumnRole::Cheque); cheque >= 0)
+    movement.cheque = fieldOf(record, cheque);
   auto amountOf = [&](const std::string& text) {
     std::optional<std::int64_t> cents = readAmount(text, layout.usual);
     if (!cents) throw StatementError(record.line, "montant illisible " + quotedInMessage(text));
@@ -114,10 +121,12 @@ Movement movementOf(const Record& record, const Layout& layout) {
   const std::string& debit = fieldOf(record, layout.column(ColumnRole::Debit));
   const std::string& credit = fieldOf(record, layout.column(ColumnRole::Credit));
   if (filled(debit) == filled(credit))
-    throw StatementError(record.line, filled(debit) ? "débit et crédit remplis tous deux"
-                                                    : "ni débit ni crédit");
-  if (filled(debit)) movement.cents = -std::abs(amountOf(debit));
-  else movement.cents = std::abs(amountOf(credit));
+    throw StatementError(
+        record.line, filled(debit) ? "débit et crédit remplis tous deux" : "ni débit ni crédit");
+  if (filled(debit))
+    movement.cents = -std::abs(amountOf(debit));
+  else
+    movement.cents = std::abs(amountOf(credit));
   return movement;
 }
 
@@ -154,9 +163,12 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
       bool quoted = false;
       for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '"') quoted = !quoted;
-        else if (c == separator && !quoted) parsed.fields.emplace_back();
-        else parsed.fields.back() += c;
+        if (c == '"')
+          quoted = !quoted;
+        else if (c == separator && !quoted)
+          parsed.fields.emplace_back();
+        else
+          parsed.fields.back() += c;
       }
       header = parsed;
     }
@@ -169,8 +181,9 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
         readsAsMovement = false;
       }
       if (readsAsMovement)
-        throw StatementError(header.line, "la première ligne est un mouvement, non un en-tête : "
-                                          "ajoutez une ligne d'en-tête avant elle");
+        throw StatementError(header.line,
+                             "la première ligne est un mouvement, non un en-tête : "
+                             "ajoutez une ligne d'en-tête avant elle");
       return layout;
     }
     if (!first) first = {header.line, line};

@@ -11,8 +11,8 @@ namespace {
 ImportCommand refused(std::string reason) {
   ImportCommand command;
   command.kind = ImportCommand::Kind::Refuse;
-  command.refusal = std::string(kProgramName) + " : " + reason + " (" + kProgramName +
-                    " --help pour l'aide)";
+  command.refusal =
+      std::string(kProgramName) + " : " + reason + " (" + kProgramName + " --help pour l'aide)";
   return command;
 }
 
@@ -62,7 +62,8 @@ std::string takeOption(std::string_view arg, int& i, int argc, const char* const
     return "";
   }
   if (OptionValue o = valueOf("--annee", arg, i, argc, argv); o.matched) {
-    std::optional<int> year = o.value && o.value->size() == 4 ? wholeNumber(*o.value, 4) : std::nullopt;
+    std::optional<int> year =
+        o.value && o.value->size() == 4 ? wholeNumber(*o.value, 4) : std::nullopt;
     if (!year || *year < 1000)
       return "--annee attend une année de quatre chiffres" +
              (o.value ? " : " + quotedInMessage(*o.value) : std::string());
@@ -98,8 +99,7 @@ ImportCommand readImportCommand(int argc, const char* const argv[]) {
   }
   if (help) return command.kind = ImportCommand::Kind::ShowHelp, command;
   if (version) return command.kind = ImportCommand::Kind::ShowVersion, command;
-  if (command.request.account == 0)
-    return refused("le compte est à nommer : --compte N (1 à 5)");
+  if (command.request.account == 0) return refused("le compte est à nommer : --compte N (1 à 5)");
   if (command.request.statements.empty())
     return refused("aucun relevé à importer : nommez au moins un FICHIER");
   return command;

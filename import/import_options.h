@@ -17,9 +17,9 @@ namespace bookimport {
 inline constexpr const char* kProgramName = "tresovia_import";
 
 struct ImportRequest {
-  int account = 0;           // 1 to 5
-  bool dryRun = false;       // --essai: show what would be done, change nothing
-  std::optional<int> year;   // --annee: the one year imported
+  int account = 0;                  // 1 to 5
+  bool dryRun = false;              // --essai: show what would be done, change nothing
+  std::optional<int> year;          // --annee: the one year imported
   std::vector<ColumnRole> columns;  // --colonnes, empty when not given
   std::vector<std::filesystem::path> statements;
 };

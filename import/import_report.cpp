@@ -14,7 +14,8 @@ std::string fitted(const std::string& utf8, std::size_t width) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < utf8.size() && characters < width; ++characters) {
     std::size_t length = 1;
-    while (i + length < utf8.size() && (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
+    while (i + length < utf8.size() &&
+           (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
       ++length;
     result.append(utf8, i, length);
     i += length;
@@ -44,7 +45,8 @@ ImportReport::ImportReport(std::ostream& out, const ImportRequest& request, int 
                            double counterStart)
     : out_(out), request_(request), year_(year), counterStart_(counterStart) {
   if (request_.dryRun)
-    out_ << "Essai : rien n'est changé. Compte " << request_.account << ", année " << year_ << ".\n";
+    out_ << "Essai : rien n'est changé. Compte " << request_.account << ", année " << year_
+         << ".\n";
 }
 
 void ImportReport::startStatement(const std::string& shownName, StatementFormat format,
@@ -52,7 +54,8 @@ void ImportReport::startStatement(const std::string& shownName, StatementFormat 
   statement_ = shownName;
   counts_ = {};
   if (!request_.dryRun) return;
-  out_ << '\n' << shownName << " (" << formatName(format)
+  out_ << '\n'
+       << shownName << " (" << formatName(format)
        << (format == StatementFormat::Csv || format == StatementFormat::Qif
                ? encoding == TextEncoding::Utf8 ? ", UTF-8" : ", Windows-1252"
                : "")
@@ -85,18 +88,20 @@ void ImportReport::movement(const Movement& movement, const PlannedEntry& planne
   }
   if (!request_.dryRun && decision != Decision::OtherYear) return;
   if (planned.cut) outcome += ", libellé coupé";
-  if (planned.replaced != 0) outcome += ", " + plural(static_cast<long>(planned.replaced),
-                                                     "caractère remplacé", "caractères remplacés");
-  out_ << (request_.dryRun ? "" : statement_ + ", ") << rightAligned(std::to_string(movement.line), 7)
-       << "  " << planned.entry.date << "  " << rightAligned(planned.entry.amount, 11) << "  "
-       << planned.entry.kind << "    " << fitted(console::cp437ToUtf8(planned.entry.label), 30)
-       << "  " << outcome << '\n';
+  if (planned.replaced != 0)
+    outcome += ", " + plural(static_cast<long>(planned.replaced), "caractère remplacé",
+                             "caractères remplacés");
+  out_ << (request_.dryRun ? "" : statement_ + ", ")
+       << rightAligned(std::to_string(movement.line), 7) << "  " << planned.entry.date << "  "
+       << rightAligned(planned.entry.amount, 11) << "  " << planned.entry.kind << "    "
+       << fitted(console::cp437ToUtf8(planned.entry.label), 30) << "  " << outcome << '\n';
 }
 
 std::string ImportReport::countsLine(const Counts& counts) const {
-  std::string line = statement_ + " : " + plural(counts.movements, "mouvement", "mouvements") + ", " +
-                     std::to_string(counts.added) + (request_.dryRun ? " à ajouter" : " ajoutés") +
-                     ", " + std::to_string(counts.present) + " déjà présents, " +
+  std::string line = statement_ + " : " + plural(counts.movements, "mouvement", "mouvements") +
+                     ", " + std::to_string(counts.added) +
+                     (request_.dryRun ? " à ajouter" : " ajoutés") + ", " +
+                     std::to_string(counts.present) + " déjà présents, " +
                      std::to_string(counts.otherYear) + " hors de l'année " + std::to_string(year_);
   if (counts.cut != 0)
     line += ", " + plural(counts.cut, "libellé coupé", "libellés coupés") + " à 255 caractères";
@@ -107,8 +112,10 @@ std::string ImportReport::countsLine(const Counts& counts) const {
 }
 
 void ImportReport::endStatement() {
-  if (request_.dryRun) out_ << "  " << countsLine(counts_) << '\n';
-  else summaries_.push_back(countsLine(counts_));
+  if (request_.dryRun)
+    out_ << "  " << countsLine(counts_) << '\n';
+  else
+    summaries_.push_back(countsLine(counts_));
 }
 
 void ImportReport::finish() {
@@ -120,7 +127,8 @@ void ImportReport::finish() {
   const std::string counter = plainNumber(counterStart_);
   const std::string after = plainNumber(counterStart_ + static_cast<double>(added_));
   if (request_.dryRun) {
-    out_ << '\n' << "Essai : " << plural(added_, "écriture serait ajoutée", "écritures seraient ajoutées")
+    out_ << '\n'
+         << "Essai : " << plural(added_, "écriture serait ajoutée", "écritures seraient ajoutées")
          << " au compte " << request_.account;
     if (added_ != 0) out_ << " (" << months << ", compteur " << counter << " -> " << after << ")";
     out_ << " ; rien n'est changé.\n";

@@ -92,8 +92,8 @@ int chosenYear(const std::map<int, YearSurvey>& years, const ImportRequest& requ
 }
 
 Refusal booksRefusal(const console::RunTimeError& e) {
-  return {kExitBooksUnsaved, e.place + " : " + std::string(console::errorMessage(e.code)) +
-                                 " ; rien n'est importé"};
+  return {kExitBooksUnsaved,
+          e.place + " : " + std::string(console::errorMessage(e.code)) + " ; rien n'est importé"};
 }
 
 // The entries of the months `months` (bits as in YearSurvey), as present.
@@ -106,7 +106,8 @@ void readBooks(console::RecordFiles& files, unsigned months, PresentEntries& pre
       try {
         if (auto key = keyOf(tresovia::readEntryLine(file))) present.add(*key);
       } catch (const console::RunTimeError& e) {
-        throw console::RunTimeError(e.code, monthFileName(month) + ", écriture " + std::to_string(n));
+        throw console::RunTimeError(e.code,
+                                    monthFileName(month) + ", écriture " + std::to_string(n));
       }
     }
     file.close();

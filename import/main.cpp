@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
       std::cout << bookimport::usageText() << std::flush;
       return std::cout ? 0 : 1;
     case bookimport::ImportCommand::Kind::ShowVersion:
-      std::cout << bookimport::kProgramName << ' ' << console::programVersion() << '\n' << std::flush;
+      std::cout << bookimport::kProgramName << ' ' << console::programVersion() << '\n'
+                << std::flush;
       return std::cout ? 0 : 1;
     case bookimport::ImportCommand::Kind::Run:
       break;

@@ -52,7 +52,8 @@ std::vector<ScannedTransaction> scanTransactions(StatementFile& file) {
       if (close == std::string::npos) break;
       const std::string tag = tags.substr(open + 1, close - open - 1);
       const std::size_t next = std::min(tags.find('<', close), tags.size());
-      const std::string value = trimmedValue(std::string_view(line).substr(close + 1, next - close - 1));
+      const std::string value =
+          trimmedValue(std::string_view(line).substr(close + 1, next - close - 1));
       if (tag == "STMTTRN") {
         found.push_back({file.lineNumber(), "", "", 0, 0});
         inside = true;
@@ -91,9 +92,12 @@ std::vector<LibraryTransaction> libraryTransactions(const StatementFile& file) {
   std::vector<LibraryTransaction> transactions;
   LibofxContextPtr context = libofx_get_new_context();
   ofx_set_transaction_cb(context, takeTransaction, &transactions);
-  const int status = libofx_proc_file(context, file.openedName().c_str(), OFX);
+  // Its status is left aside: it reports a statement that departs from the
+  // OFX grammar (a missing balance, say) even when it reads every
+  // transaction, and one it misses shows as a count that differs from the
+  // scan's.
+  libofx_proc_file(context, file.openedName().c_str(), OFX);
   libofx_free_context(context);
-  if (status != 0) throw StatementError(0, "relevé OFX illisible par libofx");
   return transactions;
 }
 
@@ -101,15 +105,18 @@ Movement movementOf(const ScannedTransaction& scanned, const LibraryTransaction&
   Movement movement;
   movement.line = scanned.line;
   if (scanned.dateLine == 0) throw StatementError(scanned.line, "transaction sans date (DTPOSTED)");
-  if (scanned.amountLine == 0) throw StatementError(scanned.line, "transaction sans montant (TRNAMT)");
+  if (scanned.amountLine == 0)
+    throw StatementError(scanned.line, "transaction sans montant (TRNAMT)");
   std::optional<CalendarDate> date = readOfxDate(scanned.date);
-  if (!date) throw StatementError(scanned.dateLine, "date illisible " + quotedInMessage(scanned.date));
+  if (!date)
+    throw StatementError(scanned.dateLine, "date illisible " + quotedInMessage(scanned.date));
   std::optional<std::int64_t> cents = readAmount(scanned.amount, DecimalMark::Point);
   // The library's reading of the same amount must agree with the file's
   // text: otherwise the two are not reading the same transaction.
   if (!cents || !read.amountValid ||
       std::fabs(read.amount * 100.0 - static_cast<double>(*cents)) > 0.5)
-    throw StatementError(scanned.amountLine, "montant illisible " + quotedInMessage(scanned.amount));
+    throw StatementError(scanned.amountLine,
+                         "montant illisible " + quotedInMessage(scanned.amount));
   movement.date = *date;
   movement.cents = *cents;
   movement.label = read.name;

@@ -25,15 +25,19 @@ Movement movementOf(const QifRecord& record) {
   Movement movement;
   movement.line = record.line;
   if (!record.date) throw StatementError(record.line, "mouvement sans date (ligne D)");
-  const std::optional<std::string>& amountText = record.amount ? record.amount : record.alternateAmount;
+  const std::optional<std::string>& amountText =
+      record.amount ? record.amount : record.alternateAmount;
   if (!amountText) throw StatementError(record.line, "mouvement sans montant (ligne T)");
   std::optional<CalendarDate> date = readDate(*record.date);
-  if (!date) throw StatementError(record.dateLine, "date illisible " + quotedInMessage(*record.date));
+  if (!date)
+    throw StatementError(record.dateLine, "date illisible " + quotedInMessage(*record.date));
   std::optional<std::int64_t> cents = readAmount(*amountText, DecimalMark::Point);
-  if (!cents) throw StatementError(record.amountLine, "montant illisible " + quotedInMessage(*amountText));
+  if (!cents)
+    throw StatementError(record.amountLine, "montant illisible " + quotedInMessage(*amountText));
   movement.date = *date;
   movement.cents = *cents;
-  movement.label = record.payee && !record.payee->empty() ? *record.payee : record.memo.value_or("");
+  movement.label =
+      record.payee && !record.payee->empty() ? *record.payee : record.memo.value_or("");
   movement.cheque = record.number.value_or("");
   return movement;
 }
@@ -44,16 +48,33 @@ bool takeField(QifRecord& record, const std::string& line, int number) {
   std::string value = line.substr(1);
   if (record.line == 0) record.line = number;
   switch (code) {
-    case 'D': record.date = value, record.dateLine = number; return true;
-    case 'T': record.amount = value, record.amountLine = number; return true;
+    case 'D':
+      record.date = value, record.dateLine = number;
+      return true;
+    case 'T':
+      record.amount = value, record.amountLine = number;
+      return true;
     case 'U':
       record.alternateAmount = value;
       if (!record.amount) record.amountLine = number;
       return true;
-    case 'P': record.payee = value; return true;
-    case 'M': record.memo = value; return true;
-    case 'N': record.number = value; return true;
-    case 'C': case 'A': case 'L': case 'S': case 'E': case '$': case '%': case 'F':
+    case 'P':
+      record.payee = value;
+      return true;
+    case 'M':
+      record.memo = value;
+      return true;
+    case 'N':
+      record.number = value;
+      return true;
+    case 'C':
+    case 'A':
+    case 'L':
+    case 'S':
+    case 'E':
+    case '$':
+    case '%':
+    case 'F':
       return true;
     default:
       return false;
@@ -65,7 +86,7 @@ bool takeField(QifRecord& record, const std::string& line, int number) {
 void readQifStatement(StatementFile& file, const MovementSink& sink) {
   file.rewind();
   std::string line;
-  bool inBank = false;      // inside a block of bank movements
+  bool inBank = false;  // inside a block of bank movements
   bool typeMet = false;
   QifRecord record;
   while (file.nextLine(line)) {
@@ -77,7 +98,8 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
       if (folded.starts_with("type")) {
         inBank = isBankType(line);
         if (!inBank)
-          throw StatementError(number, "relevé QIF d'un autre type que bancaire " + quotedInMessage(line));
+          throw StatementError(number,
+                               "relevé QIF d'un autre type que bancaire " + quotedInMessage(line));
         typeMet = true;
       } else if (folded.starts_with("account")) {
         inBank = false;
@@ -91,9 +113,11 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
       record = {};
       continue;
     }
-    if (!takeField(record, line, number)) throw StatementError(number, "ligne illisible " + quotedInMessage(line));
+    if (!takeField(record, line, number))
+      throw StatementError(number, "ligne illisible " + quotedInMessage(line));
   }
-  if (!typeMet) throw StatementError(0, "aucune ligne « !Type:Bank » : relevé QIF sans mouvements bancaires");
+  if (!typeMet)
+    throw StatementError(0, "aucune ligne « !Type:Bank » : relevé QIF sans mouvements bancaires");
   // A last record without its "^" still counts.
   if (inBank && record.line != 0) sink(movementOf(record));
 }

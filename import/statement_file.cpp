@@ -41,10 +41,14 @@ class Utf8Check {
         if ((c & 0xC0) != 0x80) valid_ = false;
         --following_;
       } else if (c >= 0x80) {
-        if (c >= 0xC2 && c <= 0xDF) following_ = 1;
-        else if (c >= 0xE0 && c <= 0xEF) following_ = 2;
-        else if (c >= 0xF0 && c <= 0xF4) following_ = 3;
-        else valid_ = false;
+        if (c >= 0xC2 && c <= 0xDF)
+          following_ = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+          following_ = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+          following_ = 3;
+        else
+          valid_ = false;
       }
     }
   }
@@ -167,8 +171,10 @@ std::string windows1252ToUtf8(std::string_view text) {
   utf8.reserve(text.size());
   for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) utf8 += ch;
-    else console::appendUtf8(utf8, c < 0xA0 ? kHigh[c - 0x80] : char32_t{c});
+    if (c < 0x80)
+      utf8 += ch;
+    else
+      console::appendUtf8(utf8, c < 0xA0 ? kHigh[c - 0x80] : char32_t{c});
   }
   return utf8;
 }

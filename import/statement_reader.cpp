@@ -34,9 +34,12 @@ StatementFormat formatOf(const StatementFile& file) {
 
 const char* formatName(StatementFormat format) {
   switch (format) {
-    case StatementFormat::Ofx: return "OFX";
-    case StatementFormat::Qif: return "QIF";
-    case StatementFormat::Csv: break;
+    case StatementFormat::Ofx:
+      return "OFX";
+    case StatementFormat::Qif:
+      return "QIF";
+    case StatementFormat::Csv:
+      break;
   }
   return "CSV";
 }
@@ -44,9 +47,15 @@ const char* formatName(StatementFormat format) {
 void readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
                    const MovementSink& sink) {
   switch (formatOf(file)) {
-    case StatementFormat::Ofx: readOfxStatement(file, sink); return;
-    case StatementFormat::Qif: readQifStatement(file, sink); return;
-    case StatementFormat::Csv: readCsvStatement(file, columns, sink); return;
+    case StatementFormat::Ofx:
+      readOfxStatement(file, sink);
+      return;
+    case StatementFormat::Qif:
+      readQifStatement(file, sink);
+      return;
+    case StatementFormat::Csv:
+      readCsvStatement(file, columns, sink);
+      return;
   }
 }
 

@@ -196,7 +196,8 @@ std::optional<char> decimalMarkOf(const std::vector<Piece>& pieces, DecimalMark 
     if (p.digits || p.mark == 'g') continue;
     (p.mark == mark ? sameMarks : otherMarks) += 1;
   }
-  if (decimals == 1 || decimals == 2) return sameMarks == 1 ? std::optional<char>(mark) : std::nullopt;
+  if (decimals == 1 || decimals == 2)
+    return sameMarks == 1 ? std::optional<char>(mark) : std::nullopt;
   if (decimals != 3) return std::nullopt;
   // Three digits after the last mark: thousands, unless that mark is the
   // statement's decimal mark and stands alone (three decimals: no cents).
