@@ -187,12 +187,11 @@ int runStatementImport() {
 
 const std::vector<SavingAction>& savingActions() {
   static const std::vector<SavingAction> actions = {
-      {"letterhead", saveLetterhead},      {"loan-dossier", saveLoanDossier},
-      {"account-names", saveAccountNames}, {"capture-end", endEntryCapture},
-      {"month-table", showMonthTable},     {"month-closing", closeMonth},
-      {"general-closing", generalClosing}, {"colours", chooseColours},
-      {"tresovia-init", nullptr, runSetUp},
-      {"import", nullptr, runStatementImport, true},
+      {"letterhead", saveLetterhead},       {"loan-dossier", saveLoanDossier},
+      {"account-names", saveAccountNames},  {"capture-end", endEntryCapture},
+      {"month-table", showMonthTable},      {"month-closing", closeMonth},
+      {"general-closing", generalClosing},  {"colours", chooseColours},
+      {"tresovia-init", nullptr, runSetUp}, {"import", nullptr, runStatementImport, true},
   };
   return actions;
 }
