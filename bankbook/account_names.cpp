@@ -2,9 +2,9 @@
 #include "bankbook/account_names.h"
 
 #include "bankbook/refused_text.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
@@ -14,7 +14,7 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kNamesFile = console::data_files::kAccountNames;
+constexpr const char* kNamesFile = datafiles::kAccountNames;
 // UTF-8; each line fits inside the action frame's inner box.
 constexpr const char* kNothingToSaveFirstLine = "Aucun nom de compte saisi ou lu :";
 constexpr const char* kNothingToSaveSecondLine = "compte.dat n'est pas modifié";
@@ -34,7 +34,7 @@ void enterAccountNames(const UiContext& ui, AccountNames& accountNames) {
     accountNames.names[static_cast<std::size_t>(n - 1)] = askStorableText(
         con, {.fixed = true, .row = 12, .column = 18, .width = 80 - 18 + 1, .messageRow = 14},
         TextStore::OwnLine, {refusedTextMessage()}, cp437("Entrez un N° ou Nom de compte :  "),
-        false);
+        console::QuestionMark::Hidden);
     screen.clear();
   }
   accountNames.known = true;

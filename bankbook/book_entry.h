@@ -1,11 +1,11 @@
 // One bank-book entry, six texts kept exactly as typed, filed in the month
-// file of its month (cb1.dat to cb12.dat, console/data_file_names.h), and the
+// file of its month (cb1.dat to cb12.dat, datafiles/data_file_names.h), and the
 // entry line those files hold.
 #pragma once
 
 #include <string>
 
-#include "console/record_file.h"
+#include "console/storage/record_file.h"
 
 namespace tresovia {
 

@@ -1,6 +1,6 @@
 #include "bankbook/entry_amount.h"
 
-#include "console/numbers.h"
+#include "console/text/numbers.h"
 
 namespace tresovia {
 

@@ -1,5 +1,5 @@
 // How one bank-book entry counts in its month's totals: the number read from
-// the start of its amount text (console/numbers.h numericValue), negative for
+// the start of its amount text (console/text/numbers.h numericValue), negative for
 // an expense. The monthly table lists and totals entries by this rule, and
 // every other reader of the books counts them the same way.
 #pragma once

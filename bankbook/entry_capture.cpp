@@ -8,10 +8,10 @@
 #include "bankbook/book_entry.h"
 #include "bankbook/month_number.h"
 #include "bankbook/refused_text.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 #include "ui/yes_no_question.h"
@@ -47,7 +47,10 @@ constexpr QuestionPlace fieldPlace(int row) {
 int askEntryMonth(console::Console& con) {
   return askUntilAccepted(
       con, fieldPlace(10), {refusedMonthMessage()},
-      [&] { return console::inputNumber(con, "MOIS en chiffres  : ", false); }, wholeMonth);
+      [&] {
+        return console::inputNumber(con, "MOIS en chiffres  : ", console::QuestionMark::Hidden);
+      },
+      wholeMonth);
 }
 
 }  // namespace
@@ -60,7 +63,7 @@ console::RecordFile& appendedMonthFile(console::Console& con, const BookEntry& e
   screen.write("ENREGISTREMENT");
   screen.newLine();
   console::RecordFile& file =
-      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Append);
+      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Append);
   writeEntryLine(file, entry);
   return file;
 }
@@ -83,13 +86,13 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
                     BookEntry& currentEntry) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 15, 50, 23, 77);  // accounts
   DrawBox(screen, 15, 4, 23, 30);   // legend
   DrawBox(screen, 3, 4, 14, 77);    // input
   DrawBox(screen, 15, 31, 23, 49);  // amount
 
-  readEntryCounter(con, counter, true);
+  readEntryCounter(con, counter, CounterFields::NumberAndRow);
   screen.moveTo(2, 1);
   screen.write(cp437("compteur début : "));
   screen.write(console::formatNumber(counter.number));
@@ -149,8 +152,9 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
 
       for (const Question& q : questions) {
         screen.setColours(q.colour);
-        currentEntry.*q.field = askStorableText(con, fieldPlace(q.row), TextStore::QuotedField,
-                                                {refusedTextMessage()}, cp437(q.prompt), false);
+        currentEntry.*q.field =
+            askStorableText(con, fieldPlace(q.row), TextStore::QuotedField, {refusedTextMessage()},
+                            cp437(q.prompt), console::QuestionMark::Hidden);
       }
       month = askEntryMonth(con);
       con.speaker.beep();
@@ -160,7 +164,7 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
       DrawBox(screen, 5, 40, 9, 77);
       screen.moveTo(7, 42);
       screen.setColours(10);
-      if (askYesNo(con, "Autre Saisie O/N :  ", false) != YesNo::Yes) break;
+      if (askYesNo(con, "Autre Saisie O/N :  ", console::QuestionMark::Hidden) != YesNo::Yes) break;
       appendEntry(con, currentEntry, month);
     }
 
@@ -176,7 +180,8 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
     screen.moveTo(7, 42);
     screen.setColours(14);
     // Rejecting the last entry drops it and starts again from the counter.
-    if (askYesNo(con, "DERNIERE SAISIE CORRECTE O/N :", true) == YesNo::No) continue;
+    if (askYesNo(con, "DERNIERE SAISIE CORRECTE O/N :", console::QuestionMark::Shown) == YesNo::No)
+      continue;
 
     screen.moveTo(20, 6);
     screen.write("Compteur sortie");

@@ -6,7 +6,7 @@
 #include "bankbook/book_entry.h"
 #include "bankbook/entry_counter.h"
 #include "console/console.h"
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
 #include "ui/ui_context.h"
 
 namespace tresovia {
@@ -16,7 +16,7 @@ namespace tresovia {
 // correction, then one entry after the other into `currentEntry`, each
 // confirmed one appended to the month file of its month; on the final check
 // the counter is written back and the last entry appended, as one save
-// (console/save_unit.h): after a failure or a kill, compteur.dat and the
+// (console/storage/save_unit.h): after a failure or a kill, compteur.dat and the
 // month file are both as they were or both saved, so the counter never runs
 // ahead of the entries.
 void captureEntries(const UiContext& ui, const AccountNames& accountNames, EntryCounter& counter,

@@ -1,11 +1,11 @@
 // The entry counter and its capture-table row, kept in compteur.dat.
 #include "bankbook/entry_counter.h"
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/number_line.h"
-#include "console/numbers.h"
+#include "console/storage/number_line.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 
 namespace tresovia {
 
@@ -13,14 +13,14 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kCounterFile = console::data_files::kEntryCounter;
+constexpr const char* kCounterFile = datafiles::kEntryCounter;
 
 }  // namespace
 
-void readEntryCounter(console::Console& con, EntryCounter& counter, bool both) {
+void readEntryCounter(console::Console& con, EntryCounter& counter, CounterFields fields) {
   console::RecordFile& file = con.files.open(1, kCounterFile, console::FileMode::Input);
   file.readItem(counter.number);
-  if (both) file.readItem(counter.row);
+  if (fields == CounterFields::NumberAndRow) file.readItem(counter.row);
   file.close();
 }
 
@@ -29,7 +29,8 @@ void adjustEntryCounter(console::Console& con, EntryCounter& counter) {
   con.speaker.play("mfo4l25efgefdc");
   screen.moveTo(1, 30);
   screen.setColours(15);
-  counter.number = console::inputNumber(con, "Ajustement compteur fichier  ", false);
+  counter.number =
+      console::inputNumber(con, "Ajustement compteur fichier  ", console::QuestionMark::Hidden);
   screen.moveTo(2, 1);
   screen.setColours(14);
   screen.write(cp437("compteur début : "));

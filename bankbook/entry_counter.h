@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
 
 namespace tresovia {
 
@@ -14,10 +14,13 @@ struct EntryCounter {
 
 // compteur.dat holds one line: number, then row in the next 14-column zone.
 
-// Reads counter.number from compteur.dat, and counter.row too when `both`
-// (RunTimeError FileNotFound when the file is missing, InputPastEnd when
-// short).
-void readEntryCounter(console::Console& con, EntryCounter& counter, bool both);
+// What a reading of compteur.dat sets: the number alone, or the row too.
+enum class CounterFields { Number, NumberAndRow };
+
+// Reads counter.number from compteur.dat, and counter.row too when `fields`
+// is NumberAndRow (RunTimeError FileNotFound when the file is missing,
+// InputPastEnd when short).
+void readEntryCounter(console::Console& con, EntryCounter& counter, CounterFields fields);
 
 // The correction dialogue: a tune, a number typed at (1, 30) in foreground 15
 // replaces counter.number, shown at (2, 1) in 14. counter.row is left alone.

@@ -7,10 +7,10 @@
 #include "bankbook/month_number.h"
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 #include "ui/yes_no_question.h"
 
@@ -37,7 +37,7 @@ void writeAmounts(console::Screen& screen, double receipts, double expenses, dou
 void generalClosing(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 3, 1, 24, 80);
   DrawBox(screen, 3, 1, 5, 80);
   screen.moveTo(4, 3);
@@ -52,8 +52,7 @@ void generalClosing(const UiContext& ui) {
   WaitBanner(con);
 
   YearTotals year;
-  console::RecordFile& file =
-      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
+  console::RecordFile& file = con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
   while (!file.atEnd()) {
     MonthTotals line = readMonthTotalsLine(file);
     year.receipts += line.receipts;
@@ -74,14 +73,14 @@ void generalClosing(const UiContext& ui) {
   writeAmounts(screen, year.receipts, year.expenses, year.balance);
 
   screen.moveTo(2, 2);
-  const YesNo answer = askYesNo(con, "Est-ce correct :", true);
+  const YesNo answer = askYesNo(con, "Est-ce correct :", console::QuestionMark::Shown);
   if (answer == YesNo::No || answer == YesNo::Empty) {
     screen.moveTo(2, 2);
     screen.write(cp437("recommencez l'opération ou appuyez sur une touche"));
     screen.newLine();
   } else {
     console::RecordFile& totals =
-        con.files.open(1, console::data_files::kYearTotals, console::FileMode::Output);
+        con.files.open(1, datafiles::kYearTotals, console::FileMode::Output);
     writeYearTotalsLine(totals, year);
     totals.close();
   }

@@ -10,10 +10,10 @@
 #include "bankbook/entry_amount.h"
 #include "bankbook/month_closing.h"
 #include "bankbook/month_number.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -32,7 +32,7 @@ constexpr const char* kMonthNames[12] = {
 void showEntryTableHeader(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 5, 1, 25, 80);
   DrawBox(screen, 5, 2, 6, 79);
   struct Heading {
@@ -56,7 +56,7 @@ void showEntryTableHeader(const UiContext& ui) {
 void showMonthTable(console::Console& con, EntryCounter& counter, double& currentMonth,
                     MonthTotals& monthTotals) {
   console::Screen& screen = con.screen;
-  readEntryCounter(con, counter, false);
+  readEntryCounter(con, counter, CounterFields::Number);
   screen.moveTo(1, 40);
   screen.write("compteur : ");
   screen.write(console::formatNumber(counter.number));
@@ -66,7 +66,7 @@ void showMonthTable(console::Console& con, EntryCounter& counter, double& curren
   while (true) {
     screen.setColours(14);
     screen.moveTo(1, 10);
-    currentMonth = console::inputNumber(con, "QUEL MOIS OUVRIR :", true);
+    currentMonth = console::inputNumber(con, "QUEL MOIS OUVRIR :", console::QuestionMark::Shown);
     if (std::optional<int> chosen = wholeMonth(currentMonth)) {
       month = *chosen;
       break;
@@ -79,7 +79,7 @@ void showMonthTable(console::Console& con, EntryCounter& counter, double& curren
   }
 
   console::RecordFile& file =
-      con.files.open(1, console::data_files::monthFileName(month), console::FileMode::Input);
+      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Input);
   screen.write(kMonthNames[month - 1]);
   screen.newLine();
   for (int i = 0; i < 4; ++i) screen.newLine();

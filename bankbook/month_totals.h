@@ -2,7 +2,7 @@
 // copied into the year file ttg.dat by the month closing, and their line form.
 #pragma once
 
-#include "console/record_file.h"
+#include "console/storage/record_file.h"
 
 namespace tresovia {
 

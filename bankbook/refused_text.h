@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 
 namespace tresovia {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/number_line.h"
+#include "console/storage/number_line.h"
 
 namespace tresovia {
 

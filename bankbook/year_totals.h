@@ -2,7 +2,7 @@
 // in ttgan.dat, and the one line that file holds.
 #pragma once
 
-#include "console/record_file.h"
+#include "console/storage/record_file.h"
 
 namespace tresovia {
 

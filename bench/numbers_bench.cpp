@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
+#include "console/text/numbers.h"
 
 namespace {
 

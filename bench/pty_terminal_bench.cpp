@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/vt_model.h"

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "console/record_file.h"
-#include "console/save_unit.h"
+#include "console/storage/record_file.h"
+#include "console/storage/save_unit.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "shell/application.h"
 
 namespace {

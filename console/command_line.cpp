@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/text/exit_status.h"
+
 #ifndef TRESOVIA_VERSION
 #error "TRESOVIA_VERSION is set by the build from the project's version"
 #endif
@@ -121,7 +123,7 @@ std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
       return std::nullopt;
     case CommandLineRequest::Kind::Refuse:
       err << request.refusal << '\n' << std::flush;
-      return 2;
+      return kExitRefusedCommandLine;
     case CommandLineRequest::Kind::ShowHelp:
       out << helpText;
       break;
@@ -130,9 +132,9 @@ std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
       break;
   }
   out.flush();
-  if (out) return 0;
+  if (out) return kExitSuccess;
   err << programName << " : impossible d'écrire sur la sortie standard\n" << std::flush;
-  return 1;
+  return kExitHelpNotWritten;
 }
 
 }  // namespace console

@@ -37,8 +37,10 @@ std::string_view programVersion();
 
 // When `request` is not Run: writes `helpText` (ShowHelp) or
 // "<programName> <version>\n" (ShowVersion) on `out`, or the refusal line
-// and its newline on `err` (Refuse), and returns the exit status: 0, 2 for a
-// refusal, 1 when `out` cannot take the text (a full disk, a closed pipe).
+// and its newline on `err` (Refuse), and returns the exit status
+// (console/text/exit_status.h): kExitSuccess, kExitRefusedCommandLine for a
+// refusal, kExitHelpNotWritten when `out` cannot take the text (a full disk,
+// a closed pipe).
 // Returns std::nullopt for Run and writes nothing.
 std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
                                         std::string_view programName, std::string_view helpText,

@@ -1,21 +1,21 @@
 // The console: every outside effect of a program goes through these objects.
 #pragma once
 
-#include "console/clock.h"
-#include "console/keyboard.h"
-#include "console/printer.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
-#include "console/screen.h"
-#include "console/speaker.h"
-#include "console/terminal.h"
+#include "console/printer/printer.h"
+#include "console/storage/record_file.h"
+#include "console/terminal/clock.h"
+#include "console/terminal/keyboard.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/speaker.h"
+#include "console/terminal/terminal.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
 
 struct Console {
   // The console of a run on `t` (headless or real), which must outlive it,
   // with its data files in `dataDirectory`. The printer's destination is the
-  // one `printerSetting` chooses (see console/printer.h): null, for a run
+  // one `printerSetting` chooses (see console/printer/printer.h): null, for a run
   // that was given none, is the default file in the data directory. The
   // console reads no environment; the program that prints hands it the
   // user's setting.

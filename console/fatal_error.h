@@ -2,12 +2,10 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/run_time_error.h"
+#include "console/text/exit_status.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
-
-// Exit status of a run that ended with an error report or the break report.
-inline constexpr int kExitAfterReport = 1;
 
 // Shows the report of `error` at the cursor (a line break, the French message
 // and where it arose, an empty row, "Appuyez sur une touche pour retourner au

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/keys.h"
-#include "console/numbers.h"
-#include "console/run_time_error.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
 namespace {
@@ -361,10 +361,10 @@ void complain(Screen& screen, Verdict verdict) {
 
 }  // namespace
 
-std::string readLine(Console& con, std::string_view prompt, bool questionMark) {
+std::string readLine(Console& con, std::string_view prompt, QuestionMark questionMark) {
   Screen& screen = con.screen;
   if (!prompt.empty()) screen.write(prompt);
-  if (questionMark) screen.write("? ");
+  if (questionMark == QuestionMark::Shown) screen.write("? ");
   const bool visible = screen.cursorVisible();
   screen.showCursor(true);
   LineEditor editor(screen, con.speaker);
@@ -374,7 +374,7 @@ std::string readLine(Console& con, std::string_view prompt, bool questionMark) {
   return line;
 }
 
-std::string inputText(Console& con, std::string_view prompt, bool questionMark) {
+std::string inputText(Console& con, std::string_view prompt, QuestionMark questionMark) {
   for (;;) {
     TextField field = splitText(readLine(con, prompt, questionMark));
     if (field.verdict == Verdict::Accepted) return std::move(field.value);
@@ -382,7 +382,7 @@ std::string inputText(Console& con, std::string_view prompt, bool questionMark) 
   }
 }
 
-double inputNumber(Console& con, std::string_view prompt, bool questionMark) {
+double inputNumber(Console& con, std::string_view prompt, QuestionMark questionMark) {
   for (;;) {
     const NumberField field = splitNumber(readLine(con, prompt, questionMark));
     if (field.verdict == Verdict::Accepted) return field.value;
@@ -390,7 +390,7 @@ double inputNumber(Console& con, std::string_view prompt, bool questionMark) {
   }
 }
 
-std::int16_t inputInteger(Console& con, std::string_view prompt, bool questionMark) {
+std::int16_t inputInteger(Console& con, std::string_view prompt, QuestionMark questionMark) {
   for (;;) {
     NumberField field = splitNumber(readLine(con, prompt, questionMark));
     if (field.verdict == Verdict::Accepted) {

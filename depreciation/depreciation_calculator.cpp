@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
 #include "depreciation/depreciation_table.h"
 #include "ui/widgets.h"
 
@@ -24,7 +24,7 @@ constexpr std::string_view kAmountMask = "######.##";
 // One answer of the input screen at (row, 18), taken as the number it starts with.
 double askNumberText(console::Console& con, int row, std::string_view prompt) {
   con.screen.moveTo(row, 18);
-  return console::numericValue(console::inputText(con, prompt, false));
+  return console::numericValue(console::inputText(con, prompt, console::QuestionMark::Hidden));
 }
 
 // Columns 2 to 17 of a row: the days of the financial year, or the fixed text
@@ -55,7 +55,7 @@ void depreciationCalculator(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
 
-  screen.setColours(ui.role(screenFore), ui.role(screenBack));
+  screen.setColours(ui.role(Role::ScreenFore), ui.role(Role::ScreenBack));
   screen.setColours(14);
   screen.moveTo(6, 23);
   screen.write("LA DIVISION PAR  0  EST INTERDITE ");
@@ -72,7 +72,7 @@ void depreciationCalculator(const UiContext& ui) {
   asset.years = askNumberText(con, 16, cp437("NOMBRE d'années amortissement :  "));
   asset.acquisitionYear = askNumberText(con, 17, "ANNEE d'acquisition           :  ");
 
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 2, 1, 25, 80);
   screen.setColours(13);
   screen.moveTo(3, 3);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace tresovia {
 

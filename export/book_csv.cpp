@@ -6,9 +6,9 @@
 #include "bankbook/entry_amount.h"
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/run_time_error.h"
+#include "console/text/cp437.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 #include "export/spreadsheet_number.h"
 
 namespace bookexport {
@@ -89,7 +89,7 @@ std::string totalsCsv(const BookMonths& book, LineEnd end) {
     year.receipts += totals.receipts;
     year.expenses += totals.expenses;
     year.balance += totals.balance;
-    const std::string place = console::data_files::monthFileName(month);
+    const std::string place = datafiles::monthFileName(month);
     const std::array<std::string, 4> fields = {
         std::to_string(month), amountText(totals.receipts, place),
         amountText(totals.expenses, place), amountText(totals.balance, place)};

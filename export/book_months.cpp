@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/data_file_names.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 
 namespace bookexport {
 
@@ -12,7 +12,7 @@ BookMonths readBookMonths(const std::filesystem::path& folder) {
   BookMonths book;
   console::RecordFiles files(folder);
   for (int month = 1; month <= 12; ++month) {
-    const std::string name = console::data_files::monthFileName(month);
+    const std::string name = datafiles::monthFileName(month);
     console::RecordFile& file = files.open(1, name, console::FileMode::Input);
     std::vector<tresovia::BookEntry>& entries = book.entries[static_cast<std::size_t>(month - 1)];
     while (!file.atEnd()) {
@@ -29,7 +29,7 @@ BookMonths readBookMonths(const std::filesystem::path& folder) {
 }
 
 std::string entryPlace(int month, std::size_t index) {
-  return console::data_files::monthFileName(month) + ", écriture " + std::to_string(index + 1);
+  return datafiles::monthFileName(month) + ", écriture " + std::to_string(index + 1);
 }
 
 }  // namespace bookexport

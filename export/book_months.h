@@ -1,5 +1,5 @@
 // The bank book as its twelve month files hold it, read for export: every
-// entry of cb1.dat to cb12.dat (console/data_file_names.h), month by month,
+// entry of cb1.dat to cb12.dat (datafiles/data_file_names.h), month by month,
 // each month's in capture order.
 #pragma once
 
@@ -24,7 +24,7 @@ struct BookMonths {
 // its place the file's name: FileNotFound or PathNotFound when it is missing,
 // FileAccessError for anything but a regular file, AccessDenied when it may
 // not be read, OutOfMemory when it is larger than a data file can be
-// (console/durable_file.h); InputPastEnd, the place then "cbM.dat,
+// (console/storage/durable_file.h); InputPastEnd, the place then "cbM.dat,
 // écriture N", when its N-th entry has fewer than six fields.
 BookMonths readBookMonths(const std::filesystem::path& folder);
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "console/data_folder_start.h"
-#include "console/durable_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/data_folder_start.h"
+#include "console/storage/durable_file.h"
+#include "console/text/run_time_error.h"
 #include "export/book_csv.h"
 #include "export/book_months.h"
 

@@ -5,7 +5,7 @@
 // keeps it while it reads (not while it writes the text, which may wait on a
 // slow reader), so no save can be half done under it; it refuses
 // a folder whose interrupted save tresovia has still to finish
-// (console/data_folder_start.h startReadingDataFolder). It creates, changes
+// (console/storage/data_folder_start.h startReadingDataFolder). It creates, changes
 // and renames nothing, stale temporary files included. The whole text is
 // built in memory and written only once every month file has been read, so a
 // failure never leaves a partial export that looks complete.
@@ -18,16 +18,17 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text/exit_status.h"
 #include "export/csv_text.h"
 
 namespace bookexport {
 
 inline constexpr const char* kProgramName = "tresovia_export";
 
-// The exit statuses besides 0, 2 (a refused command line, console/command_line.h),
-// 3 (folder in use) and 4 (interrupted save to finish, console/data_folder_start.h).
-inline constexpr int kExitBookUnreadable = 1;  // a month file missing, unreadable or damaged
-inline constexpr int kExitOutputRefused = 5;   // standard output did not take the text
+// The exit statuses are those of console/text/exit_status.h: besides the
+// shared ones, these two of the export's own.
+using console::kExitBookUnreadable;
+using console::kExitOutputRefused;
 
 // The program's own options: "--totaux" exports the totals instead of the
 // entries, "--lf" ends the records with LF alone.
@@ -46,7 +47,7 @@ ExportChoice choiceFromOptions(const std::vector<std::string>& options);
 // (book_csv.h entriesCsv) or the totals (totalsCsv), written whole on the
 // descriptor `out`. Returns 0; or, after one French line "tresovia_export :
 // ..." on `err`: kExitFolderInUse or kExitUnfinishedSave
-// (console/data_folder_start.h, nothing read), kExitBookUnreadable (the
+// (console/storage/data_folder_start.h, nothing read), kExitBookUnreadable (the
 // file named, nothing written on `out`), kExitOutputRefused (a write on `out`
 // failed: a full disk, a closed pipe; what came before it may be there).
 int runExport(const std::filesystem::path& folder, const ExportChoice& choice, int out,

@@ -5,26 +5,27 @@
 
 #include <exception>
 #include <iostream>
-#include <optional>
 
-#include "console/command_line.h"
+#include "console/program_start.h"
+#include "console/text/exit_status.h"
 #include "export/export_run.h"
 #include "export/usage.h"
 
 int main(int argc, char* argv[]) {
-  const console::CommandLineRequest request =
-      console::readCommandLine(bookexport::kProgramName, argc, argv, bookexport::kExportOptions);
-  if (std::optional<int> status = console::answerWithoutRunning(
-          request, bookexport::kProgramName, bookexport::usageText(), std::cout, std::cerr)) {
+  // The folder's lock is taken by the run, for the reading only.
+  const console::ProgramStart start = console::startProgram(
+      {bookexport::kProgramName, bookexport::usageText(), bookexport::kExportOptions}, argc, argv,
+      console::FolderAtStart::LeftToTheRun, std::cout, std::cerr);
+  if (start.endStatus) {
     // Standard output refusing the usage or the version is the same failure
     // as it refusing the export, and has the same status.
-    return *status == 1 ? bookexport::kExitOutputRefused : *status;
+    return *start.endStatus == console::kExitHelpNotWritten ? console::kExitOutputRefused
+                                                            : *start.endStatus;
   }
   try {
-    return bookexport::runExport(".", bookexport::choiceFromOptions(request.options), STDOUT_FILENO,
-                                 std::cerr);
+    return bookexport::runExport(".", bookexport::choiceFromOptions(start.request.options),
+                                 STDOUT_FILENO, std::cerr);
   } catch (const std::exception& e) {
-    std::cerr << bookexport::kProgramName << " : erreur interne : " << e.what() << '\n';
-    return 70;
+    return console::endWithInternalError(bookexport::kProgramName, e, std::cerr);
   }
 }

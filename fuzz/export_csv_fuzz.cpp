@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "bankbook/entry_amount.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/run_time_error.h"
+#include "console/text/cp437.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 #include "export/book_csv.h"
 #include "export/book_months.h"
 #include "export/csv_text.h"
@@ -94,7 +94,7 @@ void checkBook(int month, std::string_view bytes, bookexport::LineEnd end,
                std::string_view endText) {
   const std::filesystem::path folder = scratch().path();
   for (int m = 1; m <= 12; ++m)
-    writeFile(folder / console::data_files::monthFileName(m), m == month ? bytes : "");
+    writeFile(folder / datafiles::monthFileName(m), m == month ? bytes : "");
   bookexport::BookMonths book;
   try {
     book = bookexport::readBookMonths(folder);

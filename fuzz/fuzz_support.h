@@ -16,7 +16,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace fuzzing {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/keys.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/keys.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

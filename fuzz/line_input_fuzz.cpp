@@ -14,7 +14,7 @@
 
 #include "console/console.h"
 #include "console/line_input.h"
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -30,7 +30,7 @@ const fuzzing::ScratchDirectory& scratch() {
   return directory;
 }
 
-void askUntilKeysRunOut(console::Console& con, int question, bool questionMark,
+void askUntilKeysRunOut(console::Console& con, int question, console::QuestionMark questionMark,
                         std::string_view prompt, const std::string& where) {
   for (;;) {
     switch (question) {
@@ -61,7 +61,8 @@ void askUntilKeysRunOut(console::Console& con, int question, bool questionMark,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
   const int question = data[0] % 3;
-  const bool questionMark = (data[0] & 4) != 0;
+  const console::QuestionMark questionMark =
+      (data[0] & 4) != 0 ? console::QuestionMark::Shown : console::QuestionMark::Hidden;
   std::size_t promptLength = data[1] % (kLongestPrompt + 1);
   const int row = data[2] % 24 + 1;
   const int column = data[3] % console::Screen::kColumns + 1;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/numbers.h"
-#include "console/run_time_error.h"
+#include "console/text/numbers.h"
+#include "console/text/run_time_error.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <variant>
 #include <vector>
 
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

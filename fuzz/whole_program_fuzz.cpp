@@ -23,7 +23,7 @@
 
 #include "console/console.h"
 #include "console/fatal_error.h"
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "fuzz/fuzz_support.h"
 #include "setup/data_files_setup.h"
 #include "shell/program.h"

@@ -1,6 +1,6 @@
 #include "import/book_text.h"
 
-#include "console/transliteration.h"
+#include "console/text/transliteration.h"
 
 namespace bookimport {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bankbook/entry_amount.h"
-#include "console/numbers.h"
+#include "console/text/numbers.h"
 #include "import/statement_values.h"
 
 namespace bookimport {

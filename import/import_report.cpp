@@ -1,8 +1,8 @@
 #include "import/import_report.h"
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 
 namespace bookimport {
 
@@ -75,7 +75,7 @@ void ImportReport::movement(const Movement& movement, const PlannedEntry& planne
       ++added_;
       monthsWritten_ |= 1u << (planned.month - 1);
       outcome = std::string(request_.dryRun ? "à ajouter (" : "ajouté (") +
-                console::data_files::monthFileName(planned.month) + ")";
+                datafiles::monthFileName(planned.month) + ")";
       break;
     case Decision::Present:
       ++counts_.present;
@@ -123,7 +123,7 @@ void ImportReport::finish() {
   std::string months;
   for (int m = 1; m <= 12; ++m)
     if (monthsWritten_ & (1u << (m - 1)))
-      months += (months.empty() ? "" : ", ") + console::data_files::monthFileName(m);
+      months += (months.empty() ? "" : ", ") + datafiles::monthFileName(m);
   const std::string counter = plainNumber(counterStart_);
   const std::string after = plainNumber(counterStart_ + static_cast<double>(added_));
   if (request_.dryRun) {

@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/data_folder_start.h"
-#include "console/number_line.h"
-#include "console/run_time_error.h"
-#include "console/save_unit.h"
+#include "bankbook/month_entries.h"
+#include "console/storage/data_folder_start.h"
+#include "console/storage/number_line.h"
+#include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
+#include "console/text/exit_status.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 #include "import/import_plan.h"
 #include "import/import_report.h"
 #include "import/statement_error.h"
@@ -19,7 +21,7 @@ namespace bookimport {
 namespace {
 
 namespace fs = std::filesystem;
-using console::data_files::monthFileName;
+using datafiles::monthFileName;
 
 constexpr int kReadingFileNumber = 20;
 constexpr int kCounterFileNumber = 13;
@@ -44,7 +46,7 @@ struct Refusal {
 Refusal statementRefusal(const Statement& statement, const StatementError& e) {
   std::string place = statement.shown;
   if (e.line > 0) place += ", ligne " + std::to_string(e.line);
-  return {kExitStatementRefused, place + " : " + e.reason + " ; rien n'est importé"};
+  return {console::kExitStatementRefused, place + " : " + e.reason + " ; rien n'est importé"};
 }
 
 std::vector<Statement> openStatements(const ImportRequest& request) {
@@ -86,13 +88,13 @@ int chosenYear(const std::map<int, YearSurvey>& years, const ImportRequest& requ
   for (const auto& [year, survey] : years)
     found += (found.empty() ? "" : ", ") + std::to_string(year) + " : " +
              std::to_string(survey.movements);
-  throw Refusal{kExitStatementRefused,
+  throw Refusal{console::kExitStatementRefused,
                 "mouvements de plusieurs années (" + found +
                     ") : nommez l'année à importer avec --annee AAAA ; rien n'est importé"};
 }
 
 Refusal booksRefusal(const console::RunTimeError& e) {
-  return {kExitBooksUnsaved,
+  return {console::kExitBooksUnsaved,
           e.place + " : " + std::string(console::errorMessage(e.code)) + " ; rien n'est importé"};
 }
 
@@ -100,17 +102,10 @@ Refusal booksRefusal(const console::RunTimeError& e) {
 void readBooks(console::RecordFiles& files, unsigned months, PresentEntries& present) {
   for (int month = 1; month <= 12; ++month) {
     if ((months & (1u << (month - 1))) == 0) continue;
-    console::RecordFile& file =
-        files.open(kReadingFileNumber, monthFileName(month), console::FileMode::Input);
-    for (std::size_t n = 1; !file.atEnd(); ++n) {
-      try {
-        if (auto key = keyOf(tresovia::readEntryLine(file))) present.add(*key);
-      } catch (const console::RunTimeError& e) {
-        throw console::RunTimeError(e.code,
-                                    monthFileName(month) + ", écriture " + std::to_string(n));
-      }
-    }
-    file.close();
+    tresovia::forEachMonthEntry(files, kReadingFileNumber, month,
+                                [&](const tresovia::BookEntry& entry, std::size_t) {
+                                  if (auto key = keyOf(entry)) present.add(*key);
+                                });
   }
 }
 
@@ -122,7 +117,7 @@ struct Counter {
 Counter readCounter(console::RecordFiles& files) {
   Counter counter;
   console::RecordFile& file =
-      files.open(kReadingFileNumber, console::data_files::kEntryCounter, console::FileMode::Input);
+      files.open(kReadingFileNumber, datafiles::kEntryCounter, console::FileMode::Input);
   file.readItem(counter.number);
   file.readItem(counter.row);
   file.close();
@@ -190,7 +185,7 @@ void saveImport(console::RecordFiles& files, std::map<int, console::RecordFile*>
   console::SaveUnit unit(files);
   for (auto& [month, file] : written) unit.closeInto(*file);
   console::RecordFile& counterFile =
-      files.open(kCounterFileNumber, console::data_files::kEntryCounter, console::FileMode::Output);
+      files.open(kCounterFileNumber, datafiles::kEntryCounter, console::FileMode::Output);
   const double numbers[] = {counter.number, counter.row};
   console::writeNumberLine(counterFile, numbers);
   unit.closeInto(counterFile);
@@ -201,9 +196,9 @@ Refusal saveRefusal(const console::RunTimeError& e) {
   const std::string place = e.place;
   const std::string message(console::errorMessage(e.code));
   if (place.ends_with(console::kFinishedAtNextStart))
-    return {kExitBooksUnsaved, "sauvegarde interrompue : " + message + " (" + place +
-                                   ") : lancez tresovia, qui l'achève"};
-  return {kExitBooksUnsaved,
+    return {console::kExitBooksUnsaved, "sauvegarde interrompue : " + message + " (" + place +
+                                            ") : lancez tresovia, qui l'achève"};
+  return {console::kExitBooksUnsaved,
           "sauvegarde impossible : " + message + " (" + place + ") ; rien n'est importé"};
 }
 

@@ -27,14 +27,10 @@
 
 namespace bookimport {
 
-// The exit statuses besides 0, 2 (a refused command line), 3 (folder in use)
-// and 4 (an interrupted save to finish, console/data_folder_start.h).
-inline constexpr int kExitStatementRefused = 1;  // a statement refused, nothing imported
-inline constexpr int kExitBooksUnsaved = 5;      // the books unreadable, or their save failed
-
 // Runs `request` in `folder`: the report on `out` (UTF-8; for --essai the
-// table), a refusal in one line "tresovia_import : ..." on `err`. Returns 0
-// or one of the statuses above.
+// table), a refusal in one line "tresovia_import : ..." on `err`. Returns 0,
+// kExitFolderInUse, kExitUnfinishedSave, or the import's own
+// kExitStatementRefused and kExitBooksUnsaved (console/text/exit_status.h).
 int runImport(const std::filesystem::path& folder, const ImportRequest& request, std::ostream& out,
               std::ostream& err);
 

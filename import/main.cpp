@@ -1,10 +1,14 @@
 // tresovia_import: adds the movements of bank statements to the bank book of
 // the data folder it is started in (import/import_run.h). Runs without a
-// terminal.
+// terminal. Its command line takes option values and file names, which the
+// programs' shared start does not read, so it is read here
+// (import/import_options.h); the folder's lock is taken by the run.
 #include <exception>
 #include <iostream>
 
 #include "console/command_line.h"
+#include "console/program_start.h"
+#include "console/text/exit_status.h"
 #include "import/import_options.h"
 #include "import/import_run.h"
 #include "import/usage.h"
@@ -14,21 +18,20 @@ int main(int argc, char* argv[]) {
   switch (command.kind) {
     case bookimport::ImportCommand::Kind::Refuse:
       std::cerr << command.refusal << '\n' << std::flush;
-      return 2;
+      return console::kExitRefusedCommandLine;
     case bookimport::ImportCommand::Kind::ShowHelp:
       std::cout << bookimport::usageText() << std::flush;
-      return std::cout ? 0 : 1;
+      return std::cout ? console::kExitSuccess : console::kExitHelpNotWritten;
     case bookimport::ImportCommand::Kind::ShowVersion:
       std::cout << bookimport::kProgramName << ' ' << console::programVersion() << '\n'
                 << std::flush;
-      return std::cout ? 0 : 1;
+      return std::cout ? console::kExitSuccess : console::kExitHelpNotWritten;
     case bookimport::ImportCommand::Kind::Run:
       break;
   }
   try {
     return bookimport::runImport(".", command.request, std::cout, std::cerr);
   } catch (const std::exception& e) {
-    std::cerr << bookimport::kProgramName << " : erreur interne : " << e.what() << '\n';
-    return 70;
+    return console::endWithInternalError(bookimport::kProgramName, e, std::cerr);
   }
 }

@@ -1,6 +1,6 @@
 #include "import/statement_error.h"
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 
 namespace bookimport {
 

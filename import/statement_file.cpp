@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "import/statement_error.h"
 
 namespace bookimport {

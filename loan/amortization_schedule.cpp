@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace tresovia {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/numbers.h"
+#include "console/text/numbers.h"
 #include "loan/comparison_grid.h"
 #include "ui/widgets.h"
 
@@ -26,7 +26,7 @@ int gridRow(int i) { return i + 5; }
 void showComparison(const UiContext& ui, const LoanRecord& loan) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(screenBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::ScreenBack));
   DrawBox(screen, 1, 1, 25, 80);
   DrawBox(screen, 2, 2, 4, 79);
   screen.selectTextMode(80, std::nullopt);

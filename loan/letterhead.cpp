@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
+#include "console/text/cp437.h"
+#include "datafiles/data_file_names.h"
 #include "loan/refused_text.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
@@ -14,7 +14,7 @@ namespace tresovia {
 
 namespace {
 
-constexpr const char* kHeaderFile = console::data_files::kLetterhead;
+constexpr const char* kHeaderFile = datafiles::kLetterhead;
 
 // The eight fields in their order of the dialogue and of the file; the save
 // and the load both go through this one table, so they cannot drift apart.
@@ -47,7 +47,7 @@ void enterHeader(const UiContext& ui, CompanyHeader& header) {
     con.screen.moveTo(questions[i].row, 18);
     header.*kHeaderFields[i] =
         askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
-                        console::cp437(questions[i].prompt), true);
+                        console::cp437(questions[i].prompt), console::QuestionMark::Shown);
   }
 }
 

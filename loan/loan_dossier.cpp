@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
+#include "datafiles/data_file_names.h"
 #include "loan/refused_text.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
@@ -23,12 +23,12 @@ namespace {
 std::string askText(console::Console& con, int row, int col, std::string_view prompt) {
   con.screen.moveTo(row, col);
   return askStorableText(con, kBelowTheQuestion, TextStore::OwnLine, loanRefusedText(),
-                         cp437(prompt), true);
+                         cp437(prompt), console::QuestionMark::Shown);
 }
 
 double askNumber(console::Console& con, int row, int col, std::string_view prompt) {
   con.screen.moveTo(row, col);
-  return console::inputNumber(con, cp437(prompt), true);
+  return console::inputNumber(con, cp437(prompt), console::QuestionMark::Shown);
 }
 
 // One line of a dossier file: a text or a number field of the record, or
@@ -60,15 +60,15 @@ constexpr DossierLine kDurationLines[] = {{.number = &LoanRecord::paymentsPerYea
 
 // The three files in their order, each with its lines in their order; the
 // save and the load both go through this one table.
-constexpr DossierFile kDossierFiles[] = {{console::data_files::kLoanClient, kClientLines},
-                                         {console::data_files::kLoanTerms, kTermsLines},
-                                         {console::data_files::kLoanDuration, kDurationLines}};
+constexpr DossierFile kDossierFiles[] = {{datafiles::kLoanClient, kClientLines},
+                                         {datafiles::kLoanTerms, kTermsLines},
+                                         {datafiles::kLoanDuration, kDurationLines}};
 
 }  // namespace
 
 void enterLoan(const UiContext& ui, LoanRecord& loan) {
   console::Console& con = ui.con;
-  con.screen.setColours(ui.role(accent), ui.role(panelBack));
+  con.screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(con.screen, 3, 5, 23, 75);
   loan.clientName = askText(con, 4, 7, "Nom client: ");
   loan.clientAddress = askText(con, 5, 7, "Adresse : ");

@@ -18,7 +18,7 @@ namespace tresovia {
 void enterLoan(const UiContext& ui, LoanRecord& loan);
 
 // Rewrites empr1.dat, empr2.dat and empr3.dat with `loan` and
-// `counterNumber`, as one save (console/save_unit.h): after a failure or a
+// `counterNumber`, as one save (console/storage/save_unit.h): after a failure or a
 // kill, the three files hold all the old dossier or all the new one. No
 // message, no wait. A failure throws the RunTimeError of the file concerned.
 void saveLoan(console::Console& con, const LoanRecord& loan, double counterNumber);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -34,7 +34,7 @@ void writeHeading(console::Screen& screen, int col, std::string_view text) {
 void showSchedule(const UiContext& ui, const LoanRecord& loan, AmortizationSchedule& schedule) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   // A key typed ahead must not end the listing before it starts.
   (void)con.keyboard.poll();
   DrawBox(screen, 2, 1, 25, 80);

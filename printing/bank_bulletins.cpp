@@ -11,11 +11,11 @@
 #include "bankbook/month_number.h"
 #include "bankbook/month_totals.h"
 #include "bankbook/year_totals.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
 #include "console/line_input.h"
-#include "console/numbers.h"
-#include "console/printer.h"
+#include "console/printer/printer.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -66,7 +66,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.moveTo(11, 20);
   screen.write("LECTURE EN COURS une touche SVP");
   screen.newLine();
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 6, 20, 12, 60);
   screen.moveTo(8, 25);
   screen.write(" COMPTE MENSUELS : 1 ");
@@ -75,7 +75,7 @@ void chooseBulletin(const UiContext& ui) {
   screen.write(" COMPTE ANNUELS  : 2 ");
   screen.newLine();
   screen.moveTo(10, 25);
-  std::string answer = console::inputText(con, " REPONSE :", true);
+  std::string answer = console::inputText(con, " REPONSE :", console::QuestionMark::Shown);
   if (answer == "1") {
     printMonthlyBulletin(ui);
   } else if (answer == "2") {
@@ -92,7 +92,7 @@ void chooseBulletin(const UiContext& ui) {
 void printMonthlyBulletin(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
-  screen.setColours(ui.role(accent), ui.role(panelBack));
+  screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   // Only a month of the bank book opens a file: any other answer is asked
   // again, on a fresh panel, after a beep.
   std::optional<int> month;
@@ -100,11 +100,12 @@ void printMonthlyBulletin(const UiContext& ui) {
     if (!first) con.speaker.beep();
     DrawBox(screen, 6, 20, 12, 60);
     screen.moveTo(10, 25);
-    month = wholeMonth(console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", true));
+    month = wholeMonth(
+        console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", console::QuestionMark::Shown));
   }
 
   console::RecordFile& entries =
-      con.files.open(1, console::data_files::monthFileName(*month), console::FileMode::Input);
+      con.files.open(1, datafiles::monthFileName(*month), console::FileMode::Input);
   console::Printer& printer = con.printer;
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
@@ -138,7 +139,7 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.writeCentredLine(" TOTAUX ");
 
   console::RecordFile& totalsFile =
-      con.files.open(1, console::data_files::monthTotalsFileName(*month), console::FileMode::Input);
+      con.files.open(1, datafiles::monthTotalsFileName(*month), console::FileMode::Input);
   MonthTotals totals = readMonthTotalsLine(totalsFile);
   printFrameTop(printer);
   printer.writeAt(25, "DEPENSES");
@@ -178,7 +179,7 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeCentredLine(kLowerRule);
 
   console::RecordFile& yearFile =
-      con.files.open(1, console::data_files::kClosedMonths, console::FileMode::Input);
+      con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
   while (!yearFile.atEnd()) {
     MonthTotals closed = readMonthTotalsLine(yearFile);
     printer.newLine();
@@ -191,7 +192,7 @@ void printAnnualBulletin(console::Console& con) {
   yearFile.close();
 
   console::RecordFile& totalsFile =
-      con.files.open(1, console::data_files::kYearTotals, console::FileMode::Input);
+      con.files.open(1, datafiles::kYearTotals, console::FileMode::Input);
   const YearTotals year = readYearTotalsLine(totalsFile);
   printer.newLine();
   printer.newLine();

@@ -2,8 +2,8 @@
 // of block characters, its title lines in the printer's title mode.
 #include "printing/letterhead_print.h"
 
-#include "console/cp437.h"
-#include "console/printer.h"
+#include "console/printer/printer.h"
+#include "console/text/cp437.h"
 #include "printing/printed_rules.h"
 #include "printing/printer_ready.h"
 #include "ui/widgets.h"

@@ -2,9 +2,9 @@
 // references, one line per instalment and the totals.
 #include "printing/loan_schedule_print.h"
 
-#include "console/cp437.h"
-#include "console/numbers.h"
-#include "console/printer.h"
+#include "console/printer/printer.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
 #include "loan/amortization_schedule.h"
 #include "printing/printed_rules.h"
 #include "printing/printer_ready.h"

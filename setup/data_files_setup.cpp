@@ -4,16 +4,17 @@
 #include <array>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/data_file_names.h"
-#include "console/data_folder_backup.h"
-#include "console/number_line.h"
+#include "console/storage/data_folder_backup.h"
+#include "console/storage/number_line.h"
+#include "console/text/cp437.h"
+#include "console/text/exit_status.h"
+#include "datafiles/data_file_names.h"
 
 namespace setup {
 
 namespace {
 
-namespace files = console::data_files;
+namespace files = datafiles;
 using console::FileMode;
 using console::RecordFile;
 using console::RunTimeError;
@@ -282,17 +283,17 @@ int runOnScreen(console::Console& con) {
       if (con.screen.column() != 1) con.screen.newLine();
       con.screen.write(console::cp437(failureLine(failure)));
       waitForKeyAfterReport(con);
-      return kExitAfterFailure;
+      return console::kExitSetupFailed;
     } catch (const console::BreakRequested&) {
       // Nothing was put in place: every file keeps its old contents.
       con.files.abandonAll();
       con.screen.write("*Rupture*");
       waitForKeyAfterReport(con);
-      return kExitAfterFailure;
+      return console::kExitSetupFailed;
     }
   } catch (const console::TerminationRequested& e) {
     con.files.abandonAll();
-    return 128 + e.signalNumber;
+    return console::exitStatusForSignal(e.signalNumber);
   }
 }
 
@@ -302,7 +303,7 @@ int runWithPlainLines(console::Console& con, std::ostream& out, std::ostream& er
     return 0;
   } catch (const DataFileFailure& failure) {
     err << failureLine(failure) << '\n' << std::flush;
-    return kExitAfterFailure;
+    return console::kExitSetupFailed;
   }
 }
 

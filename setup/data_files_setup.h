@@ -17,9 +17,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/data_folder_backup.h"
-#include "console/run_time_error.h"
-#include "console/save_unit.h"
+#include "console/storage/data_folder_backup.h"
+#include "console/storage/save_unit.h"
+#include "console/text/exit_status.h"
+#include "console/text/run_time_error.h"
 
 namespace setup {
 
@@ -68,7 +69,7 @@ std::string failureLine(const DataFileFailure& failure);
 
 // What a set-up holds from its first stage to its last: the copy of the
 // files it replaces, and the save of all its files as one unit
-// (console/save_unit.h), so that a failure, a break or a kill part-way
+// (console/storage/save_unit.h), so that a failure, a break or a kill part-way
 // leaves the folder as it was, never half reset. When it ends without having
 // put its files in place, the backup, which then only repeats the untouched
 // originals, is removed.
@@ -100,7 +101,7 @@ void createDataFiles(console::Console& con, std::ostream* plainLines = nullptr);
 // The stages of createDataFiles, in their order, for a caller that looks at
 // the screen between them. Each throws as createDataFiles does.
 // Copies the data files already in the folder into a backup folder named
-// after `when` (console/data_folder_backup.h) and keeps its name in `save`;
+// after `when` (console/storage/data_folder_backup.h) and keeps its name in `save`;
 // nothing when the folder holds none. Shows nothing. A failure throws
 // DataFileFailure with the step "sauvegarde" and the file being copied.
 void backUpOldFiles(SetupSave& save, std::time_t when);
@@ -122,20 +123,17 @@ void putFilesInPlace(SetupSave& save);
 void announceAllFilesCreated(console::Console& con, std::ostream* plainLines,
                              const SetupSave& save);
 
-// Exit status after a failure.
-inline constexpr int kExitAfterFailure = 1;
-
 // A run on the screen of a terminal: the set-up, and after a failure the
 // report line at the cursor (after a break, Ctrl+C, "*Rupture*"), an empty
 // row, "Appuyez sur une touche pour retourner au système" and a wait for one
-// key (keys typed before are discarded). No file is changed. Returns 0, or kExitAfterFailure after
-// a failure or a break, or 128 + n after signal n (SIGTERM, SIGHUP). Headless, a wait for a key
-// that was never typed throws console::KeysExhausted.
+// key (keys typed before are discarded). No file is changed. Returns 0, or
+// console::kExitSetupFailed after a failure or a break, or 128 + n after signal n (SIGTERM,
+// SIGHUP). Headless, a wait for a key that was never typed throws console::KeysExhausted.
 int runOnScreen(console::Console& con);
 
 // A run without a terminal, on a headless console (pauses cost nothing):
 // every text shown goes to `out` as a line, a failure's report line to `err`.
-// Returns 0 or kExitAfterFailure.
+// Returns 0 or console::kExitSetupFailed.
 int runWithPlainLines(console::Console& con, std::ostream& out, std::ostream& err);
 
 }  // namespace setup

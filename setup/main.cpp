@@ -16,15 +16,12 @@
 // a kill interrupted (status 4 and one line when that cannot be done).
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <optional>
 
-#include "console/command_line.h"
 #include "console/console.h"
-#include "console/data_folder_start.h"
+#include "console/program_start.h"
 #include "setup/data_files_setup.h"
 #include "setup/usage.h"
 
@@ -37,8 +34,7 @@ int runOnTerminal(console::Terminal& terminal) {
     status = setup::runOnScreen(con);
   } catch (const std::exception& e) {
     terminal.close();
-    std::fprintf(stderr, "tresovia_init : erreur interne : %s\n", e.what());
-    return 70;
+    return console::endWithInternalError("tresovia_init", e, std::cerr);
   }
   terminal.close();
   return status;
@@ -53,19 +49,10 @@ int runWithoutTerminal() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // First of all: `tresovia_init ~/compta` must not reset the current folder,
-  // and a request for help must not take its lock nor touch its files.
-  const console::CommandLineRequest request = console::readCommandLine("tresovia_init", argc, argv);
-  if (std::optional<int> answered = console::answerWithoutRunning(
-          request, "tresovia_init", setup::usageText(), std::cout, std::cerr)) {
-    return *answered;
-  }
-  // Before the terminal is set up, so a refusal leaves the terminal as it
-  // was and its one line stays readable after the program.
-  int refusalStatus = 0;
-  std::optional<console::DataFolderLock> lock =
-      console::startInDataFolder(".", "tresovia_init", std::cerr, refusalStatus);
-  if (!lock) return refusalStatus;
+  const console::ProgramStart start =
+      console::startProgram({"tresovia_init", setup::usageText()}, argc, argv,
+                            console::FolderAtStart::Repaired, std::cout, std::cerr);
+  if (start.endStatus) return *start.endStatus;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     std::unique_ptr<console::Terminal> terminal;
     try {

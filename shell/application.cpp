@@ -1,12 +1,29 @@
 #include "shell/application.h"
 
 #include "console/command_line.h"
-#include "console/cp437.h"
-#include "console/data_file_names.h"
+#include "console/text/cp437.h"
+#include "datafiles/data_file_names.h"
+#include "ui/pull_down.h"
 
 namespace tresovia {
 
 using console::cp437;
+
+namespace {
+
+// The main bar's items, numbered as MenuSelector numbers them.
+enum class MainBarItem { Exit = 1, Loan, BankBook, Print, Colours };
+
+enum class ExitItem { Exit = 1, About };
+
+constexpr int kExitColumn = 2;
+constexpr PullDownItem<ExitItem> kExitItems[] = {
+    {ExitItem::Exit, "  SORTIE  ", 3, "SORTIE TRESOVIA "},
+    {ExitItem::About, " A PROPOS ", 4, "A VOIR"},
+};
+static_assert(pullDownInOrder(kExitItems));
+
+}  // namespace
 
 Application::Application(console::Console& c) : con(c) { loadColourTable(colours); }
 
@@ -18,24 +35,24 @@ void Application::run() {
     MainScreen();
     subResult = -1;
     while (subResult < 0) {
-      switch (mainItem) {
-        case 1:
+      switch (pullDownItem<MainBarItem>(mainItem)) {
+        case MainBarItem::Exit:
           ExitMenu();
           break;
-        case 2:
+        case MainBarItem::Loan:
           LoanMenu();
           break;
-        case 3:
+        case MainBarItem::BankBook:
           BankBookMenu();
           break;
-        case 4:
+        case MainBarItem::Print:
           PrintMenu();
           break;
         default:
           ColourMenu();
           break;
       }
-      DrawBackdrop(con.screen, role(screenFore), role(screenBack));
+      DrawBackdrop(con.screen, role(Role::ScreenFore), role(Role::ScreenBack));
       if (subResult == MenuToLeft) mainItem = ((mainItem + 3) % 5) + 1;
       if (subResult == MenuToRight) mainItem = (mainItem % 5) + 1;
     }
@@ -44,9 +61,9 @@ void Application::run() {
 
 void Application::MainScreen() {
   console::Screen& screen = con.screen;
-  DrawBackdrop(screen, role(screenFore), role(screenBack));
+  DrawBackdrop(screen, role(Role::ScreenFore), role(Role::ScreenBack));
 
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(role(Role::Accent), role(Role::PanelBack));
   DrawBox(screen, 9, 25, 13, 56);
   screen.setColours(2);
   PrintCentred(screen, 10, "TRESOVIA:  V." + std::string(console::programVersion()));
@@ -59,7 +76,7 @@ void Application::MainScreen() {
       {"COULEURS", 1, 36, "Choix couleurs"},
   };
 
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(role(Role::Accent), role(Role::PanelBack));
   DrawBox(screen, 15, 3, 24, 40);
   struct PanelLine {
     int row;
@@ -86,28 +103,30 @@ void Application::MainScreen() {
   }
 
   int chosen;
-  while ((chosen = MenuSelector(con, colours, mainItem, menuItems, true)) == MenuCancelled) {
+  while ((chosen = MenuSelector(con, colours, mainItem, menuItems, MenuLayout::Bar)) ==
+         MenuCancelled) {
   }
   mainItem = chosen;
 }
 
 void Application::ExitMenu() {
-  menuItems = {
-      {"  SORTIE  ", 3, 2, "SORTIE TRESOVIA "},
-      {" A PROPOS ", 4, 2, "A VOIR"},
-  };
-  subResult = MenuSelector(con, colours, 1, menuItems, false);
-  if (subResult == 1) {
-    quitRequested = true;
-  } else if (subResult == 2) {
-    ActionFrame(con, colours);
-    AboutBox();
+  menuItems = menuItemsOf(kExitItems, kExitColumn);
+  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
+  if (subResult < 1) return;
+  switch (pullDownItem<ExitItem>(subResult)) {
+    case ExitItem::Exit:
+      quitRequested = true;
+      break;
+    case ExitItem::About:
+      ActionFrame(con, colours);
+      AboutBox();
+      break;
   }
 }
 
 void Application::AboutBox() {
   console::Screen& screen = con.screen;
-  screen.setColours(role(accent), role(panelBack));
+  screen.setColours(role(Role::Accent), role(Role::PanelBack));
   DrawBox(screen, 11, 20, 15, 60);
   screen.moveTo(12, 27);
   screen.setColours(14);
@@ -123,7 +142,7 @@ void Application::ColourMenu() {
   for (int i = 1; i <= 8; ++i) {
     menuItems.push_back({kLabels[i - 1], i + 2, 36, cp437("couleur du fond d'écran")});
   }
-  subResult = MenuSelector(con, colours, 1, menuItems, false);
+  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
   if (subResult >= 2 && subResult <= 8) {
     colours.currentScheme = subResult;
     saveCurrentScheme();
@@ -132,7 +151,7 @@ void Application::ColourMenu() {
 
 void Application::loadCurrentScheme() {
   double scheme = 0;
-  con.files.open(1, console::data_files::kColourScheme, console::FileMode::Input).readItem(scheme);
+  con.files.open(1, datafiles::kColourScheme, console::FileMode::Input).readItem(scheme);
   con.files.closeAll();
   bool known = scheme >= 1 && scheme <= 8 && scheme == static_cast<int>(scheme);
   colours.currentScheme = known ? static_cast<int>(scheme) : 6;
@@ -140,7 +159,7 @@ void Application::loadCurrentScheme() {
 
 void Application::saveCurrentScheme() {
   console::RecordFile& file =
-      con.files.open(1, console::data_files::kColourScheme, console::FileMode::Output);
+      con.files.open(1, datafiles::kColourScheme, console::FileMode::Output);
   file.writeItem(colours.currentScheme);
   file.endLine();
   file.close();

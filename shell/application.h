@@ -95,7 +95,7 @@ class Application {
   void chooseBulletin();  // the monthly or the annual bank bulletin
 
   // Shorthand for the current scheme's colour of `role`.
-  int role(int r) const { return colours.roleColour(r); }
+  int role(Role r) const { return colours.roleColour(r); }
   // The console and the colour table, as the subsystems' dialogues take them.
   UiContext ui() { return {con, colours}; }
 

@@ -6,55 +6,75 @@
 #include "bankbook/general_closing.h"
 #include "bankbook/month_closing.h"
 #include "bankbook/month_table.h"
-#include "console/cp437.h"
 #include "depreciation/depreciation_calculator.h"
 #include "shell/application.h"
+#include "ui/pull_down.h"
 
 namespace tresovia {
 
-using console::cp437;
+namespace {
+
+enum class BankBookItem {
+  AccountNamesEntry = 1,
+  AccountNamesSave,
+  EntryCapture,
+  MonthTable,
+  MonthClosing,
+  FirstSeparator,
+  GeneralClosing,
+  SecondSeparator,
+  Depreciation,
+};
+
+constexpr int kBankBookColumn = 18;
+constexpr PullDownItem<BankBookItem> kBankBookItems[] = {
+    {BankBookItem::AccountNamesEntry, "SAISIE    N° compte   ", 3, "saisie N° compte (5)   "},
+    {BankBookItem::AccountNamesSave, "SAUVER    N° compte   ", 4, "sauvegarde N°          "},
+    {BankBookItem::EntryCapture, "SAISIE   ECRITURE     ", 5, "saisies opérations     "},
+    {BankBookItem::MonthTable, "TABLEAU MENSUEL       ", 6, "tableau des opérations "},
+    {BankBookItem::MonthClosing, "CLOTURE MOIS          ", 7, "clôture du mois        "},
+    {BankBookItem::FirstSeparator, "======================", 8, "...................... "},
+    {BankBookItem::GeneralClosing, "CLOTURE GENERALE>2mois", 9, "clôture op générales   "},
+    {BankBookItem::SecondSeparator, "======================", 10, "...................... "},
+    {BankBookItem::Depreciation, "IMMOBILISATION INVES. ", 11,
+     "calcul d'amortissement immobilisation/ tableau"},
+};
+static_assert(pullDownInOrder(kBankBookItems));
+
+}  // namespace
 
 void Application::BankBookMenu() {
-  menuItems = {
-      {cp437("SAISIE    N° compte   "), 3, 18, cp437("saisie N° compte (5)   ")},
-      {cp437("SAUVER    N° compte   "), 4, 18, cp437("sauvegarde N°          ")},
-      {"SAISIE   ECRITURE     ", 5, 18, cp437("saisies opérations     ")},
-      {"TABLEAU MENSUEL       ", 6, 18, cp437("tableau des opérations ")},
-      {"CLOTURE MOIS          ", 7, 18, cp437("clôture du mois        ")},
-      {"======================", 8, 18, "...................... "},
-      {"CLOTURE GENERALE>2mois", 9, 18, cp437("clôture op générales   ")},
-      {"======================", 10, 18, "...................... "},
-      {"IMMOBILISATION INVES. ", 11, 18, "calcul d'amortissement immobilisation/ tableau"},
-  };
-  subResult = MenuSelector(con, colours, 1, menuItems, false);
+  menuItems = menuItemsOf(kBankBookItems, kBankBookColumn);
+  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
   if (subResult < 1) return;
   ActionFrame(con, colours);
-  switch (subResult) {
-    case 1:
+  switch (pullDownItem<BankBookItem>(subResult)) {
+    case BankBookItem::AccountNamesEntry:
       enterAccountNames();
       break;
-    case 2:
+    case BankBookItem::AccountNamesSave:
       saveAccountNames();
       break;
-    case 3:
+    case BankBookItem::EntryCapture:
       loadAccountNames();
       captureEntries();
       break;
-    case 4:
+    case BankBookItem::MonthTable:
       loadAccountNames();
       showEntryTableHeader();
       showMonthTable();
       break;
-    case 5:
+    case BankBookItem::MonthClosing:
       closeMonth();
       break;
-    case 7:
+    case BankBookItem::GeneralClosing:
       generalClosing();
       break;
-    case 9:
+    case BankBookItem::Depreciation:
       depreciationCalculator();
       break;
-    default:
+    case BankBookItem::FirstSeparator:
+    case BankBookItem::SecondSeparator:
       break;  // the separator lines show only the work screen
   }
 }

@@ -1,50 +1,69 @@
 // The loan menu: the letterhead and the loan dossier.
-#include "console/cp437.h"
+#include <iterator>
+
 #include "loan/comparison_screen.h"
 #include "loan/letterhead.h"
 #include "loan/loan_dossier.h"
 #include "loan/schedule_listing.h"
 #include "shell/application.h"
+#include "ui/pull_down.h"
 
 namespace tresovia {
 
-using console::cp437;
+namespace {
+
+enum class LoanItem {
+  LetterheadEntry = 1,
+  LetterheadSave,
+  LetterheadOpen,
+  DossierEntry,
+  DossierSave,
+  Comparison,
+  Schedule,
+};
+
+constexpr int kLoanColumn = 9;
+constexpr PullDownItem<LoanItem> kLoanItems[] = {
+    {LoanItem::LetterheadEntry, " SAISIE ENTETE  ", 3, "saisie "},
+    {LoanItem::LetterheadSave, " SAUVER ENTETE  ", 4, "sauvegarde"},
+    {LoanItem::LetterheadOpen, " OUVRIR ENTETE  ", 5, "ouvrir "},
+    {LoanItem::DossierEntry, " SAISIE emprunt ", 6, "saisie emprunt"},
+    {LoanItem::DossierSave, " SAUVE EMPRUNT  ", 7, "sauvegarde des données"},
+    {LoanItem::Comparison, " COMPARAISON    ", 8,
+     "tableau de comparaison à d'autres taux et montants"},
+    {LoanItem::Schedule, " AMORTISSEMENT  ", 9, "tableau des amortissements emprunt"},
+};
+static_assert(pullDownInOrder(kLoanItems));
+
+}  // namespace
 
 void Application::LoanMenu() {
-  menuItems = {
-      {" SAISIE ENTETE  ", 3, 9, "saisie "},
-      {" SAUVER ENTETE  ", 4, 9, "sauvegarde"},
-      {" OUVRIR ENTETE  ", 5, 9, "ouvrir "},
-      {" SAISIE emprunt ", 6, 9, "saisie emprunt"},
-      {" SAUVE EMPRUNT  ", 7, 9, cp437("sauvegarde des données")},
-      {" COMPARAISON    ", 8, 9, cp437("tableau de comparaison à d'autres taux et montants")},
-      {" AMORTISSEMENT  ", 9, 9, "tableau des amortissements emprunt"},
-  };
-  subResult = MenuSelector(con, colours, 1, menuItems, false);
-  if (subResult < 1 || subResult > 7) return;
+  menuItems = menuItemsOf(kLoanItems, kLoanColumn);
+  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
+  if (subResult < 1 || subResult > static_cast<int>(std::size(kLoanItems))) return;
   ActionFrame(con, colours);
-  switch (subResult) {
-    case 1:
+  switch (pullDownItem<LoanItem>(subResult)) {
+    case LoanItem::LetterheadEntry:
       enterHeader();
       break;
-    case 2:
+    case LoanItem::LetterheadSave:
       saveHeader();
       break;
-    case 3:
+    case LoanItem::LetterheadOpen:
       loadHeader();
       break;
-    case 4:
+    case LoanItem::DossierEntry:
       enterLoan();
       break;
-    case 5:
+    case LoanItem::DossierSave:
       saveLoan();
       break;
-    case 6:
+    case LoanItem::Comparison:
       // The tables always work on the saved dossier, never on one just typed.
       loadLoan();
       showComparison();
       break;
-    case 7: {
+    case LoanItem::Schedule: {
       loadLoan();
       AmortizationSchedule listed;
       showSchedule(listed);

@@ -8,39 +8,28 @@
 // error, changes nothing and ends with status 3. It first finishes or undoes
 // a save that a kill interrupted (status 4 and one line when that cannot be
 // done).
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <optional>
 
-#include "console/command_line.h"
 #include "console/console.h"
-#include "console/data_folder_start.h"
+#include "console/program_start.h"
+#include "console/text/exit_status.h"
 #include "shell/program.h"
 #include "shell/usage.h"
 
 int main(int argc, char* argv[]) {
-  // First of all: a request for help, or a mistyped argument, must not take
-  // the folder's lock, finish an interrupted save or set up the terminal.
-  const console::CommandLineRequest request = console::readCommandLine("tresovia", argc, argv);
-  if (std::optional<int> answered = console::answerWithoutRunning(
-          request, "tresovia", tresovia::usageText(), std::cout, std::cerr)) {
-    return *answered;
-  }
-  // Before the terminal is set up, so a refusal leaves the terminal as it
-  // was and its one line stays readable after the program.
-  int refusalStatus = 0;
-  std::optional<console::DataFolderLock> lock =
-      console::startInDataFolder(".", "tresovia", std::cerr, refusalStatus);
-  if (!lock) return refusalStatus;
+  const console::ProgramStart start =
+      console::startProgram({"tresovia", tresovia::usageText()}, argc, argv,
+                            console::FolderAtStart::Repaired, std::cout, std::cerr);
+  if (start.endStatus) return *start.endStatus;
   std::unique_ptr<console::Terminal> terminal;
   try {
     terminal = console::Terminal::openStandardTerminal();
   } catch (const console::NoTerminal& e) {
-    std::fprintf(stderr, "tresovia : %s\n", e.what());
-    return 2;
+    std::cerr << "tresovia : " << e.what() << '\n' << std::flush;
+    return console::kExitNoTerminal;
   }
   int status = 0;
   try {
@@ -48,8 +37,7 @@ int main(int argc, char* argv[]) {
     status = tresovia::runProgram(con);
   } catch (const std::exception& e) {
     terminal->close();
-    std::fprintf(stderr, "tresovia : erreur interne : %s\n", e.what());
-    return 70;
+    return console::endWithInternalError("tresovia", e, std::cerr);
   }
   terminal->close();
   return status;

@@ -1,47 +1,54 @@
 // The print menu: the letterhead, the loan schedule, the bank bulletins, and
 // the way out of the program.
-#include "console/cp437.h"
 #include "printing/bank_bulletins.h"
 #include "printing/letterhead_print.h"
 #include "printing/loan_schedule_print.h"
 #include "shell/application.h"
+#include "ui/pull_down.h"
 
 namespace tresovia {
 
-using console::cp437;
+namespace {
+
+enum class PrintItem { Separator = 1, Letterhead, LoanSchedule, BankBulletin, Exit };
+
+constexpr int kPrintColumn = 27;
+constexpr PullDownItem<PrintItem> kPrintItems[] = {
+    {PrintItem::Separator, "==================", 3, "........................"},
+    {PrintItem::Letterhead, " IMPRIME entête   ", 4, "impression entête"},
+    {PrintItem::LoanSchedule, " IMPRIME emprunt  ", 5, "impression emprunt"},
+    {PrintItem::BankBulletin, " IMPRIME gestion  ", 6, "impression comptes"},
+    {PrintItem::Exit, " SORTIE           ", 7, "sortie du logiciel"},
+};
+static_assert(pullDownInOrder(kPrintItems));
+
+}  // namespace
 
 void Application::PrintMenu() {
-  menuItems = {
-      {"==================", 3, 27, "........................"},
-      {cp437(" IMPRIME entête   "), 4, 27, cp437("impression entête")},
-      {" IMPRIME emprunt  ", 5, 27, "impression emprunt"},
-      {" IMPRIME gestion  ", 6, 27, "impression comptes"},
-      {" SORTIE           ", 7, 27, "sortie du logiciel"},
-  };
-  subResult = MenuSelector(con, colours, 1, menuItems, false);
-  switch (subResult) {
-    case 1:
+  menuItems = menuItemsOf(kPrintItems, kPrintColumn);
+  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
+  if (subResult < 1) return;
+  switch (pullDownItem<PrintItem>(subResult)) {
+    case PrintItem::Separator:
       ActionFrame(con, colours);
       break;
-    case 2:
+    case PrintItem::Letterhead:
       ActionFrame(con, colours);
       loadHeader();
       printHeader();
       break;
-    case 3: {
+    case PrintItem::LoanSchedule: {
       loadLoan();
       AmortizationSchedule listed;
       showSchedule(listed);
       printLoanSchedule(listed);
       break;
     }
-    case 4:
+    case PrintItem::BankBulletin:
       chooseBulletin();
       break;
-    case 5:
+    case PrintItem::Exit:
       quitRequested = true;
-      break;
-    default:
       break;
   }
 }

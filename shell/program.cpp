@@ -3,6 +3,7 @@
 #include <new>
 
 #include "console/fatal_error.h"
+#include "console/text/exit_status.h"
 #include "shell/application.h"
 
 namespace tresovia {
@@ -21,7 +22,7 @@ int endWithReport(console::Console& con, const console::RunTimeError* error) {
   } catch (const console::BreakRequested&) {
   } catch (const console::TerminationRequested& e) {
     con.files.abandonAll();
-    return 128 + e.signalNumber;
+    return console::exitStatusForSignal(e.signalNumber);
   }
   con.files.abandonAll();
   return console::kExitAfterReport;
@@ -50,7 +51,7 @@ int runProgram(console::Console& con) {
     return endWithReport(con, nullptr);
   } catch (const console::TerminationRequested& e) {
     con.files.abandonAll();
-    return 128 + e.signalNumber;
+    return console::exitStatusForSignal(e.signalNumber);
   }
 }
 

@@ -36,7 +36,7 @@ bool readsBackWhole(std::string_view text, TextStore store) {
 
 std::string askStorableText(console::Console& con, const QuestionPlace& place, TextStore store,
                             const std::vector<std::string>& complaint, std::string_view prompt,
-                            bool questionMark) {
+                            console::QuestionMark questionMark) {
   return askUntilAccepted(
       con, place, complaint, [&] { return console::inputText(con, prompt, questionMark); },
       [&](std::string text) -> std::optional<std::string> {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/line_input.h"
 
 namespace tresovia {
 
@@ -74,6 +75,6 @@ bool readsBackWhole(std::string_view text, TextStore store);
 // reads back whole from `store`; returns the accepted text.
 std::string askStorableText(console::Console& con, const QuestionPlace& place, TextStore store,
                             const std::vector<std::string>& complaint, std::string_view prompt,
-                            bool questionMark);
+                            console::QuestionMark questionMark);
 
 }  // namespace tresovia

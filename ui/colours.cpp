@@ -1,6 +1,6 @@
 #include "ui/colours.h"
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace tresovia {
 
@@ -23,12 +23,13 @@ void loadColourTable(ColourTable& table) {
   }
 }
 
-int ColourTable::roleColour(int role) const {
-  if (role < 1 || role > 10 || currentScheme < 1 || currentScheme > 8) {
+int ColourTable::roleColour(Role role) const {
+  const int number = static_cast<int>(role);
+  if (number < 1 || number > 10 || currentScheme < 1 || currentScheme > 8) {
     throw console::RunTimeError(console::ErrorCode::SubscriptOutOfRange, "couleurs");
   }
   return ColourSchemes[static_cast<std::size_t>(currentScheme - 1)]
-      .roles[static_cast<std::size_t>(role - 1)];
+      .roles[static_cast<std::size_t>(number - 1)];
 }
 
 }  // namespace tresovia

@@ -6,15 +6,16 @@
 
 namespace tresovia {
 
-// Roles read by the screens; the others (3, 7, 10) are read by none.
-enum Role : int {
-  screenBack = 1,     // backdrop behind every screen; item text once highlighted
-  screenFore = 2,     // foreground set with the backdrop
-  barBack = 4,        // menu bar, menu items, status line
-  barFore = 5,        // their text; frame of a pull-down list
-  panelBack = 6,      // panels and the inside of a pull-down list
-  highlightFore = 8,  // text of the highlighted item
-  accent = 9,         // highlighted item's background; panel frames and text; shadows
+// Roles read by the screens, numbered as a scheme's roles 1 to 10 are; the
+// others (3, 7, 10) are read by none.
+enum class Role : int {
+  ScreenBack = 1,     // backdrop behind every screen; item text once highlighted
+  ScreenFore = 2,     // foreground set with the backdrop
+  BarBack = 4,        // menu bar, menu items, status line
+  BarFore = 5,        // their text; frame of a pull-down list
+  PanelBack = 6,      // panels and the inside of a pull-down list
+  HighlightFore = 8,  // text of the highlighted item
+  Accent = 9,         // highlighted item's background; panel frames and text; shadows
 };
 
 struct ColourScheme {
@@ -25,8 +26,9 @@ struct ColourTable {
   std::array<ColourScheme, 8> ColourSchemes{};
   int currentScheme = 6;  // 1 to 8
 
-  // The colour number of `role` (1 to 10) in the current scheme.
-  int roleColour(int role) const;
+  // The colour number of `role` in the current scheme. Throws
+  // RunTimeError(SubscriptOutOfRange) for a scheme outside 1 to 8.
+  int roleColour(Role role) const;
 };
 
 // Fills `table.ColourSchemes` with the built-in schemes; leaves currentScheme.

@@ -15,8 +15,8 @@ struct UiContext {
   console::Console& con;
   const ColourTable& colours;
 
-  // The current scheme's colour of `r` (a Role, 1 to 10).
-  int role(int r) const { return colours.roleColour(r); }
+  // The current scheme's colour of `r`.
+  int role(Role r) const { return colours.roleColour(r); }
 };
 
 }  // namespace tresovia

@@ -1,7 +1,7 @@
 #include "ui/widgets.h"
 
-#include "console/cp437.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
 
 namespace tresovia {
 
@@ -57,25 +57,26 @@ void DrawBackdrop(Screen& screen, int fore, int back) {
 }
 
 void StatusLine(Screen& screen, const ColourTable& colours, std::string_view text) {
-  screen.setColours(colours.roleColour(barFore), colours.roleColour(barBack));
+  screen.setColours(colours.roleColour(Role::BarFore), colours.roleColour(Role::BarBack));
   screen.moveTo(25, 1);
   screen.write(std::string(80, ' '));
   PrintCentred(screen, 25, text);
 }
 
 int MenuSelector(Console& con, const ColourTable& colours, int initial,
-                 const std::vector<MenuItem>& items, bool horizontal) {
+                 const std::vector<MenuItem>& items, MenuLayout layout) {
+  const bool horizontal = layout == MenuLayout::Bar;
   Screen& screen = con.screen;
-  auto role = [&](int r) { return colours.roleColour(r); };
+  auto role = [&](Role r) { return colours.roleColour(r); };
   const int n = static_cast<int>(items.size());
   if (!horizontal) {
-    DrawBackdrop(screen, role(screenFore), role(screenBack));
+    DrawBackdrop(screen, role(Role::ScreenFore), role(Role::ScreenBack));
     const MenuItem& first = items.front();
     const MenuItem& last = items.back();
     int width = static_cast<int>(first.label.size());
-    screen.setColours(role(barFore), role(panelBack));
+    screen.setColours(role(Role::BarFore), role(Role::PanelBack));
     DrawBox(screen, first.row - 1, first.column - 1, first.row + n, first.column + width + 1);
-    screen.setColours(role(accent), 0);
+    screen.setColours(role(Role::Accent), 0);
     for (int row = first.row; row <= first.row + n; ++row) {
       screen.moveTo(row, first.column + width + 2);
       screen.write(repeat(kDarkShade, 2));
@@ -83,11 +84,11 @@ int MenuSelector(Console& con, const ColourTable& colours, int initial,
     screen.moveTo(last.row + 2, last.column + 2);
     screen.write(repeat(kDarkShade, static_cast<int>(last.label.size()) + 2));
   } else {
-    screen.setColours(role(barFore), role(barBack));
+    screen.setColours(role(Role::BarFore), role(Role::BarBack));
     screen.moveTo(1, 1);
     screen.write(std::string(80, ' '));
   }
-  screen.setColours(role(barFore), role(barBack));
+  screen.setColours(role(Role::BarFore), role(Role::BarBack));
   for (const MenuItem& item : items) {
     screen.moveTo(item.row, item.column);
     screen.write(item.label);
@@ -98,15 +99,15 @@ int MenuSelector(Console& con, const ColourTable& colours, int initial,
   auto next = [&] { s = (s % n) + 1; };
   while (true) {
     const MenuItem& item = items[static_cast<std::size_t>(s - 1)];
-    con.terminal.setEmphasisColours(role(highlightFore), role(accent));
-    screen.setColours(role(highlightFore), role(accent));
+    con.terminal.setEmphasisColours(role(Role::HighlightFore), role(Role::Accent));
+    screen.setColours(role(Role::HighlightFore), role(Role::Accent));
     screen.moveTo(item.row, item.column);
     screen.write(item.label);
     StatusLine(screen, colours, item.help);
 
     std::string key = con.keyboard.waitKey();
 
-    screen.setColours(role(screenBack), role(barBack));
+    screen.setColours(role(Role::ScreenBack), role(Role::BarBack));
     screen.moveTo(item.row, item.column);
     screen.write(item.label);
 
@@ -152,7 +153,7 @@ void ActionFrame(Console& con, const ColourTable& colours) {
   Screen& screen = con.screen;
   con.speaker.beep();
   screen.clear();
-  DrawBackdrop(screen, colours.roleColour(screenFore), colours.roleColour(screenBack));
+  DrawBackdrop(screen, colours.roleColour(Role::ScreenFore), colours.roleColour(Role::ScreenBack));
   DrawBox(screen, 6, 15, 20, 65);
   DrawBox(screen, 7, 17, 19, 63);
   screen.setColours(11);

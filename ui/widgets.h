@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/centring.h"
 #include "console/console.h"
+#include "console/text/centring.h"
 #include "ui/colours.h"
 
 namespace tresovia {
@@ -55,17 +55,20 @@ void PrintCentred(console::Screen& screen, int row, std::string_view text);
 // and the text window on rows 1 to 25.
 void DrawBackdrop(console::Screen& screen, int fore, int back);
 
-// Row 25 blanked in barFore on barBack and `text` centred on it.
+// Row 25 blanked in BarFore on BarBack and `text` centred on it.
 void StatusLine(console::Screen& screen, const ColourTable& colours, std::string_view text);
 
-// Runs a menu: the bar (`horizontal`) or a vertical list with its frame and
+// How a menu lays out its items: the main bar, or a vertical pull-down list.
+enum class MenuLayout { Bar, PullDown };
+
+// Runs a menu: the bar (MenuLayout::Bar) or a vertical list with its frame and
 // shadow, starting on item `initial` (1 to n). Returns the item chosen with
 // Enter (or with the down arrow on the bar), MenuCancelled for Escape, and in
 // a vertical list MenuToLeft / MenuToRight for the left and right arrows.
 // Redraws only the item that changes and the status line at each key.
-// Leaves the colours at screenBack on barBack.
+// Leaves the colours at ScreenBack on BarBack.
 int MenuSelector(console::Console& con, const ColourTable& colours, int initial,
-                 const std::vector<MenuItem>& items, bool horizontal);
+                 const std::vector<MenuItem>& items, MenuLayout layout);
 
 // The animated " o o  A T T E N T E  o o  " banner on row 1, until a key is
 // pressed after at least one full cycle (keys typed before are discarded);
@@ -73,7 +76,7 @@ int MenuSelector(console::Console& con, const ColourTable& colours, int initial,
 void WaitBanner(console::Console& con);
 
 // The work screen most actions start with: a beep, the whole screen cleared,
-// the backdrop, a double frame around rows 8 to 18. Leaves foreground 11 on screenBack.
+// the backdrop, a double frame around rows 8 to 18. Leaves foreground 11 on ScreenBack.
 void ActionFrame(console::Console& con, const ColourTable& colours);
 
 }  // namespace tresovia

@@ -10,7 +10,7 @@ YesNo yesNoAnswer(std::string_view answer) {
   return answer.empty() ? YesNo::Empty : YesNo::Other;
 }
 
-YesNo askYesNo(console::Console& con, std::string_view prompt, bool questionMark) {
+YesNo askYesNo(console::Console& con, std::string_view prompt, console::QuestionMark questionMark) {
   return yesNoAnswer(console::inputText(con, prompt, questionMark));
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/line_input.h"
 
 namespace tresovia {
 
@@ -15,6 +16,6 @@ YesNo yesNoAnswer(std::string_view answer);
 
 // Asks `prompt` with inputText(prompt, questionMark) at the cursor, in the
 // current colours, and gives the meaning of the answer.
-YesNo askYesNo(console::Console& con, std::string_view prompt, bool questionMark);
+YesNo askYesNo(console::Console& con, std::string_view prompt, console::QuestionMark questionMark);
 
 }  // namespace tresovia

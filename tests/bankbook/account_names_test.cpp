@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bankbook/refused_text.h"
-#include "console/cp437.h"
-#include "console/keys.h"
-#include "console/run_time_error.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"

@@ -6,7 +6,7 @@
 
 #include "bankbook/general_closing.h"
 #include "bankbook/month_closing.h"
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 

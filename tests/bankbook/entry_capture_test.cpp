@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bankbook/refused_text.h"
-#include "console/cp437.h"
-#include "console/file_fault_seam.h"
-#include "console/run_time_error.h"
-#include "console/save_unit.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
@@ -41,7 +41,7 @@ struct FreshCapture {
   void captureEntries() {
     tresovia::captureEntries({con, colours}, accountNames, counter, currentEntry);
   }
-  int role(int r) const { return colours.roleColour(r); }
+  int role(tresovia::Role r) const { return colours.roleColour(r); }
 };
 
 class EntryCapture : public ::testing::Test, public testing_support::HeadlessRun {
@@ -128,8 +128,8 @@ TEST_F(EntryCapture, TheCounterReadStandsInItsBoxesWhileTheCorrectionWaits) {
   EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
                console::KeysExhausted);  // at the correction prompt
   const console::Screen& s = con.screen;
-  const std::string panel =
-      std::to_string(role(tresovia::accent)) + "/" + std::to_string(role(tresovia::panelBack));
+  const std::string panel = std::to_string(role(tresovia::Role::Accent)) + "/" +
+                            std::to_string(role(tresovia::Role::PanelBack));
   struct Box {
     int top, left, bottom, right;
   };
@@ -145,15 +145,15 @@ TEST_F(EntryCapture, TheCounterReadStandsInItsBoxesWhileTheCorrectionWaits) {
   EXPECT_EQ(testing_support::coloursOf(s, 2, 1, 21), panel);
   EXPECT_EQ(s.textAt(1, 30, 29), "Ajustement compteur fichier  ");
   EXPECT_EQ(testing_support::coloursOf(s, 1, 30, 29),
-            "15/" + std::to_string(role(tresovia::panelBack)));
+            "15/" + std::to_string(role(tresovia::Role::PanelBack)));
   std::vector<int> heard;
   for (const console::Note& n : con.speaker.lastTune()) heard.push_back(n.frequencyHz);
   EXPECT_EQ(heard, (std::vector<int>{1319, 1397, 1568, 1319, 1397, 1175, 1047}));
 }
 
 TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) {
-  const std::string panel =
-      std::to_string(role(tresovia::accent)) + "/" + std::to_string(role(tresovia::panelBack));
+  const std::string panel = std::to_string(role(tresovia::Role::Accent)) + "/" +
+                            std::to_string(role(tresovia::Role::PanelBack));
   terminal.typeLine("0");
   typeEntry({"1", "Loyer", "1001", "450", "D", "01/05", "5"});
   terminal.typeLine("o");
@@ -162,7 +162,7 @@ TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) 
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(12, 18, 14), "ENREGISTREMENT");
   EXPECT_EQ(testing_support::coloursOf(s, 12, 18, 14),
-            "10/" + std::to_string(role(tresovia::panelBack)))
+            "10/" + std::to_string(role(tresovia::Role::PanelBack)))
       << "in the colours of the question just answered";
   EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n");
 
@@ -189,7 +189,7 @@ TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) 
   EXPECT_EQ(testing_support::coloursOf(s2, 3, 4, 1), panel)
       << "the frame drawn first keeps its colours";
   EXPECT_EQ(testing_support::coloursOf(s2, 16, 52, 14),
-            "2/" + std::to_string(a.role(tresovia::panelBack)));
+            "2/" + std::to_string(a.role(tresovia::Role::PanelBack)));
 }
 
 TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 
@@ -102,8 +102,8 @@ TEST_F(MonthTable, TheHeaderFramesTheColumnHeadingsInThePanelColours) {
   EXPECT_EQ(s.textAt(25, 1, 1), "╚");
   EXPECT_EQ(s.textAt(25, 80, 1), "╝");
   EXPECT_EQ(s.textAt(7, 2, 78), std::string(78, ' '));
-  const std::string panel =
-      std::to_string(role(tresovia::accent)) + "/" + std::to_string(role(tresovia::panelBack));
+  const std::string panel = std::to_string(role(tresovia::Role::Accent)) + "/" +
+                            std::to_string(role(tresovia::Role::PanelBack));
   EXPECT_EQ(testing_support::coloursOf(s, 5, 1, 80), panel);
   EXPECT_EQ(testing_support::coloursOf(s, 25, 1, 80), panel);
   EXPECT_EQ(s.foreground(), 11);

@@ -1,5 +1,5 @@
 // The dated backup of a folder's data files before they are all replaced.
-#include "console/data_folder_backup.h"
+#include "console/storage/data_folder_backup.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
 namespace console {

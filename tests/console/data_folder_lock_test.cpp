@@ -1,4 +1,4 @@
-#include "console/data_folder_lock.h"
+#include "console/storage/data_folder_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The start of a program that only reads its data folder: it holds the lock,
 // and refuses, changing nothing, a folder whose interrupted save is still to
 // finish.
-#include "console/data_folder_start.h"
+#include "console/storage/data_folder_start.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
 #include "tests/support/test_support.h"
 
 namespace console {

@@ -1,7 +1,7 @@
 // The replacement of one file on its own: what the new contents start with,
 // when they appear, what a hand-over leaves to its caller, and the calls made
 // out of turn.
-#include "console/file_replacement.h"
+#include "console/storage/file_replacement.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/durable_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/durable_file.h"
+#include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
 
 namespace console {

@@ -1,14 +1,14 @@
 // The key decoder on its own: byte strings read at given times in, PC keys
 // out. Every case also runs split in two reads at each of its byte
 // boundaries, which must decode the same as the whole read.
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 
 namespace {
 
@@ -163,6 +163,20 @@ std::vector<WholeCase> wholeCases() {
       {"surrogate", "\xed\xa0\x80z", {"\xa1", "\xff", "z"}},
       {"past the last code point", "\xf4\x90\x80\x80z", {"\x93", "z"}},
       {"escape inside a character", "\xc3\x1b[A", {Up}},
+      // The second byte's narrowed range after E0, ED, F0 and F4, at both of its
+      // ends: the first code point in range reads as one (dropped) character,
+      // one step outside reads as Latin-1 bytes. The third and fourth bytes keep
+      // the whole range 80-BF, so a range applied to them would refuse these.
+      {"E0: U+0800, the first three-byte code point", "\xe0\xa0\x80z", chars("z")},
+      {"E0: U+0FFF, third byte at its top", "\xe0\xbf\xbfz", chars("z")},
+      {"E0: second byte 9F is an overlong form", "\xe0\x9f\xbfz", {"\x85", "\xa8", "z"}},
+      {"ED: U+D7FF, the last before the surrogates", "\xed\x9f\xbfz", chars("z")},
+      {"ED: U+D000, third byte at its bottom", "\xed\x80\x80z", chars("z")},
+      {"E1: no narrowed range", "\xe1\x80\x80z", chars("z")},
+      {"F0: U+10000, the first four-byte code point", "\xf0\x90\x80\x80z", chars("z")},
+      {"F0: second byte 8F is an overlong form", "\xf0\x8f\xbf\xbfz", {"\xa8", "\xa8", "z"}},
+      {"F4: U+10FFFF, the last code point", "\xf4\x8f\xbf\xbfz", chars("z")},
+      {"F1: no narrowed range", "\xf1\x80\x80\x80z", chars("z")},
   };
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/keys.h"
-#include "console/run_time_error.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -42,7 +42,7 @@ TEST(LineInput, PromptQuestionMarkAndEchoStartWhereTheCallerPutTheCursor) {
   Dialogue d;
   d.screen.moveTo(12, 18);
   d.terminal.typeLine("Paris");
-  EXPECT_EQ(inputText(d.con, "VILLE:  ", true), "Paris");
+  EXPECT_EQ(inputText(d.con, "VILLE:  ", console::QuestionMark::Shown), "Paris");
   EXPECT_EQ(d.screen.textAt(12, 18, 10), "VILLE:  ? ");
   EXPECT_EQ(d.screen.textAt(12, 28, 6), "Paris ");
   EXPECT_EQ(d.screen.row(), 13);
@@ -53,7 +53,7 @@ TEST(LineInput, NoQuestionMarkAndEmptyPromptWriteNothingExtra) {
   Dialogue d;
   d.screen.moveTo(3, 5);
   d.terminal.typeLine("ab");
-  EXPECT_EQ(readLine(d.con, "", false), "ab");
+  EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), "ab");
   EXPECT_EQ(d.screen.textAt(3, 4, 4), " ab ");
 }
 
@@ -61,7 +61,7 @@ TEST(LineInput, PromptThatDoesNotFitStartsOnTheNextRow) {
   Dialogue d;
   d.screen.moveTo(4, 75);
   d.terminal.typeLine("x");
-  readLine(d.con, "Montant", true);
+  readLine(d.con, "Montant", console::QuestionMark::Shown);
   EXPECT_EQ(d.screen.textAt(4, 75, 6), "      ");
   EXPECT_EQ(d.screen.textAt(5, 1, 10), "Montant? x");
 }
@@ -72,7 +72,7 @@ TEST(LineInput, EchoAndComplaintsUseTheCurrentColours) {
   d.screen.moveTo(2, 1);
   d.terminal.typeLine("abc");
   d.terminal.typeLine("5");
-  EXPECT_EQ(inputNumber(d.con, "N", true), 5);
+  EXPECT_EQ(inputNumber(d.con, "N", console::QuestionMark::Shown), 5);
   EXPECT_EQ(testing_support::coloursOf(d.screen, 2, 1, 6), "14/1");
   EXPECT_EQ(testing_support::coloursOf(d.screen, 4, 1, 27), "14/1");
   EXPECT_EQ(testing_support::coloursOf(d.screen, 5, 1, 4), "14/1");
@@ -83,13 +83,13 @@ TEST(LineInput, CursorShownWhileTypingAndGivenBackAfterEnter) {
     Dialogue d;
     d.screen.showCursor(before);
     d.terminal.typeText("ab");
-    EXPECT_THROW(readLine(d.con, "Q", true), KeysExhausted);
+    EXPECT_THROW(readLine(d.con, "Q", console::QuestionMark::Shown), KeysExhausted);
     EXPECT_TRUE(d.screen.cursorVisible());
 
     Dialogue e;
     e.screen.showCursor(before);
     e.terminal.typeLine("ab");
-    readLine(e.con, "Q", true);
+    readLine(e.con, "Q", console::QuestionMark::Shown);
     EXPECT_EQ(e.screen.cursorVisible(), before);
   }
 }
@@ -112,12 +112,12 @@ TEST(LineInput, InsertFlagShowsTheTallCursorUntilAMoveOrEnter) {
   for (const auto& c : cases) {
     Dialogue d;
     typeAll(d.terminal, c.keys);
-    EXPECT_THROW(readLine(d.con, "", false), KeysExhausted);
+    EXPECT_THROW(readLine(d.con, "", console::QuestionMark::Hidden), KeysExhausted);
     EXPECT_EQ(d.screen.cursorTall(), c.tall) << c.keys.size();
   }
   Dialogue d;
   typeAll(d.terminal, {"ab", keys::Insert, keys::Enter});
-  readLine(d.con, "", false);
+  readLine(d.con, "", console::QuestionMark::Hidden);
   EXPECT_FALSE(d.screen.cursorTall());
 }
 
@@ -125,7 +125,7 @@ TEST(LineInput, ScreenCursorStandsAtTheEditPosition) {
   Dialogue d;
   d.screen.moveTo(12, 18);
   typeAll(d.terminal, {"hello world", keys::CtrlLeft});
-  EXPECT_THROW(readLine(d.con, "VILLE:  ", true), KeysExhausted);
+  EXPECT_THROW(readLine(d.con, "VILLE:  ", console::QuestionMark::Shown), KeysExhausted);
   EXPECT_EQ(d.screen.row(), 12);
   EXPECT_EQ(d.screen.column(), 28 + 6);
 }
@@ -134,13 +134,13 @@ TEST(LineInput, RemovedCharactersAreBlankedOnScreen) {
   Dialogue d;
   d.screen.moveTo(6, 1);
   typeAll(d.terminal, {"abcdef", keys::Home, keys::Delete, keys::Delete, keys::Enter});
-  EXPECT_EQ(readLine(d.con, "Q", true), "cdef");
+  EXPECT_EQ(readLine(d.con, "Q", console::QuestionMark::Shown), "cdef");
   EXPECT_EQ(d.screen.textAt(6, 1, 10), "Q? cdef   ");
 
   Dialogue e;
   e.screen.moveTo(6, 1);
   typeAll(e.terminal, {"abcdef", keys::Escape, "xy", keys::Enter});
-  EXPECT_EQ(readLine(e.con, "Q", true), "xy");
+  EXPECT_EQ(readLine(e.con, "Q", console::QuestionMark::Shown), "xy");
   EXPECT_EQ(e.screen.textAt(6, 1, 10), "Q? xy     ");
 }
 
@@ -149,7 +149,7 @@ TEST(LineInput, LongLineContinuesOnTheNextRow) {
   d.screen.moveTo(12, 18);
   const std::string typed(60, 'x');
   d.terminal.typeLine(typed);
-  EXPECT_EQ(inputText(d.con, "VILLE:  ", true), typed);
+  EXPECT_EQ(inputText(d.con, "VILLE:  ", console::QuestionMark::Shown), typed);
   EXPECT_EQ(d.screen.textAt(12, 28, 53), std::string(53, 'x'));
   EXPECT_EQ(d.screen.textAt(13, 1, 8), "xxxxxxx ");
   EXPECT_EQ(d.screen.row(), 14);
@@ -159,7 +159,7 @@ TEST(LineInput, LineEndingInColumn80GoesDownOneRowOnly) {
   Dialogue d;
   d.screen.moveTo(12, 18);
   d.terminal.typeLine(std::string(53, 'x'));
-  readLine(d.con, "VILLE:  ", true);
+  readLine(d.con, "VILLE:  ", console::QuestionMark::Shown);
   EXPECT_EQ(d.screen.row(), 13);
   EXPECT_EQ(d.screen.column(), 1);
   EXPECT_EQ(d.screen.rowText(13), std::string(80, ' '));
@@ -170,13 +170,13 @@ TEST(LineInput, PromptFillingItsRowLeavesTheEchoForTheNextRow) {
   Dialogue d;
   d.screen.moveTo(3, 1);
   d.terminal.typeLine("");
-  readLine(d.con, prompt, true);
+  readLine(d.con, prompt, console::QuestionMark::Shown);
   EXPECT_EQ(d.screen.row(), 4);  // pending wrap after the prompt: one row down
 
   Dialogue e;
   e.screen.moveTo(3, 1);
   typeAll(e.terminal, {"abc", keys::Home, keys::Delete, keys::Enter});
-  EXPECT_EQ(readLine(e.con, prompt, true), "bc");
+  EXPECT_EQ(readLine(e.con, prompt, console::QuestionMark::Shown), "bc");
   EXPECT_EQ(e.screen.textAt(3, 79, 2), "? ");
   EXPECT_EQ(e.screen.textAt(4, 1, 4), "bc  ");
   EXPECT_EQ(e.screen.row(), 5);
@@ -188,7 +188,7 @@ TEST(LineInput, EchoFollowsTheWindowWhenItScrolls) {
   // The echo starts in column 75 of the last row; the seventh character
   // scrolls the screen, then the first character is deleted again.
   typeAll(d.terminal, {"abcdefghij", keys::Home, keys::Delete});
-  EXPECT_THROW(readLine(d.con, "Nom", true), KeysExhausted);
+  EXPECT_THROW(readLine(d.con, "Nom", console::QuestionMark::Shown), KeysExhausted);
   EXPECT_EQ(d.screen.textAt(24, 70, 11), "Nom? bcdefg") << dump(d.screen);
   EXPECT_EQ(d.screen.textAt(25, 1, 5), "hij  ") << dump(d.screen);
   EXPECT_EQ(d.screen.row(), 24);
@@ -197,7 +197,7 @@ TEST(LineInput, EchoFollowsTheWindowWhenItScrolls) {
   Dialogue e;
   e.screen.moveTo(25, 70);
   typeAll(e.terminal, {"abcdefghij", keys::Home, keys::Delete, keys::Enter});
-  EXPECT_EQ(readLine(e.con, "Nom", true), "bcdefghij");
+  EXPECT_EQ(readLine(e.con, "Nom", console::QuestionMark::Shown), "bcdefghij");
   EXPECT_EQ(e.screen.textAt(23, 70, 11), "Nom? bcdefg") << dump(e.screen);
   EXPECT_EQ(e.screen.textAt(24, 1, 4), "hij ") << dump(e.screen);
   EXPECT_EQ(e.screen.row(), 25);
@@ -207,7 +207,7 @@ TEST(LineInput, FullLastRowScrollsOnceAtEnter) {
   Dialogue d;
   d.screen.moveTo(25, 1);
   d.terminal.typeLine(std::string(77, 'y'));
-  readLine(d.con, "Q", true);
+  readLine(d.con, "Q", console::QuestionMark::Shown);
   EXPECT_EQ(d.screen.textAt(24, 1, 4), "Q? y") << dump(d.screen);
   EXPECT_EQ(d.screen.rowText(25), std::string(80, ' '));
   EXPECT_EQ(d.screen.row(), 25);
@@ -247,7 +247,7 @@ TEST(LineInput, EditingKeys) {
     Dialogue d;
     typeAll(d.terminal, c.keys);
     d.terminal.type(keys::Enter);
-    EXPECT_EQ(readLine(d.con, "", false), c.line) << c.line;
+    EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
   }
 }
 
@@ -267,7 +267,7 @@ TEST(LineInput, WordMoves) {
     Dialogue d;
     typeAll(d.terminal, c.keys);
     d.terminal.type(keys::Enter);
-    EXPECT_EQ(readLine(d.con, "", false), c.line) << c.line;
+    EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
   }
 }
 
@@ -283,7 +283,7 @@ TEST(LineInput, TabEntersBlanksToTheNextMultipleOfEight) {
     Dialogue d;
     typeAll(d.terminal, c.keys);
     d.terminal.type(keys::Enter);
-    EXPECT_EQ(readLine(d.con, "", false), c.line) << c.line;
+    EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
   }
 }
 
@@ -300,14 +300,15 @@ TEST(LineInput, FunctionKeysAreIgnoredAndSomeKeysOnlyBeep) {
   typeAll(d.terminal, beepers);
   d.terminal.typeText("c");
   d.terminal.type(keys::Enter);
-  EXPECT_EQ(readLine(d.con, "", false), "abc");
+  EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), "abc");
   EXPECT_EQ(d.con.speaker.beeps(), static_cast<std::int64_t>(beepers.size()));
 }
 
 TEST(LineInput, SomeControlCharactersAreStored) {
   Dialogue d;
   typeAll(d.terminal, {"\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a", keys::Enter});
-  EXPECT_EQ(readLine(d.con, "", false), "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a");
+  EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden),
+            "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a");
 }
 
 TEST(LineInput, LineHoldsAtMost255Characters) {
@@ -318,14 +319,14 @@ TEST(LineInput, LineHoldsAtMost255Characters) {
   d.terminal.type(keys::Tab);
   typeAll(d.terminal, {keys::Home, keys::Insert, "c"});
   d.terminal.type(keys::Enter);
-  EXPECT_EQ(readLine(d.con, "", false), std::string(255, 'a'));
+  EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), std::string(255, 'a'));
   EXPECT_EQ(d.con.speaker.beeps(), 4);
 
   // Overwriting inside a full line is still allowed.
   Dialogue e;
   e.terminal.typeText(std::string(255, 'a'));
   typeAll(e.terminal, {keys::Home, "z", keys::Enter});
-  EXPECT_EQ(readLine(e.con, "", false), "z" + std::string(254, 'a'));
+  EXPECT_EQ(readLine(e.con, "", console::QuestionMark::Hidden), "z" + std::string(254, 'a'));
   EXPECT_EQ(e.con.speaker.beeps(), 0);
 }
 
@@ -334,14 +335,14 @@ TEST(LineInput, KeysTypedAheadAreTakenInOrder) {
   d.terminal.typeAhead("4");
   d.terminal.typeAhead("2");
   d.terminal.typeAhead("\r");
-  EXPECT_EQ(inputNumber(d.con, "", false), 42);
+  EXPECT_EQ(inputNumber(d.con, "", console::QuestionMark::Hidden), 42);
 }
 
 TEST(LineInput, CtrlCEndsTheRunWithTheBreakReport) {
   Dialogue d;
   d.terminal.typeText("ab");
   d.terminal.type(keys::CtrlC);
-  EXPECT_THROW(inputText(d.con, "Q", true), BreakRequested);
+  EXPECT_THROW(inputText(d.con, "Q", console::QuestionMark::Shown), BreakRequested);
 }
 
 // ---- Fields and refusals
@@ -360,7 +361,7 @@ TEST(LineInput, TextField) {
     Dialogue d;
     typeAll(d.terminal, c.keys);
     d.terminal.type(keys::Enter);
-    EXPECT_EQ(inputText(d.con, "", false), c.line) << c.line;
+    EXPECT_EQ(inputText(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
     EXPECT_EQ(d.screen.row(), 2) << c.line;  // accepted at once
   }
 }
@@ -370,7 +371,7 @@ TEST(LineInput, CommaInATextMustBeQuoted) {
   d.screen.moveTo(8, 10);
   d.terminal.typeLine("12, rue des Lilas");
   d.terminal.typeLine("\"12, rue des Lilas\"");
-  EXPECT_EQ(inputText(d.con, "Adresse", true), "12, rue des Lilas");
+  EXPECT_EQ(inputText(d.con, "Adresse", console::QuestionMark::Shown), "12, rue des Lilas");
   EXPECT_EQ(d.screen.textAt(8, 10, 27), "Adresse? 12, rue des Lilas ");
   EXPECT_EQ(d.screen.rowText(9), std::string(80, ' '));
   EXPECT_EQ(d.screen.textAt(10, 1, 28), "Recommencer depuis le début ");
@@ -382,7 +383,7 @@ TEST(LineInput, TextAfterAClosingQuoteIsRefused) {
   Dialogue d;
   d.terminal.typeLine("\"ab\" c");
   d.terminal.typeLine("\"ab\"  ");
-  EXPECT_EQ(inputText(d.con, "", false), "ab");
+  EXPECT_EQ(inputText(d.con, "", console::QuestionMark::Hidden), "ab");
   EXPECT_EQ(d.screen.textAt(3, 1, 27), "Recommencer depuis le début");
 }
 
@@ -391,7 +392,7 @@ TEST(LineInput, DecimalCommaIsRefusedAndTheQuestionAskedAgainBelow) {
   d.screen.moveTo(12, 18);
   d.terminal.typeLine("12,5");
   d.terminal.typeLine("12.5");
-  EXPECT_EQ(inputNumber(d.con, "Taux", true), 12.5);
+  EXPECT_EQ(inputNumber(d.con, "Taux", console::QuestionMark::Shown), 12.5);
   EXPECT_EQ(d.screen.textAt(12, 18, 11), "Taux? 12,5 ");
   EXPECT_EQ(d.screen.rowText(13), std::string(80, ' '));
   EXPECT_EQ(d.screen.textAt(14, 1, 28), "Recommencer depuis le début ");
@@ -414,7 +415,7 @@ TEST(LineInput, NumberField) {
   for (const auto& c : cases) {
     Dialogue d;
     d.terminal.typeLine(c.typed);
-    EXPECT_EQ(inputNumber(d.con, "", false), c.value) << c.typed;
+    EXPECT_EQ(inputNumber(d.con, "", console::QuestionMark::Hidden), c.value) << c.typed;
     EXPECT_EQ(d.screen.row(), 2) << c.typed;
   }
 }
@@ -443,7 +444,7 @@ TEST(LineInput, IntegerFieldRoundsHalvesToEven) {
   for (const auto& c : cases) {
     Dialogue d;
     d.terminal.typeLine(c.typed);
-    EXPECT_EQ(inputInteger(d.con, "", false), c.value) << c.typed;
+    EXPECT_EQ(inputInteger(d.con, "", console::QuestionMark::Hidden), c.value) << c.typed;
     EXPECT_EQ(d.screen.row(), 2) << c.typed;
   }
 }
@@ -460,7 +461,8 @@ void expectRefusal(const RefusalCase& c, bool integer) {
   d.screen.moveTo(5, 1);
   d.terminal.typeLine(c.typed);
   d.terminal.typeLine("1");
-  const double value = integer ? inputInteger(d.con, "N", true) : inputNumber(d.con, "N", true);
+  const double value = integer ? inputInteger(d.con, "N", console::QuestionMark::Shown)
+                               : inputNumber(d.con, "N", console::QuestionMark::Shown);
   EXPECT_EQ(value, 1) << c.typed;
   EXPECT_EQ(d.screen.rowText(6), std::string(80, ' ')) << c.typed << "\n" << dump(d.screen);
   int row = 7;

@@ -1,4 +1,4 @@
-#include "console/numbers.h"
+#include "console/text/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
 namespace {

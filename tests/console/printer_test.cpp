@@ -1,4 +1,4 @@
-#include "console/printer.h"
+#include "console/printer/printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/terminal/ending_signals.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "tests/support/test_support.h"
 
 namespace {

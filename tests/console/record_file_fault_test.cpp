@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
 
 namespace console {
@@ -54,6 +54,9 @@ TEST_F(RecordFileFaultTest, AReportedFailureLeavesTheFileAsItWas) {
   const std::string before = "\"1\",\"Loyer\",\"\",\"450\",\"d\",\"02/05\"\r\n";
   for (FileMode mode : {FileMode::Output, FileMode::Append}) {
     for (const InjectedCase& c : failuresBeforeTheRename()) {
+      // An append in place renames nothing (tests/console/file_append_test.cpp
+      // strikes each of its own calls).
+      if (mode == FileMode::Append && c.call == FileCall::Rename) continue;
       std::string what = std::string(modeName(mode)) + ", " + c.callName + " failing with " +
                          std::strerror(c.error);
       plant(directory_ / "cb5.dat", before);
@@ -98,8 +101,10 @@ TEST_F(RecordFileFaultTest, AReportedFailureCreatesNoNewFile) {
 
 // Once the new contents have taken the old ones' place they are what a reader
 // finds: a failing flush of the folder after it is no failure of the save.
+// (An append in place renames nothing: its folder flushes are struck in
+// tests/console/file_append_test.cpp.)
 TEST_F(RecordFileFaultTest, AFailingFolderFlushAfterTheRenameIsNoFailure) {
-  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+  for (FileMode mode : {FileMode::Output}) {
     for (int error : {EIO, ENOSPC}) {
       plant(directory_ / "compteur.dat", " 41 \r\n");
       RecordFiles files(directory_);
@@ -158,6 +163,8 @@ TEST_F(RecordFileFaultTest, TheTemporaryFileHasTheTargetsPermissionsBeforeAnyByt
   };
   for (FileMode mode : {FileMode::Output, FileMode::Append}) {
     for (const Case& c : cases) {
+      // An existing file appended to is written in place: no temporary file.
+      if (mode == FileMode::Append && c.existing) continue;
       std::string what = std::string(modeName(mode)) + ", " + c.what;
       fs::path target = directory_ / "banq.dat";
       fs::remove(target);
@@ -267,6 +274,12 @@ TEST_F(RecordFileFaultTest, AKilledSaveLeavesOnlyATemporaryFileThatIsListed) {
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(slurp(directory_ / "cb4.dat"), "\"1\",\"ancien\"\r\n") << modeName(mode);
     std::vector<std::string> stale = staleTemporaryFiles(directory_);
+    // An append in place writes nothing before it is closed.
+    if (mode == FileMode::Append) {
+      EXPECT_TRUE(stale.empty());
+      EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb4.dat"}));
+      continue;
+    }
     ASSERT_EQ(stale.size(), 1u) << modeName(mode);
     EXPECT_EQ(stale[0].rfind(".cb4.dat.", 0), 0u) << stale[0];
     removeStaleTemporaryFiles(directory_);

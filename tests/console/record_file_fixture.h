@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace console {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
 
 namespace console {

@@ -1,7 +1,7 @@
 // A save of several files as one unit: committed whole, failed whole, and
 // after a kill at every system call of the save, put back whole by the next
 // start (all old or all new, no temporary file, no intent record).
-#include "console/save_unit.h"
+#include "console/storage/save_unit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
 namespace console {

@@ -1,11 +1,11 @@
 // The screen model's rules: pending wrap, the fit check, line breaks and
 // scrolling inside the text window, tab, print zones, clear, colours.
-#include "console/screen.h"
+#include "console/terminal/screen.h"
 
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 
 namespace {
 

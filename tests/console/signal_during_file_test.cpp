@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/record_file.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/record_file.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "tests/support/test_support.h"
 
 namespace console {

@@ -1,6 +1,6 @@
 // Tunes in the music macro notation: pitches, lengths, the state kept between
 // tunes, the time they take, and the refusals.
-#include "console/speaker.h"
+#include "console/terminal/speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The headless terminal: keys come out in the order typed, type-ahead and the
 // scripted user, the virtual clock, a wait that would never end, and the
 // step budget of a headless run.
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 
 namespace {
 

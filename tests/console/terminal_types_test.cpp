@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_type.h"
+#include "console/terminal/terminal_type.h"
 #include "tests/support/vt_screen.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The one table from outside characters to code page 437: every Latin-1
 // character and the common typographic ones with the form a reader takes for
 // the same, written out here from the code page's chart.
-#include "console/transliteration.h"
+#include "console/text/transliteration.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 
 namespace {
 

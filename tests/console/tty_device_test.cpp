@@ -1,7 +1,7 @@
 // The real terminal path on a pseudo-terminal: the sequences a terminal sends
 // for its keys come out as the keys of a PC keyboard, and the screen reaches
 // the terminal as glyphs inside synchronized updates.
-#include "console/tty_device.h"
+#include "console/terminal/tty_device.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 
 namespace {
 

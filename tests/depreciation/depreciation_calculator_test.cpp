@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/fatal_error.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 
@@ -35,7 +35,7 @@ TEST_F(Calculator, InputScreenWarnsAndAsksAtColumnEighteen) {
   EXPECT_EQ(s.textAt(10, 18, 28), "MONTANT investissement HT:  ");
   EXPECT_EQ(s.cell(6, 23).fg, 14);
   EXPECT_EQ(s.cell(10, 18).fg, 14);
-  EXPECT_EQ(s.cell(10, 18).bg, role(screenBack));
+  EXPECT_EQ(s.cell(10, 18).bg, role(Role::ScreenBack));
   EXPECT_EQ(s.row(), 10);
   EXPECT_EQ(s.column(), 46);  // no question mark after the prompt
 }
@@ -68,7 +68,7 @@ TEST_F(Calculator, WorkedExampleTable) {
             "\u2551jours 75           416.67    10000.00         416.67           0.00");
   EXPECT_EQ(s.textAt(16, 2, 10), "          ");
   EXPECT_EQ(s.cell(10, 1).fg, 3);
-  EXPECT_EQ(s.cell(10, 1).bg, role(panelBack));
+  EXPECT_EQ(s.cell(10, 1).bg, role(Role::PanelBack));
   EXPECT_EQ(s.cell(3, 3).fg, 13);
   // One a row, and one for the wait banner's first cycle.
   EXPECT_EQ(con.speaker.beeps() - beepsBefore, 6 + 1);

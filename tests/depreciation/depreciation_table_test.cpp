@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
-#include "console/run_time_error.h"
+#include "console/text/numbers.h"
+#include "console/text/run_time_error.h"
 
 namespace tresovia {
 namespace {

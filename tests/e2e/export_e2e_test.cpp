@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/data_folder_lock.h"
+#include "console/storage/data_folder_lock.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/command_run.h"
 #include "tests/support/csv_reader.h"

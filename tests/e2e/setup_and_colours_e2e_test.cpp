@@ -3,7 +3,7 @@
 // and a file error shows its French report and ends the run.
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/test_support.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/test_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_type.h"
+#include "console/terminal/terminal_type.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/pty_program.h"

@@ -174,7 +174,6 @@ std::string uniqueName() {
 std::filesystem::path programPath(const std::string& name) {
   const char* dir = std::getenv("TRESOVIA_BUILD_DIR");
   std::filesystem::path build = dir != nullptr ? dir : ".";
-  if (name == "tresovia_init") return build / "setup" / name;
   return build / name;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "console/terminal/screen.h"
 
 namespace e2e {
 

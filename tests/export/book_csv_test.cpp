@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "console/durable_file.h"
-#include "console/run_time_error.h"
+#include "console/storage/durable_file.h"
+#include "console/text/run_time_error.h"
 #include "export/book_months.h"
 #include "tests/support/test_support.h"
 

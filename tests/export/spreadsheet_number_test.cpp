@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace {
 

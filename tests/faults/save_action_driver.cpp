@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/data_folder_start.h"
-#include "console/keys.h"
+#include "console/storage/data_folder_start.h"
+#include "console/terminal/keys.h"
 #include "import/import_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"

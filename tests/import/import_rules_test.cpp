@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "console/text/exit_status.h"
 #include "tests/import/import_fixture.h"
 #include "tests/support/folder_state.h"
 
@@ -113,7 +114,7 @@ TEST_F(ImportRules, MixedYearsAreRefusedUnlessOneIsNamed) {
       "r.csv", "Date;Libellé;Montant\n31/12/2026;A;-1\n02/01/2027;B;-2\n03/01/2027;C;-3\n");
   const auto before = testing_support::folderState(folder.path());
   auto refused = import({"--compte", "1", path});
-  EXPECT_EQ(refused.status, bookimport::kExitStatementRefused);
+  EXPECT_EQ(refused.status, console::kExitStatementRefused);
   EXPECT_EQ(refused.err,
             "tresovia_import : mouvements de plusieurs années (2026 : 1, 2027 : 2) : nommez "
             "l'année à importer avec --annee AAAA ; rien n'est importé\n");
@@ -161,7 +162,7 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
     const std::string path = statement("releve.csv", c.statement);
     const auto before = testing_support::folderState(folder.path());
     auto run = import({"--compte", "1", path});
-    EXPECT_EQ(run.status, bookimport::kExitStatementRefused) << c.statement;
+    EXPECT_EQ(run.status, console::kExitStatementRefused) << c.statement;
     EXPECT_EQ(run.err, "tresovia_import : " + statements.path().string() + "/" + c.message +
                            " ; rien n'est importé\n");
     EXPECT_EQ(testing_support::folderState(folder.path()), before) << c.statement;
@@ -180,7 +181,7 @@ TEST_F(ImportRules, ABadOfxAmountIsRefusedWithItsLineWhereLibofxWouldReadAPart) 
       "</BANKTRANLIST><LEDGERBAL><BALAMT>1<DTASOF>20270110</LEDGERBAL></STMTRS></STMTTRNRS>"
       "</BANKMSGSRSV1></OFX>\n";
   auto run = import({"--compte", "1", statement("releve.ofx", ofx)});
-  EXPECT_EQ(run.status, bookimport::kExitStatementRefused);
+  EXPECT_EQ(run.status, console::kExitStatementRefused);
   EXPECT_EQ(run.err,
             "tresovia_import : " + statements.path().string() +
                 "/releve.ofx, ligne 13 : montant illisible « 12.3.4 » ; rien n'est importé\n");
@@ -189,7 +190,7 @@ TEST_F(ImportRules, ABadOfxAmountIsRefusedWithItsLineWhereLibofxWouldReadAPart) 
 
 TEST_F(ImportRules, AnUnknownHeaderIsShownWithTheOptionThatNamesTheColumns) {
   auto run = import({"--compte", "1", statement("r.csv", "Jour;Quoi;Combien\n01/01/2027;A;1\n")});
-  EXPECT_EQ(run.status, bookimport::kExitStatementRefused);
+  EXPECT_EQ(run.status, console::kExitStatementRefused);
   EXPECT_NE(
       run.err.find("r.csv, ligne 1 : colonnes non reconnues dans l'en-tête « Jour;Quoi;Combien » : "
                    "nommez-les avec --colonnes (par exemple --colonnes date,libelle,montant"),
@@ -200,7 +201,7 @@ TEST_F(ImportRules, AnUnknownHeaderIsShownWithTheOptionThatNamesTheColumns) {
 TEST_F(ImportRules, NamedColumnsOverAFirstLineThatIsAMovementAreRefused) {
   auto run = import({"--compte", "1", "--colonnes", "date,libelle,montant",
                      statement("r.csv", "01/01/2027;A;1\n02/01/2027;B;2\n")});
-  EXPECT_EQ(run.status, bookimport::kExitStatementRefused);
+  EXPECT_EQ(run.status, console::kExitStatementRefused);
   EXPECT_NE(run.err.find("r.csv, ligne 1 : la première ligne est un mouvement"), std::string::npos)
       << run.err;
 }
@@ -220,7 +221,7 @@ TEST_F(ImportRules, AFifoAFolderAMissingFileAndAnOversizedFileAreRefusedUnread) 
   const auto before = testing_support::folderState(folder.path());
   for (const auto& [path, reason] : cases) {
     auto run = import({"--compte", "1", path});
-    EXPECT_EQ(run.status, bookimport::kExitStatementRefused) << path;
+    EXPECT_EQ(run.status, console::kExitStatementRefused) << path;
     EXPECT_EQ(run.err, "tresovia_import : " + path + " : " + reason + " ; rien n'est importé\n");
   }
   EXPECT_EQ(testing_support::folderState(folder.path()), before);
@@ -230,7 +231,7 @@ TEST_F(ImportRules, OneBadStatementAmongSeveralImportsNothingOfAny) {
   const std::string good = statement("a.csv", "Date;Libellé;Montant\n05/01/2027;A;1\n");
   const std::string bad = statement("b.csv", "Date;Libellé;Montant\n05/02/2027;B;x\n");
   const auto before = testing_support::folderState(folder.path());
-  EXPECT_EQ(import({"--compte", "1", good, bad}).status, bookimport::kExitStatementRefused);
+  EXPECT_EQ(import({"--compte", "1", good, bad}).status, console::kExitStatementRefused);
   EXPECT_EQ(testing_support::folderState(folder.path()), before);
 }
 
@@ -256,7 +257,7 @@ TEST_F(ImportRules, AMissingMonthFileIsNamedAndNothingIsImported) {
   std::filesystem::remove(folder.path() / "cb1.dat");
   const auto before = testing_support::folderState(folder.path());
   auto run = import({"--compte", "1", statement("r.csv", kJanuary)});
-  EXPECT_EQ(run.status, bookimport::kExitBooksUnsaved);
+  EXPECT_EQ(run.status, console::kExitBooksUnsaved);
   EXPECT_EQ(run.err, "tresovia_import : cb1.dat : Fichier non trouvé ; rien n'est importé\n");
   EXPECT_EQ(testing_support::folderState(folder.path()), before);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 
 namespace tresovia {
 namespace {

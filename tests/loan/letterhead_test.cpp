@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
 
@@ -33,7 +33,7 @@ TEST_F(Letterhead, EightQuestionsAtTheirPlacesReplaceTheFields) {
   EXPECT_EQ(s.textAt(16, 18, 20), "N\u00b0registre:  ? B 123");
   EXPECT_EQ(s.textAt(17, 18, 24), "PUBLICITE: ? Le meilleur");
   EXPECT_EQ(s.cell(8, 18).fg, 15);
-  EXPECT_EQ(s.cell(8, 18).bg, role(screenBack));
+  EXPECT_EQ(s.cell(8, 18).bg, role(Role::ScreenBack));
   EXPECT_EQ(s.textAt(9, 18, 10), "          ");
 }
 

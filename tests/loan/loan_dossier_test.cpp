@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/file_fault_seam.h"
-#include "console/run_time_error.h"
-#include "console/save_unit.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/save_unit.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/sample_records.h"
 #include "ui/widgets.h"
@@ -54,8 +54,8 @@ TEST_F(Dossier, TwelveQuestionsInThePanel) {
   EXPECT_EQ(s.textAt(8, 59, 18), "Date:? 01/02/1995 ");
   EXPECT_EQ(s.textAt(12, 7, 23), "Int\u00e9r\u00eat bancaires:? 7.5");
   EXPECT_EQ(s.textAt(15, 7, 35), "Date de d\u00e9part emprunt : ? 19950301");
-  EXPECT_EQ(s.cell(4, 7).fg, role(accent));
-  EXPECT_EQ(s.cell(4, 7).bg, role(panelBack));
+  EXPECT_EQ(s.cell(4, 7).fg, role(Role::Accent));
+  EXPECT_EQ(s.cell(4, 7).bg, role(Role::PanelBack));
 }
 
 TEST_F(Dossier, RateWithADecimalCommaIsAskedAgain) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/fatal_error.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "loan/comparison_screen.h"
 #include "loan/schedule_listing.h"
 #include "tests/support/headless_run.h"
@@ -57,8 +57,8 @@ TEST_F(LoanScreens, ScheduleOfSixPercentOverOneYear) {
   EXPECT_EQ(s.textAt(19, 1, 2), "\u2588\u2588");
   EXPECT_EQ(s.cell(19, 80).fg, 13);
   EXPECT_EQ(s.textAt(20, 1, 26), " appuyez sur barre espace ");
-  EXPECT_EQ(s.cell(6, 4).fg, role(accent));
-  EXPECT_EQ(s.cell(6, 4).bg, role(panelBack));
+  EXPECT_EQ(s.cell(6, 4).fg, role(Role::Accent));
+  EXPECT_EQ(s.cell(6, 4).bg, role(Role::PanelBack));
   EXPECT_FALSE(s.cursorVisible());
   EXPECT_EQ(con.speaker.beeps() - beeps, 12 + 1);  // a row each, the banner's cycle
   EXPECT_EQ(con.clock.nowMs() - start, 12 * 40 + kBannerCycleMs);
@@ -181,7 +181,7 @@ TEST_F(LoanScreens, ComparisonGridOfSevenPercentOverTenYears) {
   EXPECT_EQ(s.textAt(23, 13, 7), "1354.96");
   EXPECT_EQ(s.textAt(23, 69, 7), "1449.80");
   EXPECT_EQ(s.cell(23, 69).fg, 10);
-  EXPECT_EQ(s.cell(23, 69).bg, role(screenBack));
+  EXPECT_EQ(s.cell(23, 69).bg, role(Role::ScreenBack));
   EXPECT_EQ(s.textAt(24, 1, 1), "\u2551");
   EXPECT_EQ(con.speaker.beeps() - beeps, 152 + 1);  // a cell each, the banner's cycle
   EXPECT_EQ(con.clock.nowMs() - start, 27 * 80 + kBannerCycleMs);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/run_time_error.h"
+#include "console/text/run_time_error.h"
 #include "tests/printing/print_fixture.h"
 
 namespace {

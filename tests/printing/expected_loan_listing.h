@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/numbers.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
 #include "tests/printing/print_fixture.h"
 
 namespace print_testing {

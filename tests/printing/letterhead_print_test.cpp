@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 #include "tests/printing/print_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/keys.h"
-#include "console/numbers.h"
-#include "console/run_time_error.h"
-#include "console/signals.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
 #include "tests/printing/expected_loan_listing.h"
 #include "tests/printing/print_fixture.h"
 #include "tests/support/test_support.h"

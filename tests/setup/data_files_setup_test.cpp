@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/file_fault_seam.h"
-#include "console/save_unit.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
 #include "tests/support/test_support.h"
 
 namespace setup {
@@ -279,7 +279,7 @@ TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndChangesNoFile) {
   console::Console con(terminal, dir.path());
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(runWithPlainLines(con, out, err), kExitAfterFailure);
+  EXPECT_EQ(runWithPlainLines(con, out, err), console::kExitSetupFailed);
   EXPECT_EQ(err.str(), "Erreur 70 : Accès refusé (création de " + c.protectedFile + ", " +
                            std::to_string(c.creation) + (c.creation == 1 ? "re" : "e") +
                            " sur 36)\n");
@@ -318,7 +318,7 @@ TEST(DataFilesSetup, AFailureOnTheScreenShowsTheReportLineAndWaitsForAKey) {
   console::Console con(terminal, dir.path());
   terminal.typeAhead("x");  // typed during the set-up: must not end the report
   terminal.type("\r");
-  EXPECT_EQ(runOnScreen(con), kExitAfterFailure);
+  EXPECT_EQ(runOnScreen(con), console::kExitSetupFailed);
   const console::Screen& screen = con.screen;
   EXPECT_EQ(trimmedRow(screen, 11), "fichier 1") << dump(screen);
   EXPECT_EQ(trimmedRow(screen, 12), "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)");
@@ -360,7 +360,7 @@ TEST(DataFilesSetup, AFullDiskStopsTheSetUpWithItsOwnNumber) {
   std::map<std::string, std::string> left = filesIn(place);
   ::umount2(place.c_str(), MNT_DETACH);
 
-  EXPECT_EQ(status, kExitAfterFailure);
+  EXPECT_EQ(status, console::kExitSetupFailed);
   // Nothing could hold the colour line: the write or the close reports it.
   EXPECT_TRUE(err.str() == "Erreur 61 : Disque saturé (écriture de coul.dat, 1re sur 36)\n" ||
               err.str() == "Erreur 61 : Disque saturé (fermeture de coul.dat, 1re sur 36)\n")
@@ -458,7 +458,7 @@ TEST(DataFilesSetup, AFailedSetUpKeepsNoBackupSinceNoFileChanged) {
   console::Console con(terminal, dir.path());
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(runWithPlainLines(con, out, err), kExitAfterFailure);
+  EXPECT_EQ(runWithPlainLines(con, out, err), console::kExitSetupFailed);
   EXPECT_EQ(foldersIn(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(filesIn(dir.path()),
             (std::map<std::string, std::string>{{"cb3.dat", "\"57\",\"loyer\"\r\n"},
@@ -563,7 +563,7 @@ struct ProgramRun {
 
 ProgramRun runProgramIn(const fs::path& directory, const fs::path& scratch) {
   const char* buildDir = std::getenv("TRESOVIA_BUILD_DIR");
-  fs::path program = fs::path(buildDir) / "setup" / "tresovia_init";
+  fs::path program = fs::path(buildDir) / "tresovia_init";
   fs::path errFile = scratch / "stderr.txt";
   std::string command = "cd '" + directory.string() + "' && '" + program.string() +
                         "' </dev/null 2>'" + errFile.string() + "'";
@@ -587,8 +587,7 @@ class BuiltProgram : public ::testing::Test {
   void SetUp() override {
     const char* buildDir = std::getenv("TRESOVIA_BUILD_DIR");
     if (buildDir == nullptr) GTEST_SKIP() << "TRESOVIA_BUILD_DIR is set by CTest";
-    ASSERT_TRUE(fs::exists(fs::path(buildDir) / "setup" / "tresovia_init"))
-        << "build tresovia_init first";
+    ASSERT_TRUE(fs::exists(fs::path(buildDir) / "tresovia_init")) << "build tresovia_init first";
   }
   TempDir data;
   TempDir scratch;

@@ -2,8 +2,8 @@
 // main screen, the bar and the pull-downs, the colour choice, the ways out.
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
 #include "shell/application.h"
 #include "shell/program.h"
 #include "tests/support/headless_run.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/keys.h"
+#include "console/terminal/keys.h"
+#include "console/text/cp437.h"
 #include "tests/support/application_run.h"
 #include "tests/support/sample_records.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "shell/application.h"
 #include "shell/program.h"
 #include "tests/printing/expected_loan_listing.h"

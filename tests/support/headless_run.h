@@ -29,7 +29,7 @@ struct HeadlessRun {
   // What the dialogues and screens are handed.
   tresovia::UiContext ui() { return {con, colours}; }
   // The current scheme's colour of `r`.
-  int role(int r) const { return colours.roleColour(r); }
+  int role(tresovia::Role r) const { return colours.roleColour(r); }
 };
 
 }  // namespace testing_support

@@ -33,8 +33,18 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::filesyst
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::string dirText = dir.string();
+  // The modes of a fresh pseudo-terminal, given to this one, kept to be
+  // compared with what the program leaves.
+  int freshMaster = -1;
+  int freshSlave = -1;
+  if (openpty(&freshMaster, &freshSlave, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  tcgetattr(freshSlave, &initialModes_);
+  close(freshSlave);
+  close(freshMaster);
   startMicros_ = steadyMicros();
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  pid_ = forkpty(&master_, nullptr, &initialModes_, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dirText.c_str()) != 0) _exit(126);
@@ -57,6 +67,12 @@ PtyProgram::~PtyProgram() {
     waitpid(pid_, &status_, 0);
   }
   if (master_ >= 0) close(master_);
+}
+
+struct termios PtyProgram::modes() const {
+  struct termios now {};
+  if (tcgetattr(master_, &now) != 0) throw std::runtime_error("tcgetattr failed");
+  return now;
 }
 
 void PtyProgram::send(std::string_view bytes) {

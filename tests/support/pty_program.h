@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +41,11 @@ class PtyProgram {
   int waitForExit(int timeoutMs = 5000);
 
   const VtScreen& screen() const { return screen_; }
+  // The terminal modes the pseudo-terminal was made with (those of a fresh
+  // one: echo, canonical input, signals from the keys), and the modes it has
+  // now, as the program left them (still readable once it has ended).
+  const struct termios& initialModes() const { return initialModes_; }
+  struct termios modes() const;
   // Every byte received so far.
   const std::string& output() const { return output_; }
   // Microseconds since the program was started (for benchmarks).
@@ -48,6 +54,7 @@ class PtyProgram {
 
  private:
   int master_ = -1;
+  struct termios initialModes_ {};
   pid_t pid_ = -1;
   bool ended_ = false;
   int status_ = 0;

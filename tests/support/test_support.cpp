@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "console/data_folder_lock.h"
+#include "console/storage/data_folder_lock.h"
 
 namespace testing_support {
 

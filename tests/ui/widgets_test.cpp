@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
+#include "console/terminal/keys.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -61,7 +61,8 @@ TEST_F(WidgetTest, PrintCentredStartsAtTheCentredColumn) {
 TEST_F(WidgetTest, TheBackdropHasFifteenColouredBandsAndTheVersionLine) {
   con.screen.moveTo(1, 1);
   con.screen.write("bar");
-  tresovia::DrawBackdrop(con.screen, role(2), role(1));
+  tresovia::DrawBackdrop(con.screen, role(tresovia::Role::ScreenFore),
+                         role(tresovia::Role::ScreenBack));
   EXPECT_EQ(con.screen.textAt(1, 1, 3), "bar");
   EXPECT_EQ(con.screen.textAt(5, 1, 80), std::string(80, ' '));
   for (int row = 6; row <= 20; ++row) {
@@ -80,7 +81,8 @@ TEST_F(WidgetTest, TheBackdropHasFifteenColouredBandsAndTheVersionLine) {
 TEST_F(WidgetTest, AVerticalListHasItsBoxAndShadowWhereTheItemsSay) {
   std::vector<MenuItem> items = {{"ABCDEFGHIJ", 3, 2, "first"}, {"KLMNOPQRST", 4, 2, "second"}};
   terminal.type(Escape);
-  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, false), tresovia::MenuCancelled);
+  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, tresovia::MenuLayout::PullDown),
+            tresovia::MenuCancelled);
   const auto& s = con.screen;
   EXPECT_EQ(s.textAt(2, 1, 13), "╔═══════════╗");
   EXPECT_EQ(s.textAt(5, 1, 13), "╚═══════════╝");
@@ -92,7 +94,7 @@ TEST_F(WidgetTest, AVerticalListHasItsBoxAndShadowWhereTheItemsSay) {
   EXPECT_EQ(s.textAt(6, 4, 12), "▓▓▓▓▓▓▓▓▓▓▓▓");
   EXPECT_EQ(s.textAt(6, 3, 1), " ");
   EXPECT_EQ(s.textAt(6, 16, 1), "╬");
-  // Item 1 was highlighted once: it keeps screenBack on barBack; item 2 was not.
+  // Item 1 was highlighted once: it keeps ScreenBack on BarBack; item 2 was not.
   EXPECT_EQ(coloursOf(s, 3, 2, 10), "6/1");
   EXPECT_EQ(coloursOf(s, 4, 2, 10), "14/1");
   EXPECT_EQ(s.textAt(25, 38, 5), "first");
@@ -103,14 +105,16 @@ TEST_F(WidgetTest, AVerticalListWrapsAndSendsLeftAndRightBackAtOnce) {
   terminal.type(Down);
   terminal.type(Down);
   terminal.type(Enter);
-  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, false), 1);
+  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, tresovia::MenuLayout::PullDown), 1);
   terminal.type(Up);
   terminal.type(Enter);
-  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, false), 2);
+  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, tresovia::MenuLayout::PullDown), 2);
   terminal.type(Left);
-  EXPECT_EQ(tresovia::MenuSelector(con, colours, 2, items, false), tresovia::MenuToLeft);
+  EXPECT_EQ(tresovia::MenuSelector(con, colours, 2, items, tresovia::MenuLayout::PullDown),
+            tresovia::MenuToLeft);
   terminal.type(Right);
-  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, false), tresovia::MenuToRight);
+  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, items, tresovia::MenuLayout::PullDown),
+            tresovia::MenuToRight);
 }
 
 TEST_F(WidgetTest, TheBarWalksLeftAndRightOpensDownwardsAndBeepsUpwards) {
@@ -118,14 +122,14 @@ TEST_F(WidgetTest, TheBarWalksLeftAndRightOpensDownwardsAndBeepsUpwards) {
   for (int i = 0; i < 5; ++i) bar.push_back({"item" + std::to_string(i + 1), 1, 1 + 9 * i, "h"});
   terminal.type(Right);
   terminal.type(Down);
-  EXPECT_EQ(tresovia::MenuSelector(con, colours, 5, bar, true), 1);
+  EXPECT_EQ(tresovia::MenuSelector(con, colours, 5, bar, tresovia::MenuLayout::Bar), 1);
   terminal.type(Left);
   terminal.type(Up);
   terminal.type("x");
   terminal.type(Enter);
-  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, bar, true), 5);
+  EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, bar, tresovia::MenuLayout::Bar), 5);
   EXPECT_EQ(con.speaker.beeps(), 2);
-  // Visited items keep screenBack on barBack, the others barFore.
+  // Visited items keep ScreenBack on BarBack, the others BarFore.
   EXPECT_EQ(coloursOf(con.screen, 1, 1, 5), "6/1");
   EXPECT_EQ(coloursOf(con.screen, 1, 37, 5), "6/1");
   EXPECT_EQ(coloursOf(con.screen, 1, 19, 5), "14/1");
@@ -136,7 +140,8 @@ TEST_F(WidgetTest, TheBarWalksLeftAndRightOpensDownwardsAndBeepsUpwards) {
 TEST_F(WidgetTest, TheHighlightedItemShowsInHighlightForeOnAccentWithItsHelp) {
   std::vector<MenuItem> items = {{"one", 3, 2, "aide un"}, {"two", 4, 2, "aide deux"}};
   terminal.type(Down);
-  EXPECT_THROW(tresovia::MenuSelector(con, colours, 1, items, false), console::KeysExhausted);
+  EXPECT_THROW(tresovia::MenuSelector(con, colours, 1, items, tresovia::MenuLayout::PullDown),
+               console::KeysExhausted);
   EXPECT_EQ(coloursOf(con.screen, 4, 2, 3), "0/3");
   EXPECT_EQ(coloursOf(con.screen, 3, 2, 3), "6/1");
   EXPECT_EQ(con.screen.textAt(25, 36, 9), "aide deux");

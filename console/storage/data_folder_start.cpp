@@ -1,0 +1,55 @@
+#include "console/storage/data_folder_start.h"
+
+#include "console/storage/data_folder_backup.h"
+#include "console/storage/save_unit.h"
+#include "console/text/run_time_error.h"
+
+namespace console {
+
+namespace {
+
+// Only tresovia and tresovia_init repair a folder; a reader points the user
+// to the program that does.
+constexpr const char* kUnfinishedSaveForReader =
+    "sauvegarde interrompue à achever : lancez d'abord tresovia";
+
+}  // namespace
+
+std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
+                                                std::string_view program, std::ostream& err,
+                                                int& refusalStatus) {
+  try {
+    DataFolderLock lock(folder);
+    recoverInterruptedSaves(folder);
+    // A set-up killed before its unit was decided left its backup's working
+    // folder: the data files it would have replaced are all old, so it goes.
+    removeStaleBackupFolders(folder);
+    return lock;
+  } catch (const DataFolderInUse& e) {
+    err << program << " : " << e.what() << '\n' << std::flush;
+    refusalStatus = kExitFolderInUse;
+  } catch (const RunTimeError& e) {
+    err << program << " : sauvegarde interrompue non achevée : " << e.what() << '\n' << std::flush;
+    refusalStatus = kExitUnfinishedSave;
+  }
+  return std::nullopt;
+}
+
+std::optional<DataFolderLock> startReadingDataFolder(const std::filesystem::path& folder,
+                                                     std::string_view program, std::ostream& err,
+                                                     int& refusalStatus) {
+  try {
+    DataFolderLock lock(folder);
+    // Under the lock, so that no save can begin between this look and the
+    // reading that follows.
+    if (!interruptedSavePending(folder)) return lock;
+    err << program << " : " << kUnfinishedSaveForReader << '\n' << std::flush;
+    refusalStatus = kExitUnfinishedSave;
+  } catch (const DataFolderInUse& e) {
+    err << program << " : " << e.what() << '\n' << std::flush;
+    refusalStatus = kExitFolderInUse;
+  }
+  return std::nullopt;
+}
+
+}  // namespace console

@@ -1,0 +1,234 @@
+#include "console/storage/durable_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "console/storage/file_fault_seam.h"
+#include "console/text/run_time_error.h"
+#include "console/text/signals.h"
+
+namespace console {
+
+namespace fs = std::filesystem;
+
+namespace durable {
+
+bool isDirectory(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+fs::path directoryOf(const fs::path& file) {
+  fs::path parent = file.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+// Writes all of `bytes`, going on after short writes; 0 on success, else the
+// system's error number.
+int writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (int injected = injectedFileFailure(FileCall::Write); injected != 0) return injected;
+    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Makes a rename inside `directory` durable. File systems that cannot flush a
+// directory say so with EINVAL; there is nothing more to do on them.
+int flushDirectory(const fs::path& directory) {
+  if (int injected = injectedFileFailure(FileCall::FolderFlush); injected != 0) return injected;
+  int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  int result = ::fsync(descriptor) == 0 ? 0 : errno;
+  ::close(descriptor);
+  return result == EINVAL ? 0 : result;
+}
+
+int flushFile(int descriptor) {
+  if (int injected = injectedFileFailure(FileCall::FileFlush); injected != 0) return injected;
+  return ::fsync(descriptor) == 0 ? 0 : errno;
+}
+
+int closeFile(int descriptor) {
+  int injected = injectedFileFailure(FileCall::Close);
+  int result = ::close(descriptor) == 0 ? 0 : errno;
+  return injected != 0 ? injected : result;
+}
+
+int changePermissions(int descriptor, mode_t permissions) {
+  if (int injected = injectedFileFailure(FileCall::Chmod); injected != 0) return injected;
+  return ::fchmod(descriptor, permissions) == 0 ? 0 : errno;
+}
+
+int renameFile(const fs::path& from, const fs::path& to) {
+  if (int injected = injectedFileFailure(FileCall::Rename); injected != 0) return injected;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The path that `path` leads to once every symbolic link of its last part is
+// followed, whether or not a file is there yet. A chain longer than the
+// system follows is left as it is, and fails where it is used (ELOOP).
+fs::path followLinks(fs::path path) {
+  constexpr int kMostLinksFollowed = 40;
+  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) break;
+    fs::path next = fs::read_symlink(path, error);
+    if (error) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
+// open(), tried again when a signal interrupts it. A signal that ends the
+// run ends it here: it is no file error, and must not be reported as one.
+int openRetrying(const fs::path& path, int flags, mode_t permissions) {
+  for (;;) {
+    const int injected = injectedFileFailure(FileCall::Open);
+    const int descriptor = injected != 0 ? -1 : ::open(path.c_str(), flags, permissions);
+    if (descriptor >= 0) return descriptor;
+    const int error = injected != 0 ? injected : errno;
+    if (error != EINTR) {
+      errno = error;
+      return -1;
+    }
+    actOnPendingSignal();
+  }
+}
+
+// The process's file creation mask; reading it means setting it, so it is
+// put straight back (the program has a single thread).
+mode_t currentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+std::string temporarySuffix() {
+  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int i = 0; i < 8; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+namespace {
+
+// Files are read in pieces of this size.
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+}  // namespace
+
+int openRegularFileToRead(const fs::path& target, const std::string& place, off_t& size) {
+  // A FIFO, a device or a socket is never opened, so that none blocks the
+  // program or feels an opening; the check after the opening (which cannot
+  // block: O_NONBLOCK) catches a node put there in between.
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0) {
+    int error = errno;
+    if (error == ENOENT && isDirectory(directoryOf(target)))
+      throw RunTimeError(ErrorCode::FileNotFound, place);
+    throw RunTimeError(codeForSystemError(error), place);
+  }
+  if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, place);
+  int descriptor = openRetrying(target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0) throw RunTimeError(codeForSystemError(errno), place);
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    throw RunTimeError(ErrorCode::FileAccessError, place);
+  }
+  size = status.st_size;
+  return descriptor;
+}
+
+std::string readRegularFileWhole(const fs::path& target, const std::string& place) {
+  off_t size = 0;
+  int descriptor = openRegularFileToRead(target, place, size);
+  // The size the system states is only a hint: the file may grow while it is
+  // read. The bound is on the bytes actually read.
+  std::string data;
+  data.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(size, 0)), kLargestDataFile));
+  std::vector<char> buffer(kReadChunk);
+  for (;;) {
+    ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) {
+        // A signal that ends the run ends the reading, not as a file error.
+        if (pendingSignal() != 0) {
+          ::close(descriptor);
+          actOnPendingSignal();
+        }
+        continue;
+      }
+      int error = errno;
+      ::close(descriptor);
+      throw RunTimeError(codeForSystemError(error), place);
+    }
+    if (got == 0) break;
+    if (data.size() + static_cast<std::size_t>(got) > kLargestDataFile) {
+      ::close(descriptor);
+      throw RunTimeError(ErrorCode::OutOfMemory, place);
+    }
+    data.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  ::close(descriptor);
+  return data;
+}
+
+}  // namespace durable
+
+namespace {
+
+// True for a name that a save gives its temporary file.
+bool isStaleTemporaryName(std::string_view name) {
+  constexpr std::size_t kSuffixLength = 8;
+  constexpr std::string_view ending = durable::kTemporaryEnding;
+  // "." NAME "." 8 letters or digits ".tmp", NAME not empty
+  if (name.size() < 1 + 1 + 1 + kSuffixLength + ending.size()) return false;
+  if (name.front() != '.' || name.substr(name.size() - ending.size()) != ending) return false;
+  std::string_view suffix = name.substr(name.size() - ending.size() - kSuffixLength, kSuffixLength);
+  for (char c : suffix)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return name[name.size() - ending.size() - kSuffixLength - 1] == '.';
+}
+
+}  // namespace
+
+std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    std::error_code ignored;
+    if (isStaleTemporaryName(name) &&
+        entry->symlink_status(ignored).type() == fs::file_type::regular)
+      names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void removeStaleTemporaryFiles(const fs::path& folder) {
+  std::optional<RunTimeError> firstFailure;
+  for (const std::string& name : staleTemporaryFiles(folder)) {
+    if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT && !firstFailure)
+      firstFailure = RunTimeError(codeForSystemError(errno), name);
+  }
+  if (firstFailure) throw *firstFailure;
+}
+
+}  // namespace console

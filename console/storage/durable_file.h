@@ -1,0 +1,97 @@
+// The durable file operations of the data files: reading a regular file
+// whole within a bound, the system calls a save makes (each one through the
+// test seam of console/storage/file_fault_seam.h), and the clean-up of the temporary
+// files that killed saves leave. The system-call helpers return 0 or the
+// system's error number and change nothing but what they name; the reading
+// and the clean-up throw a RunTimeError naming the file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+// The largest file read, in bytes. A year of books fills a few hundred
+// kilobytes, so a larger file is no data file of the program, and reading it
+// whole (an endless device, a wrong link) would only exhaust memory.
+inline constexpr std::size_t kLargestDataFile = std::size_t{64} << 20;
+
+namespace durable {
+
+// The whole of the regular file `target` (links followed), at most
+// kLargestDataFile bytes; a FIFO, device or socket is never opened. Throws,
+// naming `place`: FileNotFound or PathNotFound when it is missing,
+// FileAccessError for anything but a regular file, OutOfMemory beyond the
+// bound, the system's error otherwise.
+std::string readRegularFileWhole(const std::filesystem::path& target, const std::string& place);
+
+// Opens the regular file `target` (links followed) for reading, as
+// readRegularFileWhole does, and sets `size` to the size the system states
+// (a hint: the file may grow). The descriptor is the caller's to close.
+// Throws as readRegularFileWhole does, short of the bound.
+int openRegularFileToRead(const std::filesystem::path& target, const std::string& place,
+                          off_t& size);
+
+// The ending of every temporary file's name.
+inline constexpr const char* kTemporaryEnding = ".tmp";
+
+// True when `path` (links followed) is a folder.
+bool isDirectory(const std::filesystem::path& path);
+
+// The folder of `file`: "." for a bare name.
+std::filesystem::path directoryOf(const std::filesystem::path& file);
+
+// Writes all of `bytes`, going on after short writes; 0 on success, else the
+// system's error number.
+int writeAll(int descriptor, std::string_view bytes);
+
+// Makes a rename inside `directory` durable; 0, or the error number (none on
+// file systems that cannot flush a folder).
+int flushDirectory(const std::filesystem::path& directory);
+
+// fsync() of `descriptor`: 0 or the error number.
+int flushFile(int descriptor);
+
+// Releases `descriptor` even on failure: 0 or the error number.
+int closeFile(int descriptor);
+
+// fchmod() of `descriptor`: 0 or the error number.
+int changePermissions(int descriptor, mode_t permissions);
+
+// rename() of `from` over `to`: 0 or the error number.
+int renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The path that `path` leads to once every symbolic link of its last part is
+// followed, whether or not a file is there yet.
+std::filesystem::path followLinks(std::filesystem::path path);
+
+// open(), tried again when a signal interrupts it: the descriptor, or -1 with
+// errno set. A signal that ends the run ends it here.
+int openRetrying(const std::filesystem::path& path, int flags, mode_t permissions);
+
+// The process's file creation mask, left as it was.
+mode_t currentUmask();
+
+// Eight random lower-case letters or digits for a temporary file's name.
+std::string temporarySuffix();
+
+}  // namespace durable
+
+// The names of the temporary files that saves interrupted by a kill left in
+// `folder`: regular files named ".NAME.xxxxxxxx.tmp" (NAME not empty, each x a
+// lower-case letter or a digit), sorted. None when the folder cannot be read.
+std::vector<std::string> staleTemporaryFiles(const std::filesystem::path& folder);
+
+// Removes every file that staleTemporaryFiles lists. Needs that no save is
+// open in `folder` (its temporary file would go too): meant for the start of
+// a program, under the folder's lock. When a removal fails the others are
+// still done, and the first failure is thrown (AccessDenied...), naming the
+// file.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
+
+}  // namespace console

@@ -1,0 +1,18 @@
+// The handler that notes the signals ending a run (console/text/signals.h),
+// installed once the terminal is taken, so that a blocked wait wakes up and
+// the program acts on the signal where the screen can still be restored.
+#pragma once
+
+namespace console {
+
+// Installs the noting handler, without SA_RESTART so that a blocked wait
+// wakes up, for SIGINT and for every signal whose default action ends the
+// process, except SIGKILL and SIGSTOP (which cannot be caught) and the crash
+// signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS: the
+// terminal device restores the screen and lets them end the run): SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+// SIGXFSZ, SIGSTKFLT, SIGIO, SIGPWR and the real-time signals. SIGPIPE is
+// ignored: a broken pipe then shows as the write error it is.
+void installEndingSignals();
+
+}  // namespace console

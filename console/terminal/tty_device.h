@@ -1,0 +1,92 @@
+// The real terminal: shows the screen model through ncursesw with the
+// terminal's own colours and glyphs, and reads its input itself, decoded into
+// the keys of a PC keyboard by the key decoder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/terminal_type.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace console {
+
+// What one read of the terminal's input found besides keys.
+struct TtyInput {
+  bool breakKey = false;  // Ctrl+C was typed
+  bool hangUp = false;    // the terminal went away
+};
+
+class TtyDevice {
+ public:
+  // Opens ncurses on the descriptors, as terminal type `termName` (null:
+  // $TERM). `interactive` puts the input in raw mode; a display-only device
+  // (headless capture) never reads. Throws NoTerminal.
+  TtyDevice(int inFd, int outFd, const char* termName, bool interactive);
+  ~TtyDevice();
+  TtyDevice(const TtyDevice&) = delete;
+  TtyDevice& operator=(const TtyDevice&) = delete;
+
+  // Sends what changed on `screen` since the last update, inside one
+  // synchronized update. Returns false, after showing a French message
+  // instead, while the terminal is smaller than 80 x 25.
+  bool present(const Screen& screen);
+
+  // Reads the bytes waiting on the terminal without blocking and appends the
+  // keys they complete to `keys`, up to a Ctrl+C (reported as the break; the
+  // keys after it come with the next read).
+  TtyInput readKeys(std::deque<std::string>& keys);
+  // -1, or the milliseconds after which readKeys must be called again: when
+  // the bytes held as the possible start of a key (a lone Escape...) are read
+  // as they are, or 0 while keys after a break wait.
+  int heldKeysDueInMs() const;
+
+  // True when the terminal must be painted again although the screen did not
+  // change: after a resize, or while it is too small.
+  bool stale();
+
+  // On a terminal without colours, the cells in foreground `fg` on
+  // background `bg` (0-7) show in reverse video, every other cell plainly:
+  // the menus name their highlighted item's colours here.
+  void setEmphasis(int fg, int bg);
+
+  void bell();
+  int inputFd() const { return inFd_; }
+  // Restores the terminal; idempotent.
+  void close();
+
+ private:
+  void setUpColours();
+  // Shows the cursor as `wanted`: 0 hidden, 1 usual, 2 insert mode's block.
+  void showCursor(int wanted);
+  // Takes the terminal's current size when it changed without a resize key.
+  void followSize();
+
+  int inFd_;
+  int outFd_;
+  bool interactive_;
+  bool open_ = false;
+  bool fullRedraw_ = true;
+  bool tooSmallShown_ = false;
+  int colourMode_ = 0;  // 0 none, 8, 16 or 256
+  TerminalType type_;
+  bool blockCursorShown_ = false;
+  int emphasisFg_ = -1;
+  int emphasisBg_ = -1;
+  struct screen* screen_ = nullptr;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
+  int cursorState_ = -1;
+  KeyDecoder decoder_;
+  std::optional<std::int64_t> heldUntilMicros_;
+  std::deque<std::string> decodedAhead_;
+};
+
+}  // namespace console

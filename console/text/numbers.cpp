@@ -1,0 +1,435 @@
+#include "console/text/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "console/text/run_time_error.h"
+
+namespace console {
+
+namespace {
+
+// Every rounding of this unit starts from the stored value's decimal expansion
+// cut to this many significant digits, so that values stored just below a half
+// (2.675 is 2.67499999...) round down as the stored value says.
+constexpr int expansionDigits = 18;
+constexpr int plainDigits = 16;
+
+// The significant digits of a positive value, d[0] standing for 10^exponent.
+struct Decimal {
+  std::array<char, expansionDigits> digits{};
+  int count = 0;
+  int exponent = 0;
+};
+
+Decimal expansionOf(double magnitude) {
+  // Scientific form with 17 decimals: "d.ddddddddddddddddde+XXX", correctly rounded.
+  std::array<char, 40> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                    std::chars_format::scientific, expansionDigits - 1);
+  Decimal decimal;
+  const char* p = text.data();
+  for (; p != result.ptr && *p != 'e'; ++p) {
+    if (*p != '.') decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
+  }
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+  decimal.exponent = exponent;
+  return decimal;
+}
+
+// Keeps the first `keep` digits (1 <= keep <= count), rounding half up on the
+// next one; a carry out of the first digit raises the exponent.
+void roundHalfUp(Decimal& decimal, int keep) {
+  const bool up = keep < decimal.count && decimal.digits[static_cast<std::size_t>(keep)] >= '5';
+  decimal.count = keep;
+  if (!up) return;
+  for (int i = keep - 1; i >= 0; --i) {
+    char& digit = decimal.digits[static_cast<std::size_t>(i)];
+    if (digit != '9') {
+      ++digit;
+      return;
+    }
+    digit = '0';
+  }
+  decimal.digits[0] = '1';
+  decimal.exponent += 1;
+}
+
+void dropTrailingZeros(Decimal& decimal) {
+  while (decimal.count > 1 && decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0') {
+    --decimal.count;
+  }
+}
+
+// "+06", "-02", "+308": sign, then the magnitude on two digits, three from 100 on.
+void appendExponent(std::string& out, int exponent) {
+  out += exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude >= 100) out += static_cast<char>('0' + magnitude / 100);
+  out += static_cast<char>('0' + magnitude / 10 % 10);
+  out += static_cast<char>('0' + magnitude % 10);
+}
+
+// A value that is not finite can only come from an arithmetic overflow that
+// slipped through; it ends the run like any other overflow.
+void requireFinite(double value) {
+  if (!std::isfinite(value)) throw RunTimeError(ErrorCode::Overflow, "");
+}
+
+// The layout of a mask's numeric field and the literal text after it.
+struct MaskLayout {
+  int integerPositions = 0;
+  int decimals = 0;
+  bool hasPoint = false;
+  std::string_view literal;
+};
+
+MaskLayout layoutOf(std::string_view mask) {
+  MaskLayout layout;
+  std::size_t i = 0;
+  for (; i < mask.size(); ++i) {
+    if (mask[i] == '#') {
+      (layout.hasPoint ? layout.decimals : layout.integerPositions) += 1;
+    } else if (mask[i] == '.' && !layout.hasPoint) {
+      layout.hasPoint = true;
+    } else {
+      break;
+    }
+  }
+  layout.literal = mask.substr(i);
+  return layout;
+}
+
+// |value| rounded to `decimals` places, halves upward on the 18-digit
+// expansion, as the decimal digits of |value| * 10^decimals without leading zeros
+// ("0" for zero).
+std::string scaledDigits(const Decimal& decimal, int decimals) {
+  // Digits kept: those standing for 10^-decimals and above.
+  const int keep = decimal.exponent + decimals + 1;
+  if (keep <= 0) {
+    return keep == 0 && decimal.digits[0] >= '5' ? "1" : "0";
+  }
+  if (keep >= decimal.count) {
+    std::string scaled(decimal.digits.data(), static_cast<std::size_t>(decimal.count));
+    scaled.append(static_cast<std::size_t>(keep - decimal.count), '0');
+    return scaled;
+  }
+  Decimal rounded = decimal;
+  roundHalfUp(rounded, keep);
+  std::string scaled(rounded.digits.data(), static_cast<std::size_t>(rounded.count));
+  if (rounded.exponent != decimal.exponent) scaled += '0';  // the carry added a digit
+  const std::size_t first = scaled.find_first_not_of('0');
+  return first == std::string::npos ? "0" : scaled.substr(first);
+}
+
+// The "%" form of a value far too large for its field: sign position, i - 1
+// digits, the point and the decimals, then the exponent that puts the point there.
+void appendExponentOverflow(std::string& out, const MaskLayout& layout, const Decimal& decimal,
+                            bool negative) {
+  // A field too narrow for the rule (no "#" before or after the point) still shows one digit.
+  int before = std::max(layout.integerPositions - 1, 0);
+  if (before + layout.decimals == 0) before = 1;
+  const int significant = std::min(before + layout.decimals, expansionDigits);
+  Decimal rounded = decimal;
+  roundHalfUp(rounded, significant);
+  out += negative ? '-' : ' ';
+  for (int i = 0; i < before + layout.decimals; ++i) {
+    if (i == before) out += '.';
+    out += i < rounded.count ? rounded.digits[static_cast<std::size_t>(i)] : '0';
+  }
+  if (layout.hasPoint && layout.decimals == 0) out += '.';
+  out += 'D';
+  appendExponent(out, rounded.exponent - (before - 1));
+}
+
+// ---- reading ----
+
+bool isBlank(char c) { return c == ' '; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isTypeMark(char c) { return c == '#' || c == '!' || c == '%' || c == '&'; }
+
+constexpr std::string_view hexDigits = "0123456789abcdef";
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Index of the first non-blank character at or after `pos`.
+std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && isBlank(text[pos])) ++pos;
+  return pos;
+}
+
+// The nearest double to mantissa * 10^exponent, where `mantissa` holds decimal
+// digits without leading or trailing zeros. False when it is too large.
+bool decimalToDouble(std::string_view mantissa, std::int64_t exponent, double& value) {
+  if (mantissa.empty()) {
+    value = 0;
+    return true;
+  }
+  const std::int64_t leadingPower = exponent + static_cast<std::int64_t>(mantissa.size()) - 1;
+  if (leadingPower > 400) return false;
+  if (leadingPower < -400) {
+    value = 0;
+    return true;
+  }
+  std::string clean(mantissa);
+  clean += 'e';
+  std::array<char, 24> exponentText{};
+  const auto written =
+      std::to_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  clean.append(exponentText.data(), written.ptr);
+  const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (leadingPower > 0) return false;
+    value = 0;  // below the smallest subnormal
+  }
+  return true;
+}
+
+// The hexadecimal digits of the number written in octal by `octal`.
+std::string hexFromOctal(std::string_view octal) {
+  std::string reversed;
+  unsigned bits = 0;
+  int bitCount = 0;
+  for (auto it = octal.rbegin(); it != octal.rend(); ++it) {
+    bits |= static_cast<unsigned>(*it - '0') << bitCount;
+    bitCount += 3;
+    for (; bitCount >= 4; bitCount -= 4, bits >>= 4) reversed += hexDigits[bits & 15];
+  }
+  if (bitCount > 0) reversed += hexDigits[bits];
+  return {reversed.rbegin(), reversed.rend()};
+}
+
+// Reads the "&H" (base 16) and "&O" or bare "&" (base 8) forms; `pos` is at the
+// "&". No blanks are allowed inside them.
+void scanRadixForm(std::string_view text, std::size_t pos, NumberScan& scan) {
+  ++pos;
+  int base = 8;
+  if (pos < text.size() && (text[pos] == 'H' || text[pos] == 'h')) {
+    base = 16;
+    ++pos;
+  } else if (pos < text.size() && (text[pos] == 'O' || text[pos] == 'o')) {
+    ++pos;
+  }
+  const std::size_t first = pos;
+  while (pos < text.size() && hexDigitValue(text[pos]) >= 0 && hexDigitValue(text[pos]) < base) {
+    ++pos;
+  }
+  scan.end = pos;
+  scan.hasDigits = pos > first;
+  if (!scan.hasDigits) return;
+  const std::string_view written = text.substr(first, pos - first);
+  // Through the hexadecimal digits, so that even long forms convert correctly rounded.
+  const std::string hex = base == 16 ? std::string(written) : hexFromOctal(written);
+  double value = 0;
+  const auto result =
+      std::from_chars(hex.data(), hex.data() + hex.size(), value, std::chars_format::hex);
+  if (result.ec == std::errc::result_out_of_range) {
+    scan.overflow = true;
+  } else {
+    scan.value = value;
+  }
+}
+
+// The digits of the plain form of a positive finite value: its expansion
+// rounded half up to 16 significant digits, trailing zeros dropped. Rounding
+// up can only pass the largest double in the last power of ten a double
+// reaches (1.7976931348623157e308 would give 1.797693134862316e308, which
+// reads back as an overflow); there the digits are cut instead of rounded, so
+// that every written number reads back as a finite double.
+Decimal plainDigitsOf(double magnitude) {
+  const Decimal expansion = expansionOf(magnitude);
+  Decimal decimal = expansion;
+  roundHalfUp(decimal, plainDigits);
+  dropTrailingZeros(decimal);
+  if (decimal.exponent >= std::numeric_limits<double>::max_exponent10) {
+    const std::string_view digits(decimal.digits.data(), static_cast<std::size_t>(decimal.count));
+    double readBack = 0;
+    if (!decimalToDouble(digits, decimal.exponent - (decimal.count - 1), readBack)) {
+      decimal = expansion;
+      decimal.count = plainDigits;
+      dropTrailingZeros(decimal);
+    }
+  }
+  return decimal;
+}
+
+}  // namespace
+
+std::string formatNumber(int value) {
+  std::array<char, 16> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  std::string out;
+  if (value >= 0) out += ' ';
+  out.append(digits.data(), result.ptr);
+  out += ' ';
+  return out;
+}
+
+std::string formatNumber(double value) {
+  requireFinite(value);
+  if (value == 0) return " 0 ";
+  std::string out;
+  out += value < 0 ? '-' : ' ';
+  Decimal decimal = plainDigitsOf(std::fabs(value));
+  const int n = decimal.count;
+  const int lastPower = decimal.exponent - (n - 1);
+  const int before = n + lastPower;  // digits before the decimal point
+  if (lastPower > plainDigits || lastPower < -plainDigits || before > plainDigits) {
+    out += decimal.digits[0];
+    if (n > 1) {
+      out += '.';
+      out.append(decimal.digits.data() + 1, static_cast<std::size_t>(n - 1));
+    }
+    out += 'D';
+    appendExponent(out, decimal.exponent);
+  } else if (before <= 0) {
+    out += '.';
+    out.append(static_cast<std::size_t>(-before), '0');
+    out.append(decimal.digits.data(), static_cast<std::size_t>(n));
+  } else if (n <= before) {
+    out.append(decimal.digits.data(), static_cast<std::size_t>(n));
+    out.append(static_cast<std::size_t>(before - n), '0');
+  } else {
+    out.append(decimal.digits.data(), static_cast<std::size_t>(before));
+    out += '.';
+    out.append(decimal.digits.data() + before, static_cast<std::size_t>(n - before));
+  }
+  out += ' ';
+  return out;
+}
+
+std::string formatUsing(std::string_view mask, double value) {
+  requireFinite(value);
+  const MaskLayout layout = layoutOf(mask);
+  const bool negative = value < 0;
+  const int f = layout.decimals;
+
+  const Decimal decimal = value == 0 ? Decimal{} : expansionOf(std::fabs(value));
+  std::string scaled = value == 0 ? std::string() : scaledDigits(decimal, f);
+  if (scaled == "0") scaled.clear();
+  // The rounded value's integer digits (none below 1) and its f decimals.
+  const std::size_t decimalsWritten = std::min(scaled.size(), static_cast<std::size_t>(f));
+  const std::string_view integerDigits =
+      std::string_view(scaled).substr(0, scaled.size() - decimalsWritten);
+  const std::string_view decimalDigits = std::string_view(scaled).substr(integerDigits.size());
+  const int k = static_cast<int>(integerDigits.size());
+  const int excess = k + (negative ? 1 : 0) - layout.integerPositions;
+
+  std::string out;
+  if (excess > 4) {
+    out += '%';
+    appendExponentOverflow(out, layout, decimal, negative);
+  } else {
+    if (excess > 0) {
+      out += '%';
+    } else {
+      const int free = -excess;
+      const bool leadingZero = k == 0 && free >= 1;
+      out.append(static_cast<std::size_t>(leadingZero ? free - 1 : free), ' ');
+      if (negative) out += '-';
+      if (leadingZero) out += '0';
+    }
+    if (excess > 0 && negative) out += '-';
+    out += integerDigits;
+    if (layout.hasPoint) {
+      out += '.';
+      out.append(static_cast<std::size_t>(f) - decimalDigits.size(), '0');
+      out += decimalDigits;
+    }
+  }
+  out += layout.literal;
+  return out;
+}
+
+NumberScan scanNumber(std::string_view text) {
+  NumberScan scan;
+  std::size_t pos = skipBlanks(text, 0);
+  scan.end = pos;
+  if (pos < text.size() && text[pos] == '&') {
+    scanRadixForm(text, pos, scan);
+  } else {
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+      negative = text[pos] == '-';
+      scan.end = ++pos;
+    }
+    std::string digits;
+    std::int64_t fractionDigits = 0;
+    bool point = false;
+    // Blanks may stand between any two characters of the number; `next` looks
+    // past them without consuming them, so trailing blanks stay after `end`.
+    auto next = [&]() -> char {
+      const std::size_t at = skipBlanks(text, pos);
+      return at < text.size() ? text[at] : '\0';
+    };
+    auto take = [&]() { pos = scan.end = skipBlanks(text, pos) + 1; };
+    for (;;) {
+      const char c = next();
+      if (isDigit(c)) {
+        scan.hasDigits = true;
+        if (point) ++fractionDigits;
+        if (!digits.empty() || c != '0') digits += c;  // leading zeros only shift the value
+        take();
+      } else if (c == '.' && !point) {
+        point = true;
+        scan.hasPointOrExponent = true;
+        take();
+      } else {
+        break;
+      }
+    }
+    std::int64_t exponent = 0;
+    const char marker = next();
+    if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') {
+      scan.hasPointOrExponent = true;
+      take();
+      bool exponentNegative = false;
+      const char sign = next();
+      if (sign == '+' || sign == '-') {
+        exponentNegative = sign == '-';
+        take();
+      }
+      for (char c = next(); isDigit(c); c = next()) {
+        // Saturated far beyond any double: the value is then 0 or an overflow anyway.
+        if (exponent < 1'000'000'000'000'000) exponent = exponent * 10 + (c - '0');
+        take();
+      }
+      if (exponentNegative) exponent = -exponent;
+    }
+    std::size_t significant = digits.size();
+    while (significant > 0 && digits[significant - 1] == '0') --significant;
+    const std::int64_t power =
+        exponent - fractionDigits + static_cast<std::int64_t>(digits.size() - significant);
+    double magnitude = 0;
+    if (decimalToDouble(std::string_view(digits).substr(0, significant), power, magnitude)) {
+      scan.value = negative && magnitude != 0 ? -magnitude : magnitude;
+    } else {
+      scan.overflow = true;
+    }
+  }
+  if (scan.hasDigits && scan.end < text.size() && isTypeMark(text[scan.end])) {
+    scan.typeMark = text[scan.end];
+    ++scan.end;
+  }
+  return scan;
+}
+
+double numericValue(std::string_view text) {
+  const NumberScan scan = scanNumber(text);
+  if (scan.overflow) throw RunTimeError(ErrorCode::Overflow, "");
+  return scan.value;
+}
+
+}  // namespace console
