@@ -110,7 +110,7 @@ TEST_P(SaveFaults, EveryStruckCallLeavesAllOldOrAllNewAndNoTemporary) {
 
 // Every saving action of the two programs, as the driver names them.
 const std::vector<std::string> kSavingActions = {
-    "letterhead",    "loan-dossier",    "account-names", "capture-end",  "month-table",
+    "letterhead",    "loan-dossier",    "account-names", "capture-end",   "month-table",
     "month-closing", "general-closing", "colours",       "tresovia-init", "import"};
 
 std::string actionName(const testing::TestParamInfo<std::string>& info) {
