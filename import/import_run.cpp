@@ -1,11 +1,13 @@
 #include "import/import_run.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "bankbook/month_entries.h"
 #include "console/storage/data_folder_start.h"
+#include "console/storage/durable_file.h"
 #include "console/storage/number_line.h"
 #include "console/storage/save_unit.h"
 #include "console/text/cp437.h"
@@ -163,20 +165,39 @@ class Planner {
     report_.movement(movement, planned, Decision::Added);
   }
 
+  // The month file of `month`, rewritten whole through its temporary file:
+  // its old data first, then the new entries as they come, written out in
+  // pieces, so that memory does not grow with the statement (an append in
+  // place would hold every new line until the save). The old bytes from a
+  // byte 26 on, which end the data, stay after the new lines.
   console::RecordFile& monthFile(int month) {
     auto at = written_.find(month);
     if (at != written_.end()) return *at->second;
-    console::RecordFile& file = files_.open(month, monthFileName(month), console::FileMode::Append);
+    const std::string name = monthFileName(month);
+    const std::string old = console::durable::readRegularFileWhole(files_.directory() / name, name);
+    const std::size_t dataEnd = std::min(old.find('\x1A'), old.size());
+    tails_[month] = old.substr(dataEnd);
+    console::RecordFile& file = files_.open(month, name, console::FileMode::Output);
+    if (dataEnd != 0) file.writeItem(std::string_view(old).substr(0, dataEnd));
     written_[month] = &file;
     return file;
   }
 
+ public:
+  // Puts back the old bytes from each month file's byte 26 on.
+  void endMonthFiles() {
+    for (auto& [month, file] : written_)
+      if (!tails_[month].empty()) file->writeItem(tails_[month]);
+  }
+
+ private:
   const ImportRequest& request_;
   int year_;
   console::RecordFiles& files_;
   PresentEntries& present_;
   ImportReport& report_;
   std::map<int, console::RecordFile*> written_;
+  std::map<int, std::string> tails_;
 };
 
 // Saves the month files given entries and the counter as one unit.
@@ -224,6 +245,7 @@ int importUnderLock(const fs::path& folder, const ImportRequest& request, std::o
     if (!request.dryRun && report.added() != 0) {
       counter.number += static_cast<double>(report.added());
       counter.row += static_cast<double>(report.added());
+      planner.endMonthFiles();
       saveImport(files, planner.written(), counter);
     }
   } catch (const console::RunTimeError& e) {

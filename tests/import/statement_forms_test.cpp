@@ -165,4 +165,17 @@ TEST_F(StatementForms, TextsIntoCodePage437QuotesControlsAndLength) {
       << run.out;
 }
 
+TEST_F(StatementForms, NewEntriesGoBeforeAByte26SoTheyAreReadBack) {
+  const std::string typed = "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/11\"\r\n";
+  folder.write("cb11.dat", typed +
+                               "\x1A"
+                               "reste");
+  auto run =
+      import({"--compte", "1", statement("r.csv", "Date;Libellé;Montant\n02/11/2027;EDF;-60\n")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(month(11), typed +
+                           "\"1\",\"EDF\",\"\",\"60.00\",\"D\",\"02/11/2027\"\r\n\x1A"
+                           "reste");
+}
+
 }  // namespace
