@@ -16,8 +16,11 @@ struct QifRecord {
   int dateLine = 0, amountLine = 0;
 };
 
+// The type named by a "!Type:" line (a line "!Type" alone names none).
 bool isBankType(std::string_view header) {
-  const std::string type = foldedName(header.substr(6));
+  const std::size_t colon = header.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string type = foldedName(header.substr(colon + 1));
   return type == "bank" || type == "cash" || type == "ccard" || type == "oth a" || type == "oth l";
 }
 

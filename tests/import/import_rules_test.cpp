@@ -157,6 +157,8 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
       {"!Type:Bank\nD01/01/2027\nT1\nzut\n^\n", "releve.csv, ligne 4 : ligne illisible « zut »"},
       {"!Type:Invst\nD01/01/2027\nT1\n^\n",
        "releve.csv, ligne 1 : relevé QIF d'un autre type que bancaire « !Type:Invst »"},
+      {"!Type\nD01/01/2027\nT1\n^\n",
+       "releve.csv, ligne 1 : relevé QIF d'un autre type que bancaire « !Type »"},
   };
   for (const BadLine& c : cases) {
     const std::string path = statement("releve.csv", c.statement);
