@@ -145,6 +145,13 @@ class Planner {
     report_.endStatement();
   }
 
+  // Puts back the old bytes from each month file's byte 26 on, once every
+  // statement is planned.
+  void endMonthFiles() {
+    for (auto& [month, file] : written_)
+      if (!tails_[month].empty()) file->writeItem(tails_[month]);
+  }
+
   // The month files given entries, by month.
   std::map<int, console::RecordFile*>& written() { return written_; }
 
@@ -182,15 +189,6 @@ class Planner {
     written_[month] = &file;
     return file;
   }
-
- public:
-  // Puts back the old bytes from each month file's byte 26 on.
-  void endMonthFiles() {
-    for (auto& [month, file] : written_)
-      if (!tails_[month].empty()) file->writeItem(tails_[month]);
-  }
-
- private:
   const ImportRequest& request_;
   int year_;
   console::RecordFiles& files_;
