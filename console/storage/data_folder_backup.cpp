@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "console/storage/durable_file.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -20,34 +22,11 @@ namespace {
 
 constexpr int kHighestSuffix = 99;
 constexpr std::string_view kBackupStem = "sauvegarde-";
-constexpr std::string_view kWorkingEnd = ".tmp";
-constexpr std::size_t kWorkingSuffixLength = 8;
-
-std::string workingSuffix() {
-  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (std::size_t i = 0; i < kWorkingSuffixLength; ++i)
-    suffix += kLetters[generator() % (sizeof kLetters - 1)];
-  return suffix;
-}
-
-bool entryExists(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
 
 // True for ".sauvegarde-....xxxxxxxx.tmp": a backup's hidden working folder.
 bool isWorkingBackupName(std::string_view name) {
-  const std::size_t tail = 1 + kWorkingSuffixLength + kWorkingEnd.size();
-  if (name.size() <= 1 + kBackupStem.size() + tail || name[0] != '.') return false;
-  if (name.substr(1, kBackupStem.size()) != kBackupStem) return false;
-  if (name.substr(name.size() - kWorkingEnd.size()) != kWorkingEnd) return false;
-  std::string_view suffix = name.substr(name.size() - tail, tail - kWorkingEnd.size());
-  if (suffix[0] != '.') return false;
-  for (char c : suffix.substr(1))
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+  const std::optional<std::string_view> backup = nameOfTemporary(name);
+  return backup && backup->size() > kBackupStem.size() && backup->starts_with(kBackupStem);
 }
 
 std::string stampOf(std::time_t when) {
@@ -125,12 +104,12 @@ std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
   std::string backup;
   for (int suffix = 1;; ++suffix) {
     backup = suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix);
-    if (!entryExists(folder / backup)) break;
+    if (!durable::entryExists(folder / backup)) break;
     if (suffix == kHighestSuffix) throw RunTimeError(codeForSystemError(EEXIST), backup);
   }
   fs::path working;
   for (int attempt = 0;; ++attempt) {
-    working = folder / ("." + backup + "." + workingSuffix() + std::string(kWorkingEnd));
+    working = folder / temporaryNameFor(backup);
     if (::mkdir(working.c_str(), 0700) == 0) break;
     if (errno != EEXIST || attempt == kHighestSuffix)
       throw RunTimeError(codeForSystemError(errno), backup);

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "console/storage/file_fault_seam.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
 
@@ -117,12 +117,9 @@ mode_t currentUmask() {
   return mask;
 }
 
-std::string temporarySuffix() {
-  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
-  return suffix;
+bool entryExists(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
 }
 
 namespace {
@@ -193,17 +190,7 @@ std::string readRegularFileWhole(const fs::path& target, const std::string& plac
 namespace {
 
 // True for a name that a save gives its temporary file.
-bool isStaleTemporaryName(std::string_view name) {
-  constexpr std::size_t kSuffixLength = 8;
-  constexpr std::string_view ending = durable::kTemporaryEnding;
-  // "." NAME "." 8 letters or digits ".tmp", NAME not empty
-  if (name.size() < 1 + 1 + 1 + kSuffixLength + ending.size()) return false;
-  if (name.front() != '.' || name.substr(name.size() - ending.size()) != ending) return false;
-  std::string_view suffix = name.substr(name.size() - ending.size() - kSuffixLength, kSuffixLength);
-  for (char c : suffix)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return name[name.size() - ending.size() - kSuffixLength - 1] == '.';
-}
+bool isStaleTemporaryName(std::string_view name) { return nameOfTemporary(name).has_value(); }
 
 }  // namespace
 

@@ -37,9 +37,6 @@ std::string readRegularFileWhole(const std::filesystem::path& target, const std:
 int openRegularFileToRead(const std::filesystem::path& target, const std::string& place,
                           off_t& size);
 
-// The ending of every temporary file's name.
-inline constexpr const char* kTemporaryEnding = ".tmp";
-
 // True when `path` (links followed) is a folder.
 bool isDirectory(const std::filesystem::path& path);
 
@@ -77,8 +74,8 @@ int openRetrying(const std::filesystem::path& path, int flags, mode_t permission
 // The process's file creation mask, left as it was.
 mode_t currentUmask();
 
-// Eight random lower-case letters or digits for a temporary file's name.
-std::string temporarySuffix();
+// True when anything stands at `path`, a dangling symbolic link included.
+bool entryExists(const std::filesystem::path& path);
 
 }  // namespace durable
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -21,10 +22,8 @@ using durable::directoryOf;
 using durable::flushDirectory;
 using durable::flushFile;
 using durable::followLinks;
-using durable::kTemporaryEnding;
 using durable::openRetrying;
 using durable::renameFile;
-using durable::temporarySuffix;
 using durable::writeAll;
 
 FileReplacement::~FileReplacement() { abandon(); }
@@ -88,9 +87,8 @@ void FileReplacement::refuseUnlessWritable(const fs::path& place, int access) co
 void FileReplacement::createTemporary(mode_t permissions,
                                       const std::optional<struct stat>& replaced) {
   fs::path folder = directoryOf(target_);
-  std::string hiddenStem = "." + target_.filename().string() + ".";
   for (int attempt = 0;; ++attempt) {
-    fs::path candidate = folder / (hiddenStem + temporarySuffix() + kTemporaryEnding);
+    fs::path candidate = folder / temporaryNameFor(target_.filename().string());
     // Created private (0600 at most), then given its final permissions
     // before any byte is in it: the new contents are never readable by
     // anyone the target keeps them from.

@@ -12,6 +12,7 @@
 
 #include "console/storage/durable_file.h"
 #include "console/storage/file_append.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -80,19 +81,10 @@ struct Rename {
 // `target` (".NAME.xxxxxxxx.tmp" beside it). A record is only followed that
 // far: planted bytes cannot make the program move any other file.
 bool isTemporaryOf(const fs::path& temporary, const fs::path& target) {
-  if (temporary.parent_path() != target.parent_path()) return false;
+  if (temporary.parent_path() != target.parent_path() || target.filename().empty()) return false;
   const std::string name = temporary.filename().string();
-  const std::string stem = "." + target.filename().string() + ".";
-  constexpr std::string_view ending = ".tmp";
-  constexpr std::size_t kSuffixLength = 8;
-  if (target.filename().empty() || name.size() != stem.size() + kSuffixLength + ending.size())
-    return false;
-  if (name.compare(0, stem.size(), stem) != 0 ||
-      name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
-    return false;
-  for (std::size_t i = stem.size(); i < stem.size() + kSuffixLength; ++i)
-    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return false;
-  return true;
+  const std::optional<std::string_view> of = nameOfTemporary(name);
+  return of && *of == target.filename().string();
 }
 
 // The renames of a complete record; nullopt for bytes that are not one.
@@ -141,17 +133,12 @@ std::optional<std::string> readRecord(const fs::path& folder) {
   return bytes;
 }
 
-bool entryExists(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
 // Renames every temporary file still there over its file; 0, or the first
 // refusal of the system with `failedName` set to the file's name.
 int finishRenames(const std::vector<Rename>& renames, std::string& failedName) {
   for (const Rename& rename : renames) {
     // A temporary file already gone was renamed before the interruption.
-    if (!entryExists(rename.temporary)) continue;
+    if (!durable::entryExists(rename.temporary)) continue;
     if (int error = renameFile(rename.temporary, rename.target); error != 0) {
       failedName = rename.target.filename().string();
       return error;
@@ -250,8 +237,8 @@ void SaveUnit::writeIntentRecord() {
   fs::path temporary;
   int descriptor = -1;
   for (int attempt = 0; descriptor < 0; ++attempt) {
-    temporary =
-        folder / (std::string(kIntentRecordName) + "." + durable::temporarySuffix() + ".tmp");
+    // kIntentRecordName is hidden already: its temporary name adds no second dot.
+    temporary = folder / temporaryNameFor(std::string_view(kIntentRecordName).substr(1));
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno != EEXIST || attempt == 100))
       throw RunTimeError(codeForSystemError(errno), place);

@@ -25,7 +25,8 @@ inline constexpr int kExitInternalError = 70;
 constexpr int exitStatusForSignal(int signalNumber) { return 128 + signalNumber; }
 
 // --- tresovia.
-// The run ended with the error report or the break report.
+// The run ended with the break report, or with the error report of a failure
+// at start-up (a failure inside a menu action is reported and the run goes on).
 inline constexpr int kExitAfterReport = 1;
 // Standard input or output is not a terminal the program can use.
 inline constexpr int kExitNoTerminal = 2;
@@ -37,7 +38,9 @@ inline constexpr int kExitSetupFailed = 1;
 // --- tresovia_export.
 // A month file missing, unreadable or damaged: nothing exported.
 inline constexpr int kExitBookUnreadable = 1;
-// Standard output did not take the text (the usage and the version too).
+// The output could not be written: standard output did not take the text
+// (the usage and the version too), or the workbook or the temporary file
+// of the text could not be written.
 inline constexpr int kExitOutputRefused = 5;
 
 // --- tresovia_import.

@@ -133,8 +133,9 @@ std::vector<ManualPage> manualPages() {
                       "tresovia_export",
                       monthFiles("cb"),
                       {"0", "1", "2", "3", "4", "5", "70", "128+n"},
-                      {}};
-  for (const char* f : {".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"}) exporter.files.push_back(f);
+                      {"TMPDIR"}};
+  for (const char* f : {"compte.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+    exporter.files.push_back(f);
   ManualPage importer{"tresovia_import.1",
                       "tresovia_import",
                       monthFiles("cb"),

@@ -78,6 +78,9 @@ TEST_F(DebianPackage, ItsControlFieldsNameThePackageItsVersionMachineAndNcurses)
     EXPECT_TRUE(std::regex_search(depends, std::regex("(^|, )" + std::string(library) + "( |,|$)")))
         << library << " in " << depends;
   }
+  // tresovia_export writes its workbook through libxlsxwriter's runtime library.
+  EXPECT_TRUE(std::regex_search(depends, std::regex("(^|, )libxlsxwriter[0-9]+( |,|$)")))
+      << "libxlsxwriter in " << depends;
 
   EXPECT_TRUE(std::regex_match(field("Maintainer"), std::regex(".+ <[^ @]+@[^ @]+>")))
       << field("Maintainer");
