@@ -247,12 +247,17 @@ TEST_F(ImportRules, ALockedFolderIsRefusedAndLeftAlone) {
 }
 
 TEST_F(ImportRules, AnInterruptedSaveIsRefusedAsTheExportRefusesIt) {
-  folder.write(".sauvegarde-en-cours", "");
-  const auto before = testing_support::folderState(folder.path());
-  auto run = import({"--compte", "1", statement("r.csv", kJanuary)});
-  EXPECT_EQ(run.status, 4);
-  EXPECT_NE(run.err.find("tresovia"), std::string::npos);
-  EXPECT_EQ(testing_support::folderState(folder.path()), before);
+  // The intent record of a unit of several files, and the append record of
+  // an entry appended in place: either may leave files to finish.
+  for (const char* record : {".sauvegarde-en-cours", ".ajout-en-cours"}) {
+    folder.write(record, "");
+    const auto before = testing_support::folderState(folder.path());
+    auto run = import({"--compte", "1", statement("r.csv", kJanuary)});
+    EXPECT_EQ(run.status, console::kExitUnfinishedSave) << record;
+    EXPECT_NE(run.err.find("tresovia"), std::string::npos);
+    EXPECT_EQ(testing_support::folderState(folder.path()), before) << record;
+    std::filesystem::remove(folder.path() / record);
+  }
 }
 
 TEST_F(ImportRules, AMissingMonthFileIsNamedAndNothingIsImported) {
