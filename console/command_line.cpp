@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "console/text/exit_status.h"
 
@@ -83,10 +84,32 @@ std::string refusalOf(std::string_view programName, std::string_view argument) {
   return line;
 }
 
+std::string missingValueRefusal(std::string_view programName, std::string_view option) {
+  std::string line(programName);
+  line += " : il manque la valeur de l'option « ";
+  line += option;
+  line += " » (";
+  line += programName;
+  line += " --help pour l'aide)";
+  return line;
+}
+
+bool isOneOf(std::span<const std::string_view> spellings, std::string_view argument) {
+  return std::find(spellings.begin(), spellings.end(), argument) != spellings.end();
+}
+
+CommandLineRequest refused(std::string refusal) {
+  CommandLineRequest request;
+  request.kind = CommandLineRequest::Kind::Refuse;
+  request.refusal = std::move(refusal);
+  return request;
+}
+
 }  // namespace
 
 CommandLineRequest readCommandLine(std::string_view programName, int argc, const char* const argv[],
-                                   std::span<const std::string_view> ownOptions) {
+                                   std::span<const std::string_view> ownOptions,
+                                   std::span<const std::string_view> valueOptions) {
   CommandLineRequest request;
   bool help = false;
   bool version = false;
@@ -96,19 +119,22 @@ CommandLineRequest readCommandLine(std::string_view programName, int argc, const
       help = true;
     } else if (argument == "--version") {
       version = true;
-    } else if (std::find(ownOptions.begin(), ownOptions.end(), argument) != ownOptions.end()) {
+    } else if (isOneOf(ownOptions, argument)) {
       request.options.emplace_back(argument);
+    } else if (isOneOf(valueOptions, argument)) {
+      if (i + 1 >= argc || argv[i + 1] == nullptr)
+        return refused(missingValueRefusal(programName, argument));
+      ++i;
+      request.values.push_back({std::string(argument), argv[i]});
     } else {
-      request.kind = CommandLineRequest::Kind::Refuse;
-      request.options.clear();
-      request.refusal = refusalOf(programName, argument);
-      return request;
+      return refused(refusalOf(programName, argument));
     }
   }
   if (help || version) {
     request.kind =
         help ? CommandLineRequest::Kind::ShowHelp : CommandLineRequest::Kind::ShowVersion;
     request.options.clear();
+    request.values.clear();
   }
   return request;
 }

@@ -18,6 +18,13 @@ struct CommandLineRequest {
   Kind kind = Kind::Run;
   std::vector<std::string> options;  // Run: the program's own options given, in order
   std::string refusal;               // Refuse: the one French line, without its newline
+  // Run: each option given that takes a value, with the argument after it,
+  // in order.
+  struct OptionValue {
+    std::string option;
+    std::string value;
+  };
+  std::vector<OptionValue> values{};
 };
 
 // Reads argv[1] to argv[argc - 1] of the program `programName`. "--help" and
@@ -27,9 +34,12 @@ struct CommandLineRequest {
 // option is never taken as a request; the refusal quotes it with its control
 // bytes and broken UTF-8 shown as '?' and cut to 40 characters, so it cannot
 // drive the terminal it is written to. With nothing refused, the usage wins
-// over the version and both over running.
+// over the version and both over running. Each spelling of `valueOptions`
+// takes the next argument as its value, whatever it is (a file name may
+// begin with "-"); one given last, without its value, is refused.
 CommandLineRequest readCommandLine(std::string_view programName, int argc, const char* const argv[],
-                                   std::span<const std::string_view> ownOptions = {});
+                                   std::span<const std::string_view> ownOptions = {},
+                                   std::span<const std::string_view> valueOptions = {});
 
 // The version of the TRESOVIA programs, the one the main screen shows
 // ("1.01").

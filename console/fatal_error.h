@@ -1,4 +1,4 @@
-// The run-time error report: the one way a failure ends the program.
+// The run-time error report: how a failure is told to the user.
 #pragma once
 
 #include "console/console.h"
@@ -11,7 +11,8 @@ namespace console {
 // and where it arose, an empty row, "Appuyez sur une touche pour retourner au
 // système"), discards the keys typed before it, waits for one key, breaks the
 // line and closes every file: complete appended lines stay, and a file being
-// rewritten keeps its old contents. The caller then ends the run.
+// rewritten keeps its old contents. The caller then goes on: inside a menu
+// action the run comes back to the main screen; at start-up it ends.
 void reportFatalError(Console& con, const RunTimeError& error);
 
 // The break report: "*Rupture*" at the cursor, then as reportFatalError from

@@ -20,10 +20,12 @@ bool isWordCharacter(char c) {
 }
 
 // Scan codes of the keys that only ring the bell: Up, Down, Page Up, Page
-// Down, Ctrl+Home, Ctrl+Page Down and Alt with a letter.
+// Down, Ctrl+Home, Ctrl+Page Down, Alt with a letter, and a character that
+// has no code-page-437 form (refused aloud rather than lost unseen).
 bool isBeepOnlyScan(int scan) {
   using namespace keys;
   switch (scan) {
+    case code::CharacterWithoutForm:
     case code::Up:
     case code::Down:
     case code::PageUp:

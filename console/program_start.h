@@ -23,6 +23,8 @@ struct ProgramIdentity {
   std::string_view name;   // "tresovia": the program's name, first word of its one-line messages
   std::string_view usage;  // the text --help shows
   std::span<const std::string_view> ownOptions = {};  // the program's own options
+  // Its options that take the next argument as their value.
+  std::span<const std::string_view> valueOptions = {};
 };
 
 // What the start does with the current folder.

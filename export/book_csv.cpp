@@ -1,106 +1,118 @@
 #include "export/book_csv.h"
 
 #include <array>
-#include <vector>
+#include <string>
 
-#include "bankbook/entry_amount.h"
-#include "bankbook/month_totals.h"
-#include "bankbook/year_totals.h"
 #include "console/text/cp437.h"
-#include "console/text/run_time_error.h"
-#include "datafiles/data_file_names.h"
-#include "export/spreadsheet_number.h"
+#include "export/book_months.h"
+#include "export/book_totals.h"
 
 namespace bookexport {
 
 namespace {
 
-const std::vector<std::string>& entryHeadings() {
-  static const std::vector<std::string> headings = {
-      "Mois", "Compte", "Libellé", "Chèque N°", "Montant", "Dép/Rec", "Date", "Montant signé"};
-  return headings;
+constexpr std::array<CsvField, 8> kEntryHeadings = {
+    CsvField{"Mois"},    CsvField{"Compte"},  CsvField{"Libellé"}, CsvField{"Chèque N°"},
+    CsvField{"Montant"}, CsvField{"Dép/Rec"}, CsvField{"Date"},    CsvField{"Montant signé"}};
+
+constexpr std::array<CsvField, 4> kTotalsHeadings = {CsvField{"Mois"}, CsvField{"Recettes"},
+                                                     CsvField{"Dépenses"}, CsvField{"Solde"}};
+
+void writeStart(const BookCsvForm& form, std::span<const CsvField> headings, TextOutput& out) {
+  std::string record(csvTextStart(form.csv));
+  appendCsvRecord(record, headings, form.csv);
+  out.write(record);
 }
 
-const std::vector<std::string>& totalsHeadings() {
-  static const std::vector<std::string> headings = {"Mois", "Recettes", "Dépenses", "Solde"};
-  return headings;
-}
+class EntriesWriter : public BookVisitor {
+ public:
+  EntriesWriter(const BookCsvForm& form, TextOutput& out) : form_(form), out_(out) {}
 
-// The number form of `value`; a sum that went past the largest double names
-// `place`, since the form itself knows nothing of where the value came from.
-std::string amountText(double value, const std::string& place) {
-  try {
-    return spreadsheetNumber(value);
-  } catch (const console::RunTimeError& e) {
-    throw console::RunTimeError(e.code, place);
+  void entry(const EntryAt& at) override {
+    const tresovia::BookEntry& e = at.entry;
+    const std::string month = std::to_string(at.month);
+    const std::string amount = console::cp437ToUtf8(e.amount);
+    const std::array<std::string, 5> texts = {
+        console::cp437ToUtf8(e.account), console::cp437ToUtf8(e.label),
+        console::cp437ToUtf8(e.cheque), console::cp437ToUtf8(e.kind), console::cp437ToUtf8(e.date)};
+    const std::string signedAmount = spreadsheetNumber(signedAmountAt(at), form_.decimal);
+    const std::array<CsvField, 8> fields = {
+        CsvField{month, FieldKind::Number},
+        CsvField{texts[0]},
+        CsvField{texts[1]},
+        CsvField{texts[2]},
+        CsvField{amount, isPlainNumber(amount) ? FieldKind::Number : FieldKind::Text},
+        CsvField{texts[3]},
+        CsvField{texts[4]},
+        CsvField{signedAmount, FieldKind::Number}};
+    record_.clear();
+    appendCsvRecord(record_, fields, form_.csv);
+    out_.write(record_);
   }
-}
+  void monthRead(int) override {}
 
-// The totals of `month`, every entry counted as the monthly table counts it.
-tresovia::MonthTotals monthTotalsOf(const BookMonths& book, int month) {
-  tresovia::MonthTotals totals;
-  totals.month = month;
-  const auto& entries = book.entries[static_cast<std::size_t>(month - 1)];
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    try {
-      tresovia::countEntry(totals, entries[i]);
-    } catch (const console::RunTimeError& e) {
-      throw console::RunTimeError(e.code, entryPlace(month, i));
-    }
+ private:
+  const BookCsvForm& form_;
+  TextOutput& out_;
+  std::string record_;
+};
+
+class TotalsWriter : public BookVisitor {
+ public:
+  TotalsWriter(const BookCsvForm& form, TextOutput& out) : form_(form), out_(out) {}
+
+  void entry(const EntryAt& at) override { totals_.count(at); }
+  void monthRead(int month) override {
+    const tresovia::MonthTotals totals = totals_.month(month);
+    writeRow(std::to_string(month), totals.receipts, totals.expenses, totals.balance);
   }
-  return totals;
-}
+  void writeYear() {
+    const tresovia::YearTotals year = totals_.year();
+    writeRow("Année", year.receipts, year.expenses, year.balance);
+  }
+
+ private:
+  void writeRow(const std::string& what, double receipts, double expenses, double balance) {
+    const std::array<std::string, 3> numbers = {spreadsheetNumber(receipts, form_.decimal),
+                                                spreadsheetNumber(expenses, form_.decimal),
+                                                spreadsheetNumber(balance, form_.decimal)};
+    const std::array<CsvField, 4> fields = {
+        CsvField{what, FieldKind::Number}, CsvField{numbers[0], FieldKind::Number},
+        CsvField{numbers[1], FieldKind::Number}, CsvField{numbers[2], FieldKind::Number}};
+    std::string record;
+    appendCsvRecord(record, fields, form_.csv);
+    out_.write(record);
+  }
+
+  const BookCsvForm& form_;
+  TextOutput& out_;
+  BookTotals totals_;
+};
 
 }  // namespace
 
-std::string entriesCsv(const BookMonths& book, LineEnd end) {
-  std::string csv;
-  appendCsvRecord(csv, entryHeadings(), end);
-  for (int month = 1; month <= 12; ++month) {
-    const auto& entries = book.entries[static_cast<std::size_t>(month - 1)];
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const tresovia::BookEntry& entry = entries[i];
-      double amount = 0;
-      try {
-        amount = tresovia::signedAmount(entry);
-      } catch (const console::RunTimeError& e) {
-        throw console::RunTimeError(e.code, entryPlace(month, i));
-      }
-      const std::array<std::string, 8> fields = {std::to_string(month),
-                                                 console::cp437ToUtf8(entry.account),
-                                                 console::cp437ToUtf8(entry.label),
-                                                 console::cp437ToUtf8(entry.cheque),
-                                                 console::cp437ToUtf8(entry.amount),
-                                                 console::cp437ToUtf8(entry.kind),
-                                                 console::cp437ToUtf8(entry.date),
-                                                 amountText(amount, entryPlace(month, i))};
-      appendCsvRecord(csv, fields, end);
-    }
-  }
-  return csv;
+BookCsvForm plainCsvForm() { return BookCsvForm{}; }
+
+BookCsvForm frenchCsvForm() {
+  BookCsvForm form;
+  form.csv.separator = ';';
+  form.csv.byteOrderMark = ByteOrderMark::Written;
+  form.decimal = DecimalMark::Comma;
+  return form;
 }
 
-std::string totalsCsv(const BookMonths& book, LineEnd end) {
-  std::string csv;
-  appendCsvRecord(csv, totalsHeadings(), end);
-  tresovia::YearTotals year;
-  for (int month = 1; month <= 12; ++month) {
-    const tresovia::MonthTotals totals = monthTotalsOf(book, month);
-    year.receipts += totals.receipts;
-    year.expenses += totals.expenses;
-    year.balance += totals.balance;
-    const std::string place = datafiles::monthFileName(month);
-    const std::array<std::string, 4> fields = {
-        std::to_string(month), amountText(totals.receipts, place),
-        amountText(totals.expenses, place), amountText(totals.balance, place)};
-    appendCsvRecord(csv, fields, end);
-  }
-  const std::string place = "total de l'année";
-  const std::array<std::string, 4> fields = {"Année", amountText(year.receipts, place),
-                                             amountText(year.expenses, place),
-                                             amountText(year.balance, place)};
-  appendCsvRecord(csv, fields, end);
-  return csv;
+void writeEntriesCsv(const std::filesystem::path& folder, const BookCsvForm& form,
+                     TextOutput& out) {
+  writeStart(form, kEntryHeadings, out);
+  EntriesWriter writer(form, out);
+  readBookMonths(folder, writer);
+}
+
+void writeTotalsCsv(const std::filesystem::path& folder, const BookCsvForm& form, TextOutput& out) {
+  writeStart(form, kTotalsHeadings, out);
+  TotalsWriter writer(form, out);
+  readBookMonths(folder, writer);
+  writer.writeYear();
 }
 
 }  // namespace bookexport

@@ -1,10 +1,13 @@
 // tresovia_export: writes the bank book of the data folder it is started in
-// on standard output as comma-separated text for a spreadsheet, and changes
-// nothing there (export/export_run.h). Runs without a terminal.
+// on standard output as comma-separated text for a spreadsheet, or as a
+// workbook in a file, and changes nothing of the books (export/export_run.h).
+// Runs without a terminal.
 #include <unistd.h>
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <variant>
 
 #include "console/program_start.h"
 #include "console/text/exit_status.h"
@@ -13,9 +16,10 @@
 
 int main(int argc, char* argv[]) {
   // The folder's lock is taken by the run, for the reading only.
-  const console::ProgramStart start = console::startProgram(
-      {bookexport::kProgramName, bookexport::usageText(), bookexport::kExportOptions}, argc, argv,
-      console::FolderAtStart::LeftToTheRun, std::cout, std::cerr);
+  const console::ProgramStart start =
+      console::startProgram({bookexport::kProgramName, bookexport::usageText(),
+                             bookexport::kExportOptions, bookexport::kExportValueOptions},
+                            argc, argv, console::FolderAtStart::LeftToTheRun, std::cout, std::cerr);
   if (start.endStatus) {
     // Standard output refusing the usage or the version is the same failure
     // as it refusing the export, and has the same status.
@@ -23,8 +27,13 @@ int main(int argc, char* argv[]) {
                                                             : *start.endStatus;
   }
   try {
-    return bookexport::runExport(".", bookexport::choiceFromOptions(start.request.options),
-                                 STDOUT_FILENO, std::cerr);
+    const auto choice = bookexport::choiceFromRequest(start.request, ".");
+    if (const std::string* refusal = std::get_if<std::string>(&choice)) {
+      std::cerr << *refusal << '\n' << std::flush;
+      return console::kExitRefusedCommandLine;
+    }
+    return bookexport::runExport(".", std::get<bookexport::ExportChoice>(choice), STDOUT_FILENO,
+                                 std::cerr);
   } catch (const std::exception& e) {
     return console::endWithInternalError(bookexport::kProgramName, e, std::cerr);
   }

@@ -14,7 +14,7 @@ constexpr int kSignificantDigits = 15;
 
 }  // namespace
 
-std::string spreadsheetNumber(double value) {
+std::string spreadsheetNumber(double value, DecimalMark mark) {
   if (!std::isfinite(value)) throw console::RunTimeError(console::ErrorCode::Overflow, "");
   if (value == 0) return "0";  // -0.0 too: a spreadsheet shows no "-0"
   std::array<char, 32> digits{};
@@ -23,8 +23,44 @@ std::string spreadsheetNumber(double value) {
   std::string number(digits.data(), result.ptr);
   for (char& c : number) {
     if (c == 'e') c = 'E';
+    if (c == '.' && mark == DecimalMark::Comma) c = ',';
   }
   return number;
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The index after the run of digits of `text` that starts at `at`.
+std::size_t afterDigits(std::string_view text, std::size_t at) {
+  while (at < text.size() && isDigit(text[at])) ++at;
+  return at;
+}
+
+bool isSign(char c) { return c == '+' || c == '-'; }
+
+}  // namespace
+
+bool isPlainNumber(std::string_view text) {
+  std::size_t at = !text.empty() && isSign(text[0]) ? 1 : 0;
+  const std::size_t integerEnd = afterDigits(text, at);
+  std::size_t digits = integerEnd - at;
+  at = integerEnd;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fractionEnd = afterDigits(text, at + 1);
+    digits += fractionEnd - at - 1;
+    at = fractionEnd;
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
+    ++at;
+    if (at < text.size() && isSign(text[at])) ++at;
+    const std::size_t exponentEnd = afterDigits(text, at);
+    if (exponentEnd == at) return false;
+    at = exponentEnd;
+  }
+  return at == text.size();
 }
 
 }  // namespace bookexport

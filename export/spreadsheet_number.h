@@ -1,19 +1,30 @@
 // Amounts in the form every spreadsheet reads as a number, whatever the
-// language it is set up for. Pure.
+// language it is set up for, or with the decimal comma of a spreadsheet set
+// up in French. Pure.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace bookexport {
 
+enum class DecimalMark { Point, Comma };
+
 // `value` rounded to 15 significant digits, the precision a spreadsheet
 // keeps (so that what it holds is what was written), in the shortest such
-// form: "-" before a negative value, a decimal point and no thousands
-// separator, no trailing zeros; an exponent ("1E+15", "2.5E-06") only from
-// 10^15 on or below 10^-5. 1500 gives "1500", -12.5 "-12.5", 0.25 "0.25",
-// 0.1 + 0.2 "0.3", and zero, -0.0 included, "0". Throws
-// RunTimeError(Overflow) for an infinity or a NaN, which no sum of the
-// program's numbers may give.
-std::string spreadsheetNumber(double value);
+// form: "-" before a negative value, `mark` as the decimal mark and no
+// thousands separator, no trailing zeros; an exponent ("1E+15", "2.5E-06")
+// only from 10^15 on or below 10^-5. 1500 gives "1500", -12.5 "-12.5" (or
+// "-12,5" with the comma), 0.25 "0.25", 0.1 + 0.2 "0.3", and zero, -0.0
+// included, "0". Throws RunTimeError(Overflow) for an infinity or a NaN,
+// which no sum of the program's numbers may give.
+std::string spreadsheetNumber(double value, DecimalMark mark = DecimalMark::Point);
+
+// True when `text` is a bare number a spreadsheet reads as a number and
+// never as a formula: an optional sign, digits with at most one decimal
+// point (at least one digit), an optional exponent "E" or "e" with optional
+// sign and digits; nothing else, no blank. "-3", "+12.50", ".5", "1E3" are;
+// "-", "1 250", "12,50", "-1+2" are not.
+bool isPlainNumber(std::string_view text);
 
 }  // namespace bookexport

@@ -7,9 +7,10 @@
 // (first byte % 12) + 1, the eleven others empty: the book read from them,
 // when it reads, must come back from the CSV of its entries record for
 // record (the month, the six texts in UTF-8, the signed amount as a number
-// within the 15 digits it is written to), and its totals must give the
-// heading, twelve months and the year, four fields each. Bit 6 chooses LF
-// ends instead of CR LF.
+// within the 15 digits it is written to): exactly as typed with --brut, and
+// with the guard each text that starts as a formula after an apostrophe;
+// and its totals must give the heading, twelve months and the year, four
+// fields each. Bit 6 chooses LF ends instead of CR LF.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@
 #include "export/book_csv.h"
 #include "export/book_months.h"
 #include "export/csv_text.h"
+#include "export/spreadsheet_number.h"
+#include "export/text_output.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/csv_reader.h"
 
@@ -71,8 +74,13 @@ void checkOneRecord(std::string_view bytes, bookexport::LineEnd end, std::string
       fields.back() += c;
     }
   }
+  std::vector<bookexport::CsvField> asFields;
+  for (const std::string& field : fields) asFields.push_back({field});
+  bookexport::CsvForm form;
+  form.end = end;
+  form.guard = bookexport::FormulaGuard::Off;
   std::string text;
-  bookexport::appendCsvRecord(text, fields, end);
+  bookexport::appendCsvRecord(text, asFields, form);
   const std::optional<std::vector<Record>> back = readCsv(text, endText);
   if (!back) finding("enregistrement CSV illisible", visible(text));
   if (back->size() != 1 || (*back)[0] != fields)
@@ -90,31 +98,35 @@ void checkAmount(const std::string& written, double counted, const std::string& 
     finding("montant exporté loin du montant compté", where + " : " + written);
 }
 
-void checkBook(int month, std::string_view bytes, bookexport::LineEnd end,
-               std::string_view endText) {
-  const std::filesystem::path folder = scratch().path();
-  for (int m = 1; m <= 12; ++m)
-    writeFile(folder / datafiles::monthFileName(m), m == month ? bytes : "");
-  bookexport::BookMonths book;
-  try {
-    book = bookexport::readBookMonths(folder);
-  } catch (const console::RunTimeError& e) {
-    // Bytes that are no month file: refused, as the program refuses them.
-    if (e.code != console::ErrorCode::InputPastEnd && e.code != console::ErrorCode::OutOfMemory)
-      finding("erreur de lecture inattendue", std::string(console::errorMessage(e.code)));
-    return;
-  }
-  std::string entries;
-  std::string totals;
-  try {
-    entries = bookexport::entriesCsv(book, end);
-    totals = bookexport::totalsCsv(book, end);
-  } catch (const console::RunTimeError& e) {
-    if (e.code != console::ErrorCode::Overflow)
-      finding("erreur inattendue de l'export", std::string(console::errorMessage(e.code)));
-    return;
-  }
-  const std::vector<tresovia::BookEntry>& typed = book.entries[static_cast<std::size_t>(month - 1)];
+// Every entry of the book, in order, as the reading hands them over.
+struct TypedEntries : bookexport::BookVisitor {
+  void entry(const bookexport::EntryAt& at) override { entries.push_back(at.entry); }
+  void monthRead(int) override {}
+  std::vector<tresovia::BookEntry> entries;
+};
+
+// The text of the book's entries or totals in the plain form with `end`.
+std::string csvOf(void (*write)(const std::filesystem::path&, const bookexport::BookCsvForm&,
+                                bookexport::TextOutput&),
+                  const std::filesystem::path& folder, bookexport::LineEnd end,
+                  bookexport::FormulaGuard guard) {
+  bookexport::BookCsvForm form = bookexport::plainCsvForm();
+  form.csv.end = end;
+  form.csv.guard = guard;
+  bookexport::StringOutput out;
+  write(folder, form, out);
+  return out.text;
+}
+
+// What the guard makes of field `column` (1 to 6 of an entry row) `text`.
+std::string guarded(std::size_t column, const std::string& text) {
+  if (column == 4 && bookexport::isPlainNumber(text)) return text;
+  return bookexport::startsAsFormula(text) ? "'" + text : text;
+}
+
+void checkEntries(int month, const std::vector<tresovia::BookEntry>& typed,
+                  const std::string& entries, std::string_view endText,
+                  bookexport::FormulaGuard guard) {
   const std::optional<std::vector<Record>> rows = readCsv(entries, endText);
   if (!rows) finding("CSV des écritures illisible", visible(entries));
   if (rows->size() != typed.size() + 1)
@@ -122,17 +134,49 @@ void checkBook(int month, std::string_view bytes, bookexport::LineEnd end,
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const Record& row = (*rows)[i + 1];
     const tresovia::BookEntry& entry = typed[i];
-    const Record expected = {std::to_string(month),
-                             console::cp437ToUtf8(entry.account),
-                             console::cp437ToUtf8(entry.label),
-                             console::cp437ToUtf8(entry.cheque),
-                             console::cp437ToUtf8(entry.amount),
-                             console::cp437ToUtf8(entry.kind),
-                             console::cp437ToUtf8(entry.date)};
+    Record expected = {std::to_string(month),
+                       console::cp437ToUtf8(entry.account),
+                       console::cp437ToUtf8(entry.label),
+                       console::cp437ToUtf8(entry.cheque),
+                       console::cp437ToUtf8(entry.amount),
+                       console::cp437ToUtf8(entry.kind),
+                       console::cp437ToUtf8(entry.date)};
+    if (guard == bookexport::FormulaGuard::On)
+      for (std::size_t c = 1; c < expected.size(); ++c) expected[c] = guarded(c, expected[c]);
     if (row.size() != 8 || !std::equal(expected.begin(), expected.end(), row.begin()))
       finding("écriture relue autrement", visible(entries));
     checkAmount(row[7], tresovia::signedAmount(entry), "écriture " + std::to_string(i + 1));
   }
+}
+
+void checkBook(int month, std::string_view bytes, bookexport::LineEnd end,
+               std::string_view endText) {
+  const std::filesystem::path folder = scratch().path();
+  for (int m = 1; m <= 12; ++m)
+    writeFile(folder / datafiles::monthFileName(m), m == month ? bytes : "");
+  TypedEntries typed;
+  try {
+    bookexport::readBookMonths(folder, typed);
+  } catch (const console::RunTimeError& e) {
+    // Bytes that are no month file: refused, as the program refuses them.
+    if (e.code != console::ErrorCode::InputPastEnd && e.code != console::ErrorCode::OutOfMemory)
+      finding("erreur de lecture inattendue", std::string(console::errorMessage(e.code)));
+    return;
+  }
+  std::string raw;
+  std::string entries;
+  std::string totals;
+  try {
+    raw = csvOf(bookexport::writeEntriesCsv, folder, end, bookexport::FormulaGuard::Off);
+    entries = csvOf(bookexport::writeEntriesCsv, folder, end, bookexport::FormulaGuard::On);
+    totals = csvOf(bookexport::writeTotalsCsv, folder, end, bookexport::FormulaGuard::On);
+  } catch (const console::RunTimeError& e) {
+    if (e.code != console::ErrorCode::Overflow)
+      finding("erreur inattendue de l'export", std::string(console::errorMessage(e.code)));
+    return;
+  }
+  checkEntries(month, typed.entries, raw, endText, bookexport::FormulaGuard::Off);
+  checkEntries(month, typed.entries, entries, endText, bookexport::FormulaGuard::On);
   const std::optional<std::vector<Record>> sums = readCsv(totals, endText);
   if (!sums || sums->size() != 14) finding("CSV des totaux illisible", visible(totals));
   for (const Record& row : *sums)

@@ -58,6 +58,24 @@ void closeFramedLine(console::Printer& printer) {
   printer.newLine();
 }
 
+// The totals line of a totals file, read whole before anything is printed.
+template <typename Totals, typename ReadLine>
+Totals readTotalsFile(console::Console& con, const std::string& name, ReadLine readLine) {
+  console::RecordFile& file = con.files.open(1, name, console::FileMode::Input);
+  Totals totals = readLine(file);
+  file.close();
+  return totals;
+}
+
+// Reads every line of `name` through `readLine`, keeping none: a file that
+// cannot be read to its end fails here, before the first byte of the print.
+template <typename ReadLine>
+void checkReadable(console::Console& con, const std::string& name, ReadLine readLine) {
+  console::RecordFile& file = con.files.open(1, name, console::FileMode::Input);
+  while (!file.atEnd()) readLine(file);
+  file.close();
+}
+
 }  // namespace
 
 void chooseBulletin(const UiContext& ui) {
@@ -104,8 +122,13 @@ void printMonthlyBulletin(const UiContext& ui) {
         console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", console::QuestionMark::Shown));
   }
 
-  console::RecordFile& entries =
-      con.files.open(1, datafiles::monthFileName(*month), console::FileMode::Input);
+  // Everything the bulletin needs is read before its first byte, so that a
+  // missing or damaged file prints nothing rather than half a bulletin.
+  const MonthTotals totals =
+      readTotalsFile<MonthTotals>(con, datafiles::monthTotalsFileName(*month), readMonthTotalsLine);
+  const std::string entriesName = datafiles::monthFileName(*month);
+  checkReadable(con, entriesName, readEntryLine);
+  console::RecordFile& entries = con.files.open(1, entriesName, console::FileMode::Input);
   console::Printer& printer = con.printer;
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
@@ -137,10 +160,6 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.newLine();
   printer.newLine();
   printer.writeCentredLine(" TOTAUX ");
-
-  console::RecordFile& totalsFile =
-      con.files.open(1, datafiles::monthTotalsFileName(*month), console::FileMode::Input);
-  MonthTotals totals = readMonthTotalsLine(totalsFile);
   printFrameTop(printer);
   printer.writeAt(25, "DEPENSES");
   printer.writeAt(40, " RECETTES");
@@ -159,12 +178,15 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.writeAt(55, console::formatNumber(totals.balance));
   closeFramedLine(printer);
   printFrameBottom(printer);
-  totalsFile.close();
   printer.endReport();
   WaitBanner(con);
 }
 
 void printAnnualBulletin(console::Console& con) {
+  // Read before the first byte, as for the monthly bulletin.
+  const YearTotals year =
+      readTotalsFile<YearTotals>(con, datafiles::kYearTotals, readYearTotalsLine);
+  checkReadable(con, datafiles::kClosedMonths, readMonthTotalsLine);
   console::Printer& printer = con.printer;
   for (int i = 0; i < 5; ++i) printer.newLine();
   printer.writeCentredLine(kUpperRule);
@@ -191,9 +213,6 @@ void printAnnualBulletin(console::Console& con) {
   }
   yearFile.close();
 
-  console::RecordFile& totalsFile =
-      con.files.open(1, datafiles::kYearTotals, console::FileMode::Input);
-  const YearTotals year = readYearTotalsLine(totalsFile);
   printer.newLine();
   printer.newLine();
   printer.writeCentredLine(kLowerRule);
@@ -207,7 +226,6 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeAt(45, inMask(year.balance));
   closeFramedLine(printer);
   printFrameBottom(printer);
-  totalsFile.close();
   printer.endReport();
   WaitBanner(con);
 }

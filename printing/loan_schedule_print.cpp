@@ -58,19 +58,25 @@ void printTotal(console::Printer& printer, const std::string& label, const std::
 void printLoanSchedule(console::Console& con, const LoanRecord& loan,
                        AmortizationSchedule schedule) {
   confirmPrinterReady(con);
+  // The whole table and the instalments printed are known good before the
+  // first byte: a schedule the table cannot hold prints nothing.
+  fillScheduleTable(schedule);
+  const double last = loan.firstInstalment + schedule.periodCount - 1;
+  if (loan.firstInstalment <= last) {
+    scheduleRow(loan.firstInstalment);
+    scheduleRow(last);
+  }
   console::Printer& printer = con.printer;
   printHeading(printer, loan);
 
-  fillScheduleTable(schedule);
   const double payment = schedule.payment;
   // Set before the rows so that a listing without rows still shows the
   // capital as borrowed and repaid, with no interest.
   double totalBorrowed = schedule.capital;
   double totalInterest = 0;
   double totalRepaid = totalBorrowed;
-  const double last = loan.firstInstalment + schedule.periodCount - 1;
-  // Every k printed has a table row: scheduleRow ends the run outside rows 0
-  // to 500, so every k that goes on is small enough for k + 1 to differ from k.
+  // Every k printed has a table row (both ends were checked above, and rows
+  // follow k), so every k is small enough for k + 1 to differ from k.
   for (double k = loan.firstInstalment; k <= last; k += 1) {
     int row = scheduleRow(k);
     totalBorrowed = schedule.capitalDue[0];

@@ -12,7 +12,8 @@ namespace tresovia {
 // and the totals. The payment, rate, count and capital come from `schedule`
 // (the one the screen listing showed), whose table is rebuilt from them.
 // Ends the report and returns without a key wait. Throws
-// SubscriptOutOfRange for an instalment past the table.
+// SubscriptOutOfRange for an instalment past the table, after the printer
+// check and before the first byte is printed.
 void printLoanSchedule(console::Console& con, const LoanRecord& loan,
                        AmortizationSchedule schedule);
 

@@ -1,6 +1,10 @@
 #include "shell/application.h"
 
+#include <new>
+#include <optional>
+
 #include "console/command_line.h"
+#include "console/fatal_error.h"
 #include "console/text/cp437.h"
 #include "datafiles/data_file_names.h"
 #include "ui/pull_down.h"
@@ -34,29 +38,69 @@ void Application::run() {
   while (!quitRequested) {
     MainScreen();
     subResult = -1;
-    while (subResult < 0) {
-      switch (pullDownItem<MainBarItem>(mainItem)) {
-        case MainBarItem::Exit:
-          ExitMenu();
-          break;
-        case MainBarItem::Loan:
-          LoanMenu();
-          break;
-        case MainBarItem::BankBook:
-          BankBookMenu();
-          break;
-        case MainBarItem::Print:
-          PrintMenu();
-          break;
-        default:
-          ColourMenu();
-          break;
-      }
+    while (subResult < 0 && runMenuUndoingFailure()) {
       DrawBackdrop(con.screen, role(Role::ScreenFore), role(Role::ScreenBack));
       if (subResult == MenuToLeft) mainItem = ((mainItem + 3) % 5) + 1;
       if (subResult == MenuToRight) mainItem = (mainItem % 5) + 1;
     }
   }
+}
+
+void Application::runMenu() {
+  switch (pullDownItem<MainBarItem>(mainItem)) {
+    case MainBarItem::Exit:
+      ExitMenu();
+      break;
+    case MainBarItem::Loan:
+      LoanMenu();
+      break;
+    case MainBarItem::BankBook:
+      BankBookMenu();
+      break;
+    case MainBarItem::Print:
+      PrintMenu();
+      break;
+    default:
+      ColourMenu();
+      break;
+  }
+}
+
+bool Application::runMenuUndoingFailure() {
+  const HeldState before = heldState();
+  std::optional<console::RunTimeError> failure;
+  try {
+    runMenu();
+    return true;
+  } catch (const console::RunTimeError& e) {
+    failure = e;
+  } catch (const std::bad_alloc&) {
+    failure.emplace(console::ErrorCode::OutOfMemory, "");
+  }
+  // The report first, on the screen as the failure left it; then the run
+  // goes on from the state it had before the action.
+  console::reportFatalError(con, *failure);
+  con.printer.abandonReport();
+  restoreHeldState(before);
+  con.screen.setTallCursor(false);
+  con.screen.showCursor(false);
+  return false;
+}
+
+Application::HeldState Application::heldState() const {
+  return {colours.currentScheme, header,       loan,       accountNames, counter,
+          currentEntry,          currentMonth, monthTotals};
+}
+
+void Application::restoreHeldState(const HeldState& before) {
+  colours.currentScheme = before.scheme;
+  header = before.header;
+  loan = before.loan;
+  accountNames = before.accountNames;
+  counter = before.counter;
+  currentEntry = before.currentEntry;
+  currentMonth = before.currentMonth;
+  monthTotals = before.monthTotals;
 }
 
 void Application::MainScreen() {

@@ -2,8 +2,13 @@
 // member operations, grouped by subsystem, are the menu actions.
 //
 // Every action works on this state and on the data files, which it opens,
-// reads or writes completely and closes before it returns. A failure is not
-// caught here: it travels up to the run's error report.
+// reads or writes completely and closes before it returns. A failure inside a
+// menu action (a RunTimeError, or memory running out) is shown by the error
+// report; its key brings back the main screen on the same bar item, with the
+// state as it was before the action: what was typed stays, and nothing in
+// memory runs ahead of the files (a counter advanced by a capture whose save
+// failed is not kept). The break (Ctrl+C) and the signals that end the run
+// are not caught here: they end the run.
 #pragma once
 
 #include <vector>
@@ -31,6 +36,12 @@ class Application {
   // --- Shell
   // The main loop: main screen, bar, pull-down menus, until an exit item.
   void run();
+  // The pull-down of mainItem and the action chosen in it; sets subResult.
+  void runMenu();
+  // runMenu, with a failure inside it reported and undone (the state back as
+  // it was, every file and the report in progress abandoned). Returns false
+  // after a failure, when the main screen must come back.
+  bool runMenuUndoingFailure();
   // Draws the main screen and runs the bar; sets mainItem.
   void MainScreen();
   // The exit menu: "  SORTIE  " ends the run, " A PROPOS " shows the about box.
@@ -93,6 +104,21 @@ class Application {
   // The schedule of `loan` as `listed` (the one showSchedule listed) gives it.
   void printLoanSchedule(AmortizationSchedule listed);
   void chooseBulletin();  // the monthly or the annual bank bulletin
+
+  // Everything the run holds between two actions, copied whole so that a
+  // failed action can be undone in memory.
+  struct HeldState {
+    int scheme;
+    CompanyHeader header;
+    LoanRecord loan;
+    AccountNames accountNames;
+    EntryCounter counter;
+    BookEntry currentEntry;
+    double currentMonth;
+    MonthTotals monthTotals;
+  };
+  HeldState heldState() const;
+  void restoreHeldState(const HeldState& before);
 
   // Shorthand for the current scheme's colour of `role`.
   int role(Role r) const { return colours.roleColour(r); }

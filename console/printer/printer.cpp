@@ -320,4 +320,18 @@ void Printer::endReport() {
   if (child_ > 0) finishCommand(true, CommandWait::WholeRun);
 }
 
+void Printer::abandonReport() noexcept {
+  if (child_ > 0) {
+    finishCommand(false, CommandWait::Brief);
+  } else if (descriptor_ >= 0) {
+    if (column_ != 1) {
+      ssize_t ignored = ::write(descriptor_, "\r\n", 2);
+      (void)ignored;
+    }
+    ::close(descriptor_);
+    descriptor_ = -1;
+  }
+  column_ = 1;
+}
+
 }  // namespace console

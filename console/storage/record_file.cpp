@@ -47,17 +47,20 @@ void RecordFile::open(const fs::path& directory, std::string_view name, FileMode
   fs::path target = directory / fs::path(name_);
   if (target.filename().empty()) throw RunTimeError(ErrorCode::BadFileNumber, name_);
   mode_ = mode;
-  data_.clear();
-  position_ = 0;
+  input_.close();
   pending_.clear();
   column_ = 0;
+  append_.reset();
+  directory_ = directory;
   if (mode == FileMode::Input) {
-    data_ = durable::readRegularFileWhole(target, name_);
-    data_.resize(std::min(data_.find(kEndOfDataByte), data_.size()));
+    input_.open(target, name_);
   } else {
-    replacement_.open(
-        target, name_,
-        mode == FileMode::Append ? ReplacementStart::OldData : ReplacementStart::Empty);
+    if (mode == FileMode::Append && fs::path(name_).filename() == fs::path(name_))
+      append_ = measureForAppend(directory, name_);
+    if (!append_)
+      replacement_.open(
+          target, name_,
+          mode == FileMode::Append ? ReplacementStart::OldData : ReplacementStart::Empty);
   }
   open_ = true;
 }
@@ -79,7 +82,8 @@ void RecordFile::requireReadable() const {
 void RecordFile::put(std::string_view bytes) {
   pending_.append(bytes);
   column_ += bytes.size();
-  if (pending_.size() >= kOutputChunk) writePending();
+  // An append in place keeps its few new bytes until close.
+  if (pending_.size() >= kOutputChunk && !append_) writePending();
 }
 
 void RecordFile::lineEnded() { column_ = 0; }
@@ -167,42 +171,33 @@ void RecordFile::writeQuoted(const std::vector<QuotedValue>& values) {
 }
 
 void RecordFile::skipBlanks() {
-  while (position_ < data_.size() && data_[position_] == kBlank) ++position_;
+  while (input_.peek() == kBlank) input_.take();
 }
 
 void RecordFile::skipSeparator() {
   skipBlanks();
-  if (position_ >= data_.size()) return;
-  if (data_[position_] == ',') {
-    ++position_;
-  } else if (data_[position_] == '\r') {
-    ++position_;
-    if (position_ < data_.size() && data_[position_] == '\n') ++position_;
+  const int next = input_.peek();
+  if (next == ',') {
+    input_.take();
+  } else if (next == '\r') {
+    input_.take();
+    if (input_.peek() == '\n') input_.take();
   }
 }
 
 void RecordFile::readItem(std::string& text) {
   requireReadable();
   skipBlanks();
-  if (position_ >= data_.size()) throw RunTimeError(ErrorCode::InputPastEnd, name_);
-  if (data_[position_] == kQuote) {
-    std::size_t start = position_ + 1;
-    std::size_t closing = data_.find(kQuote, start);
-    if (closing == std::string::npos) {
-      text.assign(data_, start);
-      position_ = data_.size();
-    } else {
-      text.assign(data_, start, closing - start);
-      position_ = closing + 1;
-    }
+  const int first = input_.peek();
+  if (first < 0) throw RunTimeError(ErrorCode::InputPastEnd, name_);
+  text.clear();
+  if (first == kQuote) {
+    input_.take();
+    if (input_.takeUntil("\"", text) == kQuote) input_.take();
   } else {
-    std::size_t end = data_.find_first_of(",\r", position_);
-    if (end == std::string::npos) end = data_.size();
-    text.clear();
-    for (std::size_t i = position_; i < end; ++i)
-      if (data_[i] != '\n') text += data_[i];
+    input_.takeUntil(",\r", text);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
     while (!text.empty() && text.back() == kBlank) text.pop_back();
-    position_ = end;
   }
   skipSeparator();
 }
@@ -210,35 +205,39 @@ void RecordFile::readItem(std::string& text) {
 void RecordFile::readItem(double& number) {
   requireReadable();
   skipBlanks();
-  if (position_ >= data_.size()) throw RunTimeError(ErrorCode::InputPastEnd, name_);
-  std::size_t end = data_.find_first_of(" ,\r", position_);
-  if (end == std::string::npos) end = data_.size();
-  std::string_view field(data_.data() + position_, end - position_);
+  if (input_.peek() < 0) throw RunTimeError(ErrorCode::InputPastEnd, name_);
+  field_.clear();
+  input_.takeUntil(" ,\r", field_);
   try {
-    number = numericValue(field);
+    number = numericValue(field_);
   } catch (const RunTimeError& error) {
     throw RunTimeError(error.code, name_);
   }
-  position_ = end;
   skipSeparator();
 }
 
 bool RecordFile::atEnd() const {
   requireOpen();
-  return mode_ != FileMode::Input || position_ >= data_.size();
+  return mode_ != FileMode::Input || input_.peek() < 0;
 }
 
 void RecordFile::close() {
   if (!open_) return;
   if (mode_ == FileMode::Input) {
     open_ = false;
-    data_.clear();
-    data_.shrink_to_fit();
+    input_.close();
     return;
   }
   try {
-    replacement_.prepare(pending_);
-    replacement_.publish();
+    if (append_) {
+      append_->bytes = std::move(pending_);
+      std::vector<AppendedFile> files{std::move(*append_)};
+      append_.reset();
+      appendAlone(directory_, files);
+    } else {
+      replacement_.prepare(pending_);
+      replacement_.publish();
+    }
   } catch (...) {
     abandon();
     throw;
@@ -247,8 +246,20 @@ void RecordFile::close() {
   open_ = false;
 }
 
+AppendedFile RecordFile::takeAppend() {
+  requireWritable();
+  if (!append_) throw RunTimeError(ErrorCode::BadFileMode, name_);
+  AppendedFile file = std::move(*append_);
+  file.bytes = std::move(pending_);
+  append_.reset();
+  pending_.clear();
+  open_ = false;
+  return file;
+}
+
 HandedOverReplacement RecordFile::closeUnpublished() {
   requireWritable();
+  if (append_) throw RunTimeError(ErrorCode::BadFileMode, name_);
   HandedOverReplacement handed;
   try {
     replacement_.prepare(pending_);
@@ -264,8 +275,9 @@ HandedOverReplacement RecordFile::closeUnpublished() {
 
 void RecordFile::abandon() noexcept {
   replacement_.abandon();
+  append_.reset();
   pending_.clear();
-  data_.clear();
+  input_.close();
   open_ = false;
 }
 

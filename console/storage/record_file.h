@@ -8,35 +8,41 @@
 // with CR LF. Texts are code-page-437 byte strings and are never converted.
 //
 // Only regular files are read or replaced; a symbolic link to one is followed
-// and stays a link. No data is ever half written: every save, Output or
-// Append, builds the complete new contents in a hidden temporary file
-// ".NAME.xxxxxxxx.tmp" beside the file (with the file's permissions from its
-// creation on) and renames it over the file when it is closed; the
-// replacement itself is console/storage/file_replacement.h. A save that reports a
-// failure leaves the file byte for byte as it was and removes its temporary
-// file; a kill leaves the old contents and, at worst, the temporary file
-// (removeStaleTemporaryFiles). Every failure throws a RunTimeError whose
-// place is the file's name.
+// and stays a link. No data is ever half written: an Output save builds the
+// complete new contents in a hidden temporary file ".NAME.xxxxxxxx.tmp"
+// beside the file (with the file's permissions from its creation on) and
+// renames it over the file when it is closed (console/storage/file_replacement.h);
+// an Append save writes its new bytes in place, covered by an append record
+// that lets the next start truncate them away (console/storage/file_append.h). A
+// save that reports a failure leaves the file byte for byte as it was and
+// removes its temporary file; a kill leaves the old contents (once the next
+// start has run) and, at worst, the temporary file (removeStaleTemporaryFiles).
+// Every failure throws a RunTimeError whose place is the file's name.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/file_append.h"
 #include "console/storage/file_replacement.h"
+#include "console/storage/streamed_file.h"
 
 namespace console {
 
 enum class FileMode {
-  Input,   // the file must exist; it is read whole at opening
+  Input,   // the file must exist; it is read front to back, a piece at a time
   Output,  // the file is created, or replaced whole when it is closed
   // The new lines go after the existing data (before its first byte 26, if
   // any, so they are read back; the bytes from that byte on stay after
-  // them); a missing file is created. The file is replaced whole at close.
+  // them), written in place at close (console/storage/file_append.h): only the new
+  // bytes are written. A missing file, or one with a long tail after its
+  // byte 26, is created or replaced whole instead.
   Append,
 };
 
@@ -136,6 +142,15 @@ class RecordFile {
   // leaves the file abandoned.
   HandedOverReplacement closeUnpublished();
 
+  // True for an Append file whose new lines go in place (the file exists):
+  // a save unit takes them with takeAppend instead of closeUnpublished.
+  bool appendsInPlace() const { return open_ && append_.has_value(); }
+
+  // For a save unit: the measured file and the new bytes, for the unit to
+  // write in place with its other files; the file is closed and nothing is
+  // written. Needs appendsInPlace() (BadFileMode otherwise).
+  AppendedFile takeAppend();
+
   bool isOpen() const { return open_; }
   FileMode mode() const { return mode_; }
   // The name the file was opened under, as the program gave it.
@@ -160,13 +175,16 @@ class RecordFile {
   FileMode mode_ = FileMode::Input;
   bool open_ = false;
 
-  // Input: the whole data, cut at its first byte 26, and the read position.
-  std::string data_;
-  std::size_t position_ = 0;
+  // Input: the data, read through one fixed buffer (peeking may refill it,
+  // hence mutable), and the number field being read.
+  mutable StreamedFile input_;
+  std::string field_;
 
   // Output and Append: the new contents on their way to the disk, the bytes
   // not yet handed to them, and the column.
   FileReplacement replacement_;
+  std::optional<AppendedFile> append_;  // Append in place: the file as measured
+  std::filesystem::path directory_;
   std::string pending_;
   std::size_t column_ = 0;
 };

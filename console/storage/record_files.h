@@ -29,16 +29,14 @@ class RecordFiles {
   // a number outside 1 to 255 or already open, or an empty name; for Input,
   // FileNotFound or PathNotFound when the file or its directory is missing;
   // for Output and Append, PathNotFound for a missing directory. Input and
-  // Append read the file whole: OutOfMemory when it holds more than
-  // kLargestDataFile bytes. FileAccessError, at once and leaving it as it
-  // is, when the name (or what a link names) is anything but a regular file:
-  // a folder, a FIFO, a device, a socket.
-  // Read-only places, one rule whoever runs the program, root included: a
-  // save (Output or Append) gives AccessDenied when the file, or the folder
-  // the save creates its temporary file in, has no single write permission
-  // bit, when the running user may not write it, or on a read-only file
-  // system. TooManyFiles, DiskFull or FileAccessError for the other refusals
-  // of the system.
+  // Append give OutOfMemory when the file holds more than kLargestDataFile
+  // bytes (Input reads it a piece at a time, whatever its size). FileAccessError, at once and
+  // leaving it as it is, when the name (or what a link names) is anything but a regular file: a
+  // folder, a FIFO, a device, a socket. Read-only places, one rule whoever runs the program, root
+  // included: a save (Output or Append) gives AccessDenied when the file, or the folder the save
+  // creates its temporary file in, has no single write permission bit, when the running user may
+  // not write it, or on a read-only file system. TooManyFiles, DiskFull or FileAccessError for the
+  // other refusals of the system.
   RecordFile& open(int number, std::string_view name, FileMode mode);
 
   // The open file of `number`; BadFileNumber when it is not open.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/terminal/keys.h"
-#include "console/text/cp437.h"
+#include "console/text/transliteration.h"
 
 namespace console {
 
@@ -108,14 +108,21 @@ std::size_t controlSequenceLength(std::string_view s) {
 }
 
 void pushCharacter(char32_t ch, std::vector<std::string>& keys) {
-  // Printable ASCII has the same codes in code page 437.
-  if (ch >= 0x20 && ch < 0x7F) {
-    keys.emplace_back(1, static_cast<char>(ch));
+  // Control codes are the keys of their own (Enter, Backspace, Ctrl+letter).
+  // Code 0 is never a key of its own: it would read as the start of a scan code.
+  if (ch < 0x20) {
+    if (ch != 0) keys.emplace_back(1, static_cast<char>(ch));
     return;
   }
-  // Code 0 is never a key of its own: it would read as the start of a scan code.
-  int code = unicodeToCp437(ch);
-  if (code > 0) keys.emplace_back(1, static_cast<char>(code));
+  // Every other character is typed as its code-page-437 form, one key for
+  // each code of it (œ gives "o" then "e"); one without a form is a key of
+  // its own, which the questions refuse aloud.
+  std::optional<std::string> form = cp437Form(ch);
+  if (!form) {
+    keys.push_back(keys::CharacterWithoutForm);
+    return;
+  }
+  for (char code : *form) keys.emplace_back(1, code);
 }
 
 }  // namespace

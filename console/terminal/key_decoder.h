@@ -11,10 +11,13 @@
 // later time (and no bytes). A sequence split across reads decodes as the
 // same sequence read whole.
 //
-// Text is UTF-8. A byte that is not part of a valid UTF-8 character costs at
-// most itself: it is read as the Latin-1 character of the same value where
-// code page 437 has that character, and is otherwise dropped; the bytes after
-// it decode as usual. Ctrl+C comes out as the key "\x03" (keys::CtrlC), for
+// Text is UTF-8. Each character comes out as its code-page-437 form
+// (console/transliteration.h), one key for each code of the form (Ê gives
+// "E", œ gives "o" then "e"); a character without a form comes out as the key
+// keys::CharacterWithoutForm, which questions refuse with a beep. A byte that
+// is not part of a valid UTF-8 character costs at most itself: it is read as
+// the Latin-1 character of the same value, through the same table; the bytes
+// after it decode as usual. Ctrl+C comes out as the key "\x03" (keys::CtrlC), for
 // the caller to treat as the break.
 #pragma once
 

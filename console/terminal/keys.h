@@ -31,6 +31,10 @@ inline constexpr int CtrlUp = 141;
 inline constexpr int CtrlDown = 145;
 inline constexpr int CtrlInsert = 146;
 inline constexpr int CtrlDelete = 147;
+// Not a key of the keyboard: a character typed that has no code-page-437 form
+// (console/transliteration.h). A question refuses it with a beep, as a menu
+// does any key it does not take, so that no typed character vanishes unseen.
+inline constexpr int CharacterWithoutForm = 255;
 // F1 to F10 follow each other from 59; F11 and F12 come later, at 133 and 134.
 inline constexpr int function(int n) { return n <= 10 ? 58 + n : 122 + n; }
 }  // namespace code
@@ -63,6 +67,7 @@ inline const std::string CtrlDown = scan(code::CtrlDown);
 inline const std::string CtrlInsert = scan(code::CtrlInsert);
 inline const std::string CtrlDelete = scan(code::CtrlDelete);
 inline const std::string BackTab = scan(code::BackTab);
+inline const std::string CharacterWithoutForm = scan(code::CharacterWithoutForm);
 // F1 to F12.
 inline std::string function(int n) { return scan(code::function(n)); }
 

@@ -20,6 +20,7 @@
 #include "console/terminal/keys.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_type.h"
+#include "console/terminal/window_size.h"
 #include "console/text/cp437.h"
 
 namespace console {
@@ -94,7 +95,46 @@ Look lookOf(int fg, int bg, int mode, int emphasisFg, int emphasisBg) {
   }
 }
 
+// newterm, with the settings LINES and COLUMNS (which ncurses takes over the
+// window's own size) set to the grid's for that moment only, then put back.
+SCREEN* newtermAtGridSize(const char* termName, FILE* out, FILE* in) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  Saved saved[] = {{"LINES", std::nullopt}, {"COLUMNS", std::nullopt}};
+  for (Saved& s : saved) {
+    if (const char* v = std::getenv(s.name)) s.value = v;
+  }
+  setenv("LINES", std::to_string(Screen::kRows).c_str(), 1);
+  setenv("COLUMNS", std::to_string(Screen::kColumns).c_str(), 1);
+  SCREEN* screen = newterm(termName, out, in);
+  for (const Saved& s : saved) {
+    if (s.value) {
+      setenv(s.name, s.value->c_str(), 1);
+    } else {
+      unsetenv(s.name);
+    }
+  }
+  return screen;
+}
+
+// Wakes the wait for keys, which then looks at the window's size again.
+extern "C" void onResize(int) {}
+
 }  // namespace
+
+void TtyDevice::takeResizeSignal() {
+  struct sigaction ours {};
+  ours.sa_handler = onResize;
+  sigemptyset(&ours.sa_mask);
+  resizeSignalTaken_ = sigaction(SIGWINCH, &ours, &resizeBefore_) == 0;
+}
+
+void TtyDevice::giveBackResizeSignal() {
+  if (resizeSignalTaken_) sigaction(SIGWINCH, &resizeBefore_, nullptr);
+  resizeSignalTaken_ = false;
+}
 
 TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive)
     : inFd_(inFd), outFd_(outFd), interactive_(interactive) {
@@ -102,18 +142,31 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   // on an unknown type).
   type_ = checkTerminalType(termName != nullptr ? termName : std::getenv("TERM"), outFd_);
   if (!type_.refusal.empty()) throw NoTerminal(type_.refusal);
+  if (std::optional<std::string> refusal =
+          refusedSizeSetting(std::getenv("COLUMNS"), std::getenv("LINES"))) {
+    throw NoTerminal(*refusal);
+  }
   if (interactive_) saveTerminalModes(inFd_);
   in_ = interactive_ ? fdopen(dup(inFd_), "r") : fopen("/dev/null", "r");
   out_ = fdopen(dup(outFd_), "w");
   if (in_ == nullptr || out_ == nullptr) throw NoTerminal("impossible d'ouvrir le terminal");
-  screen_ = newterm(termName, out_, in_);
+  // ncurses starts at the grid's size, never at the window's, and leaves
+  // resizes alone: followSize tells it a size it can hold, so that no window
+  // size takes it past its buffers or its limits.
+  if (interactive_) takeResizeSignal();
+  screen_ = newtermAtGridSize(termName, out_, in_);
   if (screen_ == nullptr) {
     throw NoTerminal(std::string("type de terminal inconnu : ") +
                      (termName ? termName : (getenv("TERM") ? getenv("TERM") : "(aucun)")));
   }
   set_term(screen_);
   open_ = true;
-  if (!interactive_) resizeterm(Screen::kRows, Screen::kColumns);
+  if (!interactive_) {
+    // A display-only device shows the grid as it is, at its own size.
+    resizeterm(Screen::kRows, Screen::kColumns);
+    window_ = {Screen::kRows, Screen::kColumns};
+    fit_ = WindowFit::Usable;
+  }
   raw();
   noecho();
   nonl();
@@ -156,6 +209,7 @@ void TtyDevice::close() {
   }
   endwin();
   if (interactive_) {
+    giveBackResizeSignal();
     disarmCrashRestore();
     restoreSavedModes(inFd_);
   }
@@ -206,11 +260,21 @@ void TtyDevice::setEmphasis(int fg, int bg) {
 
 void TtyDevice::followSize() {
   struct winsize size {};
-  if (!interactive_ || ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return;
-  if (size.ws_row != LINES || size.ws_col != COLS) {
-    resizeterm(size.ws_row, size.ws_col);
-    fullRedraw_ = true;
+  if (!interactive_ || ioctl(outFd_, TIOCGWINSZ, &size) != 0) return;
+  WindowSize window{size.ws_row, size.ws_col};
+  if (window.rows == 0 || window.columns == 0) {
+    // A terminal that does not know its size: the settings may tell it.
+    std::optional<WindowSize> set = sizeFromSettings(std::getenv("COLUMNS"), std::getenv("LINES"));
+    if (!set) return;
+    window = *set;
   }
+  if (window == window_) return;
+  window_ = window;
+  fit_ = windowFit(window);
+  const WindowSize held = librarySize(window);
+  resizeterm(held.rows, held.columns);
+  messageShown_ = false;
+  fullRedraw_ = true;
 }
 
 bool TtyDevice::stale() {
@@ -222,23 +286,24 @@ bool TtyDevice::stale() {
 bool TtyDevice::present(const Screen& screen) {
   set_term(screen_);
   followSize();
-  if (LINES < Screen::kRows || COLS < Screen::kColumns) {
-    if (!tooSmallShown_) {
+  if (fit_ != WindowFit::Usable) {
+    if (!messageShown_) {
       curs_set(0);
       cursorState_ = 0;
       Look plain = lookOf(7, 0, colourMode_, emphasisFg_, emphasisBg_);
       attr_set(plain.attrs, plain.pair, nullptr);
       bkgdset(' ' | COLOR_PAIR(plain.pair));
       erase();
-      mvaddstr(0, 0, "Le terminal est trop petit pour TRESOVIA.");
-      mvaddstr(1, 0, "Agrandissez-le \u00e0 80 colonnes et 25 lignes au moins.");
+      const WindowMessage message = windowMessage(fit_);
+      mvaddstr(0, 0, message.first.c_str());
+      mvaddstr(1, 0, message.second.c_str());
       refresh();
-      tooSmallShown_ = true;
+      messageShown_ = true;
     }
     fullRedraw_ = true;
     return false;
   }
-  tooSmallShown_ = false;
+  messageShown_ = false;
   int top = (LINES - Screen::kRows) / 2;
   int left = (COLS - Screen::kColumns) / 2;
   if (fullRedraw_) {

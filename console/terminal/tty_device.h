@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/terminal_type.h"
+#include "console/terminal/window_size.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -65,15 +67,24 @@ class TtyDevice {
   void setUpColours();
   // Shows the cursor as `wanted`: 0 hidden, 1 usual, 2 insert mode's block.
   void showCursor(int wanted);
-  // Takes the terminal's current size when it changed without a resize key.
+  // Takes the window's current size when it changed, and tells ncurses the
+  // size it is to hold (console/terminal/window_size.h).
   void followSize();
+  // SIGWINCH for the program while it runs (ncurses then installs no handler
+  // of its own, which would resize to any size), and back as it was.
+  void takeResizeSignal();
+  void giveBackResizeSignal();
 
   int inFd_;
   int outFd_;
   bool interactive_;
   bool open_ = false;
   bool fullRedraw_ = true;
-  bool tooSmallShown_ = false;
+  bool messageShown_ = false;  // the window is not usable and says so
+  WindowSize window_;          // the window's size last seen; 0 x 0 before the first
+  WindowFit fit_ = WindowFit::TooSmall;
+  bool resizeSignalTaken_ = false;
+  struct sigaction resizeBefore_ {};
   int colourMode_ = 0;  // 0 none, 8, 16 or 256
   TerminalType type_;
   bool blockCursorShown_ = false;

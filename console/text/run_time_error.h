@@ -1,13 +1,15 @@
 // The run-time errors of the program and the signals that end a run.
 //
-// No operation of the program recovers from a failure: each one throws a
-// RunTimeError, which travels up to the top of the run, where the error report
-// shows its French message and ends the program.
+// No operation of the program recovers from a failure on its own: each one
+// throws a RunTimeError, which travels up to the menu action it arose in (or,
+// at start-up, to the top of the run), where the error report shows its
+// French message.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace console {
 
@@ -43,7 +45,7 @@ int errorNumber(ErrorCode code);
 // FileAccessError for any error without a closer meaning.
 ErrorCode codeForSystemError(int error);
 
-// A failure that ends the run. `place` says in French, in UTF-8 like every
+// A failure of an operation. `place` says in French, in UTF-8 like every
 // text of the sources, where it arose (for a file error at least the file
 // name, for the printer its setting); it may be empty.
 struct RunTimeError : std::runtime_error {
@@ -51,6 +53,23 @@ struct RunTimeError : std::runtime_error {
   ErrorCode code;
   std::string place;
 };
+
+// Runs `step` and returns what it returns. A RunTimeError it throws is thrown
+// again with the same code and `place` instead of its own: for a step that
+// knows nothing of where its input came from. `place` is a text, or a
+// callable giving it, asked for only on a failure.
+template <typename Step, typename Place>
+decltype(auto) placingErrorsAt(Place&& place, Step&& step) {
+  try {
+    return step();
+  } catch (const RunTimeError& e) {
+    if constexpr (std::is_invocable_v<Place>) {
+      throw RunTimeError(e.code, std::string(place()));
+    } else {
+      throw RunTimeError(e.code, std::string(place));
+    }
+  }
+}
 
 // Ctrl+C (standing for Ctrl+Break) or SIGINT: ends the run with the break report.
 struct BreakRequested : std::runtime_error {

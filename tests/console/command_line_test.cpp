@@ -158,4 +158,34 @@ TEST(CommandLine, AnOutputThatCannotTakeTheTextIsAFailure) {
   EXPECT_EQ(err.str(), "tresovia : impossible d'écrire sur la sortie standard\n");
 }
 
+// An option that takes a value takes the next argument, whatever it looks
+// like; without one it is refused; --help still wins.
+TEST(CommandLine, AnOptionWithAValueTakesTheNextArgument) {
+  constexpr std::array<std::string_view, 1> valued = {"--xlsx"};
+  auto readWith = [&](std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "tresovia_export");
+    return console::readCommandLine("tresovia_export", static_cast<int>(arguments.size()),
+                                    arguments.data(), kOwnOptions, valued);
+  };
+  CommandLineRequest request = readWith({"--lf", "--xlsx", "-livre.xlsx", "--xlsx", "--totaux"});
+  EXPECT_EQ(request.kind, Kind::Run);
+  EXPECT_EQ(request.options, std::vector<std::string>{"--lf"});
+  ASSERT_EQ(request.values.size(), 2u);
+  EXPECT_EQ(request.values[0].option, "--xlsx");
+  EXPECT_EQ(request.values[0].value, "-livre.xlsx");
+  EXPECT_EQ(request.values[1].value, "--totaux");
+
+  request = readWith({"--totaux", "--xlsx"});
+  EXPECT_EQ(request.kind, Kind::Refuse);
+  EXPECT_EQ(request.refusal,
+            "tresovia_export : il manque la valeur de l'option « --xlsx » (tresovia_export --help "
+            "pour l'aide)");
+  EXPECT_TRUE(request.options.empty());
+
+  request = readWith({"--xlsx", "a.xlsx", "--help"});
+  EXPECT_EQ(request.kind, Kind::ShowHelp);
+  EXPECT_TRUE(request.values.empty());
+  EXPECT_EQ(readWith({"--xlsx=a.xlsx"}).kind, Kind::Refuse);
+}
+
 }  // namespace

@@ -146,38 +146,56 @@ std::vector<WholeCase> wholeCases() {
       // UTF-8 text.
       {"e acute", "\xc3\xa9", {"\x82"}},
       {"light shade", "\xe2\x96\x91", {"\xb0"}},
-      {"a character code page 437 lacks is dropped",
+      {"a character code page 437 lacks is typed as its form",
        "\xe2\x82\xac"
        "a",
-       chars("a")},
-      {"a four-byte character code page 437 lacks", "\xf0\x9f\x98\x80z", chars("z")},
-      // Bytes that are not UTF-8: each is its Latin-1 character, or nothing.
+       chars("EURa")},
+      {"a letter code page 437 lacks is its letter", "PR\xc3\x8aT", chars("PRET")},
+      {"a ligature is its two letters", "\xc5\x93uvre", chars("oeuvre")},
+      {"a character without a form is refused aloud",
+       "\xf0\x9f\x98\x80z",
+       {CharacterWithoutForm, "z"}},
+      {"a glyph on a control code is not that control", "\xe2\x98\xba", {CharacterWithoutForm}},
+      // Bytes that are not UTF-8: each is its Latin-1 character, through the
+      // same table.
       {"latin-1 e acute among letters", "caf\xe9 abcdef",
        chars("caf") + Keys{"\x82"} + chars(" abcdef")},
       {"latin-1 e acute at the end", "caf\xe9", chars("caf") + Keys{"\x82"}},
       {"latin-1 letters in a row", "\xe9\xe8\xe0", {"\x82", "\x8a", "\x85"}},
       {"latin-1 degree sign (a lone continuation byte)", "\xb0", {"\xf8"}},
       {"latin-1 y diaeresis (never in UTF-8)", "\xff", {"\x98"}},
-      {"a latin-1 control byte is dropped", "\x85z", chars("z")},
-      {"truncated sequence costs only its own bytes", "\xe2\x82x", {"\x83", "x"}},
-      {"overlong form", "\xc0\x80z", chars("z")},
-      {"surrogate", "\xed\xa0\x80z", {"\xa1", "\xff", "z"}},
-      {"past the last code point", "\xf4\x90\x80\x80z", {"\x93", "z"}},
-      {"escape inside a character", "\xc3\x1b[A", {Up}},
+      {"latin-1 E circumflex is its letter", "PR\xcaT", chars("PRET")},
+      {"a latin-1 control byte is refused aloud", "\x85z", {CharacterWithoutForm, "z"}},
+      {"truncated sequence costs only its own bytes",
+       "\xe2\x82x",
+       {"\x83", CharacterWithoutForm, "x"}},
+      {"overlong form", "\xc0\x80z", {"A", CharacterWithoutForm, "z"}},
+      {"surrogate", "\xed\xa0\x80z", {"\xa1", "\xff", CharacterWithoutForm, "z"}},
+      {"past the last code point",
+       "\xf4\x90\x80\x80z",
+       {"\x93", CharacterWithoutForm, CharacterWithoutForm, CharacterWithoutForm, "z"}},
+      {"escape inside a character", "\xc3\x1b[A", {"A", Up}},
       // The second byte's narrowed range after E0, ED, F0 and F4, at both of its
-      // ends: the first code point in range reads as one (dropped) character,
-      // one step outside reads as Latin-1 bytes. The third and fourth bytes keep
-      // the whole range 80-BF, so a range applied to them would refuse these.
-      {"E0: U+0800, the first three-byte code point", "\xe0\xa0\x80z", chars("z")},
-      {"E0: U+0FFF, third byte at its top", "\xe0\xbf\xbfz", chars("z")},
-      {"E0: second byte 9F is an overlong form", "\xe0\x9f\xbfz", {"\x85", "\xa8", "z"}},
-      {"ED: U+D7FF, the last before the surrogates", "\xed\x9f\xbfz", chars("z")},
-      {"ED: U+D000, third byte at its bottom", "\xed\x80\x80z", chars("z")},
-      {"E1: no narrowed range", "\xe1\x80\x80z", chars("z")},
-      {"F0: U+10000, the first four-byte code point", "\xf0\x90\x80\x80z", chars("z")},
-      {"F0: second byte 8F is an overlong form", "\xf0\x8f\xbf\xbfz", {"\xa8", "\xa8", "z"}},
-      {"F4: U+10FFFF, the last code point", "\xf4\x8f\xbf\xbfz", chars("z")},
-      {"F1: no narrowed range", "\xf1\x80\x80\x80z", chars("z")},
+      // ends: the first code point in range reads as one character (none of
+      // these has a code-page-437 form), one step outside reads as Latin-1
+      // bytes. The third and fourth bytes keep the whole range 80-BF, so a
+      // range applied to them would refuse these.
+      {"E0: U+0800, the first three-byte code point", "\xe0\xa0\x80z", {CharacterWithoutForm, "z"}},
+      {"E0: U+0FFF, third byte at its top", "\xe0\xbf\xbfz", {CharacterWithoutForm, "z"}},
+      {"E0: second byte 9F is an overlong form",
+       "\xe0\x9f\xbfz",
+       {"\x85", CharacterWithoutForm, "\xa8", "z"}},
+      {"ED: U+D7FF, the last before the surrogates", "\xed\x9f\xbfz", {CharacterWithoutForm, "z"}},
+      {"ED: U+D000, third byte at its bottom", "\xed\x80\x80z", {CharacterWithoutForm, "z"}},
+      {"E1: no narrowed range", "\xe1\x80\x80z", {CharacterWithoutForm, "z"}},
+      {"F0: U+10000, the first four-byte code point",
+       "\xf0\x90\x80\x80z",
+       {CharacterWithoutForm, "z"}},
+      {"F0: second byte 8F is an overlong form",
+       "\xf0\x8f\xbf\xbfz",
+       {"d", CharacterWithoutForm, "\xa8", "\xa8", "z"}},
+      {"F4: U+10FFFF, the last code point", "\xf4\x8f\xbf\xbfz", {CharacterWithoutForm, "z"}},
+      {"F1: no narrowed range", "\xf1\x80\x80\x80z", {CharacterWithoutForm, "z"}},
   };
 }
 
@@ -215,8 +233,11 @@ TEST(KeyDecoder, BytesApartByMoreThanTheDelayAreKeysOfTheirOwn) {
        {Up}},
       {"escape, then a letter late", {{"\x1b", 0}, {"x", 60}}, 25, {Escape, "x"}},
       {"escape, then a letter in time", {{"\x1b", 0}, {"x", 20}}, 25, {scan(45)}},
-      {"half a character, then the rest late", {{"\xc3", 0}, {"\xa9", 60}}, 25, {}},
-      {"half a character, then a letter late", {{"\xe2\x82", 0}, {"x", 60}}, 25, {"\x83", "x"}},
+      {"half a character, then the rest late", {{"\xc3", 0}, {"\xa9", 60}}, 25, chars("A(c)")},
+      {"half a character, then a letter late",
+       {{"\xe2\x82", 0}, {"x", 60}},
+       25,
+       {"\x83", CharacterWithoutForm, "x"}},
       {"half a character, then the rest in time", {{"\xc3", 0}, {"\xa9", 20}}, 25, {"\x82"}},
   };
   for (const TimedCase& c : cases) {

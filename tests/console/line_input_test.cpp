@@ -293,10 +293,11 @@ TEST(LineInput, FunctionKeysAreIgnoredAndSomeKeysOnlyBeep) {
   for (int n = 1; n <= 12; ++n) d.terminal.type(keys::function(n));
   d.terminal.typeText("b");
   EXPECT_EQ(d.con.speaker.beeps(), 0);
-  const std::vector<std::string> beepers = {keys::Up,       keys::Down,     keys::PageUp,
-                                            keys::PageDown, keys::CtrlHome, keys::CtrlPageDown,
-                                            keys::scan(30), keys::scan(16), keys::scan(50),
-                                            "\x07",         "\x0c"};
+  const std::vector<std::string> beepers = {
+      keys::Up,       keys::Down,     keys::PageUp,
+      keys::PageDown, keys::CtrlHome, keys::CtrlPageDown,
+      keys::scan(30), keys::scan(16), keys::scan(50),
+      "\x07",         "\x0c",         keys::CharacterWithoutForm};
   typeAll(d.terminal, beepers);
   d.terminal.typeText("c");
   d.terminal.type(keys::Enter);

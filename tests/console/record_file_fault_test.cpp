@@ -54,6 +54,9 @@ TEST_F(RecordFileFaultTest, AReportedFailureLeavesTheFileAsItWas) {
   const std::string before = "\"1\",\"Loyer\",\"\",\"450\",\"d\",\"02/05\"\r\n";
   for (FileMode mode : {FileMode::Output, FileMode::Append}) {
     for (const InjectedCase& c : failuresBeforeTheRename()) {
+      // An append in place renames nothing (tests/console/file_append_test.cpp
+      // strikes each of its own calls).
+      if (mode == FileMode::Append && c.call == FileCall::Rename) continue;
       std::string what = std::string(modeName(mode)) + ", " + c.callName + " failing with " +
                          std::strerror(c.error);
       plant(directory_ / "cb5.dat", before);
@@ -98,8 +101,10 @@ TEST_F(RecordFileFaultTest, AReportedFailureCreatesNoNewFile) {
 
 // Once the new contents have taken the old ones' place they are what a reader
 // finds: a failing flush of the folder after it is no failure of the save.
+// (An append in place renames nothing: its folder flushes are struck in
+// tests/console/file_append_test.cpp.)
 TEST_F(RecordFileFaultTest, AFailingFolderFlushAfterTheRenameIsNoFailure) {
-  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+  for (FileMode mode : {FileMode::Output}) {
     for (int error : {EIO, ENOSPC}) {
       plant(directory_ / "compteur.dat", " 41 \r\n");
       RecordFiles files(directory_);
@@ -158,6 +163,8 @@ TEST_F(RecordFileFaultTest, TheTemporaryFileHasTheTargetsPermissionsBeforeAnyByt
   };
   for (FileMode mode : {FileMode::Output, FileMode::Append}) {
     for (const Case& c : cases) {
+      // An existing file appended to is written in place: no temporary file.
+      if (mode == FileMode::Append && c.existing) continue;
       std::string what = std::string(modeName(mode)) + ", " + c.what;
       fs::path target = directory_ / "banq.dat";
       fs::remove(target);
@@ -183,21 +190,31 @@ TEST_F(RecordFileFaultTest, TheTemporaryFileHasTheTargetsPermissionsBeforeAnyByt
   ::umask(savedMask);
 }
 
-// A file system that cannot hold the wanted permissions refuses to set them;
-// the save goes on, as the temporary file (created private) shows no one
-// more than the target would.
-TEST_F(RecordFileFaultTest, PermissionsAFileSystemCannotSetDoNotStopASave) {
+// A mode that cannot be set (a file system that cannot hold it refuses it)
+// fails the save, as any other refusal does: the file would otherwise get
+// other permissions than its own behind the user's back.
+TEST_F(RecordFileFaultTest, PermissionsThatCannotBeSetFailTheSaveAndChangeNothing) {
   mode_t savedMask = ::umask(022);
-  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
-    fs::remove(directory_ / "neuf.dat");
-    RecordFiles files(directory_);
-    injectFileFailure(FileCall::Chmod, 1, EPERM);
-    RecordFile& file = files.open(1, "neuf.dat", mode);
-    clearFileFailure();
-    file.writeItem(1);
-    EXPECT_NO_THROW(file.close()) << modeName(mode);
-    EXPECT_EQ(slurp(directory_ / "neuf.dat"), " 1 ") << modeName(mode);
-    EXPECT_EQ(permissionsOf(directory_ / "neuf.dat"), 0600u) << modeName(mode);
+  plant(directory_ / "vieux.dat", "ancien\r\n");
+  ::chmod((directory_ / "vieux.dat").c_str(), 0644);
+  for (const char* name : {"neuf.dat", "vieux.dat"}) {
+    for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+      // An append to a file that exists writes in place: no file is made,
+      // no mode set.
+      if (mode == FileMode::Append && std::string(name) == "vieux.dat") continue;
+      fs::remove(directory_ / "neuf.dat");
+      RecordFiles files(directory_);
+      injectFileFailure(FileCall::Chmod, 1, EPERM);
+      std::optional<RunTimeError> failure = failureOf([&] { files.open(1, name, mode); });
+      clearFileFailure();
+      ASSERT_TRUE(failure) << name << ", " << modeName(mode);
+      EXPECT_EQ(failure->code, ErrorCode::AccessDenied) << name << ", " << modeName(mode);
+      EXPECT_EQ(failure->place, name);
+      EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"vieux.dat"}))
+          << name << ", " << modeName(mode);
+      EXPECT_EQ(slurp(directory_ / "vieux.dat"), "ancien\r\n");
+      EXPECT_EQ(permissionsOf(directory_ / "vieux.dat"), 0644u);
+    }
   }
   ::umask(savedMask);
 }
@@ -267,6 +284,12 @@ TEST_F(RecordFileFaultTest, AKilledSaveLeavesOnlyATemporaryFileThatIsListed) {
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(slurp(directory_ / "cb4.dat"), "\"1\",\"ancien\"\r\n") << modeName(mode);
     std::vector<std::string> stale = staleTemporaryFiles(directory_);
+    // An append in place writes nothing before it is closed.
+    if (mode == FileMode::Append) {
+      EXPECT_TRUE(stale.empty());
+      EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb4.dat"}));
+      continue;
+    }
     ASSERT_EQ(stale.size(), 1u) << modeName(mode);
     EXPECT_EQ(stale[0].rfind(".cb4.dat.", 0), 0u) << stale[0];
     removeStaleTemporaryFiles(directory_);

@@ -503,16 +503,30 @@ TEST_F(RecordFileTest, OutputAppearsWholeOnlyAtClose) {
 TEST_F(RecordFileTest, ClosingUnpublishedHandsOverTheWholeNewContents) {
   plant(directory_ / "cb5.dat", "\"1\",\"a\"\r\n\x1a");
   RecordFiles files(directory_);
-  RecordFile& appended = files.open(1, "cb5.dat", FileMode::Append);
-  appended.writeQuoted({std::string("2"), std::string("b")});
-  appended.writeItem(std::string(70000, 'x'));  // more than is kept back in memory
-  HandedOverReplacement handed = appended.closeUnpublished();
-  EXPECT_FALSE(appended.isOpen());
+  RecordFile& written = files.open(1, "cb5.dat", FileMode::Output);
+  written.writeQuoted({std::string("2"), std::string("b")});
+  written.writeItem(std::string(70000, 'x'));  // more than is kept back in memory
+  HandedOverReplacement handed = written.closeUnpublished();
+  EXPECT_FALSE(written.isOpen());
   EXPECT_EQ(handed.target, directory_ / "cb5.dat");
-  EXPECT_EQ(slurp(handed.temporary),
-            "\"1\",\"a\"\r\n\"2\",\"b\"\r\n" + std::string(70000, 'x') + "\x1a");
+  EXPECT_EQ(slurp(handed.temporary), "\"2\",\"b\"\r\n" + std::string(70000, 'x'));
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), "\"1\",\"a\"\r\n\x1a");
   fs::remove(handed.temporary);
+
+  // An append in place is handed over as its measure and its new bytes,
+  // never as a temporary file.
+  RecordFile& appended = files.open(1, "cb5.dat", FileMode::Append);
+  appended.writeQuoted({std::string("2"), std::string("b")});
+  ASSERT_TRUE(appended.appendsInPlace());
+  EXPECT_EQ(failureOf([&] { (void)appended.closeUnpublished(); })->code, ErrorCode::BadFileMode);
+  AppendedFile taken = appended.takeAppend();
+  EXPECT_FALSE(appended.isOpen());
+  EXPECT_EQ(taken.name, "cb5.dat");
+  EXPECT_EQ(taken.lengthBefore, 10);
+  EXPECT_EQ(taken.dataEnd, 9);
+  EXPECT_EQ(taken.tail, "\x1a");
+  EXPECT_EQ(taken.bytes, "\"2\",\"b\"\r\n");
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), "\"1\",\"a\"\r\n\x1a");
 
   RecordFile& read = files.open(1, "cb5.dat", FileMode::Input);
   auto failure = failureOf([&] { (void)read.closeUnpublished(); });

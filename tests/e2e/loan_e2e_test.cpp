@@ -86,3 +86,56 @@ TEST(LoanEndToEnd, DossierTypedSavedAndListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a folder fresh from tresovia_init, the real program: a letterhead typed
+// with characters code page 437 lacks, then the schedule printed before any
+// dossier was saved. The error report comes, its key brings back the main
+// screen with the letterhead shown as typed, which a save then keeps.
+TEST(LoanEndToEnd, APrintBeforeAnySaveIsReportedAndTheTypedLetterheadStays) {
+  if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TempDir dir;
+  TmuxSession session(dir.path());
+  session.runCommand(e2e::programPath("tresovia_init").string() + " >/dev/null; clear; " +
+                     e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche", 15000));
+  session.sendKeys({"Space"});
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+
+  session.sendKeys({"Right", "Enter", "Enter"});  // EMPRUNT, " SAISIE ENTETE  "
+  const std::vector<std::string> letterhead = {"PR\u00caT \u0153uvre \u20ac",
+                                               "12 rue des Lilas",
+                                               "69002",
+                                               "Lyon\u263a",
+                                               "0478000000",
+                                               "0478000001",
+                                               "RCS 123",
+                                               "l\u2019\u00e9t\u00e9"};
+  for (const std::string& field : letterhead) {
+    session.typeText(field);
+    session.sendKeys({"Enter"});
+  }
+  ASSERT_TRUE(session.waitForText("nom:PRET oeuvre EUR")) << session.capture().text();
+
+  session.sendKeys({"Right", "Right", "Enter", "Down", "Down", "Enter"});  // " IMPRIME emprunt  "
+  ASSERT_TRUE(session.waitForText("Entr\u00e9e hors des limites du fichier (empr1.dat)"))
+      << session.capture().text();
+  ASSERT_TRUE(session.pressUntil("Space", "Utilisez les fl\u00e8ches")) << session.capture().text();
+  EXPECT_TRUE(session.waitForText("nom:PRET oeuvre EUR")) << session.capture().text();
+  EXPECT_TRUE(session.waitForText("ville:Lyon ")) << session.capture().text();
+  EXPECT_FALSE(dir.exists("imprimante.prn"));
+
+  // The bar stayed on IMPRIME: two to the left, " SAUVER ENTETE  ".
+  session.sendKeys({"Left", "Left", "Enter", "Down", "Enter"});
+  ASSERT_TRUE(session.passBanner()) << session.capture().text();
+  EXPECT_TRUE(e2e::waitForFile(dir.path() / "banq.dat",
+                               "PRET oeuvre EUR\r\n12 rue des Lilas\r\n69002\r\nLyon\r\n"
+                               "0478000000\r\n0478000001\r\nRCS 123\r\nl'\x82t\x82\r\n"))
+      << dir.read("banq.dat");
+  ASSERT_TRUE(session.waitForText("Utilisez les fl\u00e8ches"));
+  session.sendKeys({"Left", "Enter", "Enter"});  // SORTIE, "  SORTIE  "
+  EXPECT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
+}
+
+}  // namespace

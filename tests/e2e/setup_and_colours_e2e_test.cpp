@@ -58,7 +58,7 @@ TEST_F(SetupEndToEnd, AFreshFolderStartsBrownAndKeepsTheColourChosen) {
   EXPECT_TRUE(session.waitForBackdrop(1)) << session.capture().text();
 }
 
-TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndEndsTheRun) {
+TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndTheRunGoesOn) {
   TmuxSession session(dir.path());
   session.runCommand(e2e::programPath("tresovia_init").string() +
                      " >/dev/null; clear; echo AVANT; " + e2e::programPath("tresovia").string() +
@@ -73,8 +73,11 @@ TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndEndsTheRun) {
   ASSERT_TRUE(session.waitForText("Entr\u00e9e hors des limites du fichier"))
       << session.capture().text();
   ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
-  // The report discards the keys of its first moments: Space until it ends.
-  ASSERT_TRUE(session.pressUntil("Space", "EXIT=1")) << session.capture().text();
+  // The report discards the keys of its first moments: Space until the main
+  // screen is back, on the same bar item; its exit item then ends the run.
+  ASSERT_TRUE(session.pressUntil("Space", "Utilisez les fl\u00e8ches")) << session.capture().text();
+  session.sendKeys({"Left", "Enter", "Enter"});  // SORTIE, "  SORTIE  "
+  ASSERT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
   EXPECT_EQ(session.capture().rowText(1).substr(0, 5), "AVANT");
 }
 

@@ -20,6 +20,7 @@
 namespace {
 
 const std::string kRight = "\x1b[C";
+const std::string kLeft = "\x1b[D";
 const std::string kDown = "\x1b[B";
 const std::string kEnter = "\r";
 
@@ -208,7 +209,7 @@ struct EndingCase {
 TEST_F(TerminalAsSeen, TheTerminalModesComeBackAfterEveryEnding) {
   std::vector<EndingCase> cases = {
       {"the exit item", Ending::Normal, 0, 0},
-      {"the error report", Ending::ErrorReport, 0, 1},
+      {"the error report, then the exit item", Ending::ErrorReport, 0, 0},
       {"the break report", Ending::Break, 0, 1},
       {"SIGINT, the break", Ending::Signal, SIGINT, 1},
       {"SIGTERM", Ending::Signal, SIGTERM, 128 + SIGTERM},
@@ -250,7 +251,17 @@ TEST_F(TerminalAsSeen, TheTerminalModesComeBackAfterEveryEnding) {
         ASSERT_TRUE(program.waitForText("LECTURE EN COURS"));
         program.send(" ");
         ASSERT_TRUE(program.waitForText("Appuyez sur une touche pour retourner"));
-        status = pressUntilTheEnd(program);
+        // The report's key brings back the main screen (a report drops the
+        // keys of its first moments), the terminal still in the program's
+        // modes; the exit item then ends the run.
+        for (int tries = 0; tries < 50 && !program.waitForText("Utilisez les fl", 200); ++tries)
+          program.send(" ");
+        ASSERT_TRUE(program.waitForText("Utilisez les fl"));
+        EXPECT_FALSE(program.modes().c_lflag & ECHO);
+        program.send(kLeft);
+        program.send(kEnter);
+        program.send(kEnter);
+        status = program.waitForExit(10000);
         break;
       case Ending::Break:
         program.send(kRight);

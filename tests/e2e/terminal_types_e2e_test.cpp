@@ -40,6 +40,44 @@ TEST(TerminalTypesEndToEnd, AnUnknownOrDumbTerminalIsRefusedInFrenchWithStatus2)
   }
 }
 
+// COLUMNS or LINES beyond what ncurses holds are refused, naming the setting;
+// a value it holds but the window does not have is no matter: the window's
+// own size counts.
+TEST(TerminalTypesEndToEnd, ASizeSettingNcursesCannotHoldIsRefusedByName) {
+  struct Case {
+    const char* setting;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"COLUMNS=9999999",
+       "tresovia : COLUMNS=9999999 : la biblioth\u00e8que du terminal (ncurses) ne prend pas "
+       "plus de 32767 colonnes"},
+      {"COLUMNS=100000", "tresovia : COLUMNS=100000 : la biblioth\u00e8que du terminal"},
+      {"LINES=300000",
+       "tresovia : LINES=300000 : la biblioth\u00e8que du terminal (ncurses) ne prend pas plus "
+       "de 32767 lignes"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 6 \r\n");
+    vt::PtyProgram program({"/usr/bin/env", c.setting, e2e::programPath("tresovia").string()},
+                           dir.path(), "xterm-256color");
+    int status = program.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << c.setting;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.setting;
+    const std::string& said = program.output();
+    EXPECT_NE(said.find(c.message), std::string::npos) << c.setting << ": " << said;
+    EXPECT_EQ(said.find("inconnu"), std::string::npos) << c.setting << ": " << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << c.setting << ": " << said;
+  }
+  testing_support::TempDir dir;
+  dir.write("coul.dat", " 6 \r\n");
+  vt::PtyProgram program(
+      {"/usr/bin/env", "COLUMNS=32767", "LINES=32767", e2e::programPath("tresovia").string()},
+      dir.path(), "xterm-256color");
+  EXPECT_TRUE(program.waitForText("appuyez sur une touche")) << program.screen().text();
+}
+
 TEST(TerminalTypesEndToEnd, WithoutColoursTheHighlightedItemShowsInReverseVideo) {
   for (const char* term : {"vt100", "xterm-mono"}) {
     if (!console::checkTerminalType(term, -1).refusal.empty()) {

@@ -38,20 +38,31 @@ class BookCsv : public ::testing::Test {
               "\"4\",\"Re\x87u\",\"\",\"0\",\"R\",\"\"\r\n\x1a"
               "\"5\",\"cach\x82\",\"\",\"9\",\"r\",\"\"\r\n");
   }
-  bookexport::BookMonths book() const { return bookexport::readBookMonths(dir.path()); }
+  // The entries or the totals of the folder, in the plain form with `end`.
+  std::string entries(LineEnd end) const { return textOf(bookexport::writeEntriesCsv, end); }
+  std::string totals(LineEnd end) const { return textOf(bookexport::writeTotalsCsv, end); }
+  std::string textOf(void (*write)(const std::filesystem::path&, const bookexport::BookCsvForm&,
+                                   bookexport::TextOutput&),
+                     LineEnd end) const {
+    bookexport::BookCsvForm form = bookexport::plainCsvForm();
+    form.csv.end = end;
+    bookexport::StringOutput out;
+    write(dir.path(), form, out);
+    return out.text;
+  }
 
   testing_support::TempDir dir;
 };
 
 TEST_F(BookCsv, EntriesComeMonthByMonthAsTypedWithTheirSignedAmounts) {
   writeSampleBook();
-  EXPECT_EQ(bookexport::entriesCsv(book(), LineEnd::CrLf),
+  EXPECT_EQ(entries(LineEnd::CrLf),
             "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\r\n"
             "1,1,\"Loyer, bureau\",123,500,D,01/01,-500\r\n"
             "1,2,Café à Paris,,1 250.50,r,05/01,1250.5\r\n"
             "3,3,\"Vin \"\"Château\"\"\",,12.345,\" d \",x,-12.345\r\n"
             "12,4,Reçu,,0,R,,0\r\n");
-  EXPECT_EQ(bookexport::entriesCsv(book(), LineEnd::Lf),
+  EXPECT_EQ(entries(LineEnd::Lf),
             "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\n"
             "1,1,\"Loyer, bureau\",123,500,D,01/01,-500\n"
             "1,2,Café à Paris,,1 250.50,r,05/01,1250.5\n"
@@ -59,12 +70,50 @@ TEST_F(BookCsv, EntriesComeMonthByMonthAsTypedWithTheirSignedAmounts) {
             "12,4,Reçu,,0,R,,0\n");
 }
 
+TEST_F(BookCsv, TheFrenchFormHasSemicolonsDecimalCommasAndTheByteOrderMark) {
+  writeSampleBook();
+  bookexport::StringOutput entries;
+  bookexport::writeEntriesCsv(dir.path(), bookexport::frenchCsvForm(), entries);
+  EXPECT_EQ(entries.text,
+            "\xef\xbb\xbfMois;Compte;Libellé;Chèque N°;Montant;Dép/Rec;Date;Montant signé\r\n"
+            "1;1;Loyer, bureau;123;500;D;01/01;-500\r\n"
+            "1;2;Café à Paris;;1 250.50;r;05/01;1250,5\r\n"
+            "3;3;\"Vin \"\"Château\"\"\";;12.345;\" d \";x;-12,345\r\n"
+            "12;4;Reçu;;0;R;;0\r\n");
+  bookexport::StringOutput totals;
+  bookexport::writeTotalsCsv(dir.path(), bookexport::frenchCsvForm(), totals);
+  EXPECT_TRUE(totals.text.starts_with(
+      "\xef\xbb\xbfMois;Recettes;Dépenses;Solde\r\n1;1250,5;500;750,5\r\n2;0;0;0\r\n"))
+      << totals.text;
+  EXPECT_TRUE(totals.text.ends_with("\r\n12;0;0;0\r\nAnnée;1250,5;512,345;738,155\r\n"))
+      << totals.text;
+}
+
+// The guard over the entries' texts: a label, an account, a cheque number,
+// a kind or a date that starts as a formula gets the apostrophe; an amount
+// typed as a plain number does not, and one that is no plain number does.
+TEST_F(BookCsv, EveryTextThatStartsAsAFormulaIsGuardedUnlessBrut) {
+  dir.write("cb2.dat",
+            "\"=1\",\"=1+1\",\"+33\",\"-3\",\"@d\",\"-05/01\"\r\n"
+            "\"1\",\"-2+3\",\"\",\"-2+3\",\"r\",\"\"\r\n");
+  const std::string headings = "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\n";
+  EXPECT_EQ(entries(LineEnd::Lf), headings +
+                                      "2,\"'=1\",\"'=1+1\",\"'+33\",-3,\"'@d\",\"'-05/01\",-3\n"
+                                      "2,1,\"'-2+3\",,\"'-2+3\",r,,-2\n");
+  bookexport::BookCsvForm raw = bookexport::plainCsvForm();
+  raw.csv.end = LineEnd::Lf;
+  raw.csv.guard = bookexport::FormulaGuard::Off;
+  bookexport::StringOutput out;
+  bookexport::writeEntriesCsv(dir.path(), raw, out);
+  EXPECT_EQ(out.text, headings + "2,=1,=1+1,+33,-3,@d,-05/01,-3\n2,1,-2+3,,-2+3,r,,-2\n");
+}
+
 TEST_F(BookCsv, AnEmptyBookIsTheHeadingsAlone) {
-  EXPECT_EQ(bookexport::entriesCsv(book(), LineEnd::Lf),
+  EXPECT_EQ(entries(LineEnd::Lf),
             "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\n");
   std::string zeros = "Mois,Recettes,Dépenses,Solde\n";
   for (int m = 1; m <= 12; ++m) zeros += std::to_string(m) + ",0,0,0\n";
-  EXPECT_EQ(bookexport::totalsCsv(book(), LineEnd::Lf), zeros + "Année,0,0,0\n");
+  EXPECT_EQ(totals(LineEnd::Lf), zeros + "Année,0,0,0\n");
 }
 
 TEST_F(BookCsv, TotalsAreEachMonthsAsTheMonthlyTableCountsThemThenTheYears) {
@@ -73,7 +122,7 @@ TEST_F(BookCsv, TotalsAreEachMonthsAsTheMonthlyTableCountsThemThenTheYears) {
             "\"1\",\"a\",\"\",\"0.1\",\"r\",\"\"\r\n"
             "\"1\",\"b\",\"\",\"0.2\",\"r\",\"\"\r\n"
             "\"1\",\"c\",\"\",\"abc\",\"d\",\"\"\r\n");
-  EXPECT_EQ(bookexport::totalsCsv(book(), LineEnd::CrLf),
+  EXPECT_EQ(totals(LineEnd::CrLf),
             "Mois,Recettes,Dépenses,Solde\r\n"
             "1,1250.5,500,750.5\r\n"
             "2,0,0,0\r\n"
@@ -141,7 +190,12 @@ TEST(BookMonths, AMonthFileThatCannotBeReadIsNamedWithItsError) {
     testing_support::TempDir folder;
     for (int m = 1; m <= 12; ++m) folder.write("cb" + std::to_string(m) + ".dat", "");
     c.spoil(folder);
-    const console::RunTimeError e = errorOf([&] { bookexport::readBookMonths(folder.path()); });
+    struct Nothing : bookexport::BookVisitor {
+      void entry(const bookexport::EntryAt&) override {}
+      void monthRead(int) override {}
+    } nothing;
+    const console::RunTimeError e =
+        errorOf([&] { bookexport::readBookMonths(folder.path(), nothing); });
     EXPECT_EQ(e.code, c.code) << c.what << ": " << e.what();
     EXPECT_EQ(e.place, c.place) << c.what;
   }
@@ -150,8 +204,8 @@ TEST(BookMonths, AMonthFileThatCannotBeReadIsNamedWithItsError) {
 TEST_F(BookCsv, AnAmountTooLargeForANumberIsNamedByItsEntry) {
   dir.write("cb5.dat",
             "\"1\",\"a\",\"\",\"5\",\"r\",\"\"\r\n\"1\",\"b\",\"\",\"1D400\",\"d\",\"\"\r\n");
-  for (auto table : {bookexport::entriesCsv, bookexport::totalsCsv}) {
-    const console::RunTimeError e = errorOf([&] { table(book(), LineEnd::CrLf); });
+  for (auto table : {bookexport::writeEntriesCsv, bookexport::writeTotalsCsv}) {
+    const console::RunTimeError e = errorOf([&] { textOf(table, LineEnd::CrLf); });
     EXPECT_EQ(e.code, console::ErrorCode::Overflow);
     EXPECT_EQ(e.place, "cb5.dat, écriture 2");
   }
@@ -160,14 +214,14 @@ TEST_F(BookCsv, AnAmountTooLargeForANumberIsNamedByItsEntry) {
 TEST_F(BookCsv, SumsTooLargeForANumberNameTheirMonthOrTheYear) {
   const std::string huge = "\"1\",\"a\",\"\",\"1.5D308\",\"r\",\"\"\r\n";
   dir.write("cb6.dat", huge + huge);
-  console::RunTimeError e = errorOf([&] { bookexport::totalsCsv(book(), LineEnd::CrLf); });
+  console::RunTimeError e = errorOf([&] { totals(LineEnd::CrLf); });
   EXPECT_EQ(e.code, console::ErrorCode::Overflow);
   EXPECT_EQ(e.place, "cb6.dat");
-  EXPECT_NE(bookexport::entriesCsv(book(), LineEnd::CrLf), "") << "each entry alone is a number";
+  EXPECT_NE(entries(LineEnd::CrLf), "") << "each entry alone is a number";
 
   dir.write("cb6.dat", huge);
   dir.write("cb8.dat", huge);
-  e = errorOf([&] { bookexport::totalsCsv(book(), LineEnd::CrLf); });
+  e = errorOf([&] { totals(LineEnd::CrLf); });
   EXPECT_EQ(e.code, console::ErrorCode::Overflow);
   EXPECT_EQ(e.place, "total de l'année");
 }

@@ -92,17 +92,45 @@ TEST_F(BankBulletins, MonthOutsideOneToTwelveIsAskedAgainWithoutOpeningAFile) {
   EXPECT_EQ(printed(), kMonthlyHead + monthlyTail(" 0 ", " 0 ", " 0 "));
 }
 
-TEST_F(BankBulletins, EmptyTotalsFileEndsTheRunAfterTheEntriesArePrinted) {
-  dir.write("cb5.dat", "");
-  dir.write("tt5.dat", "");
-  terminal.typeLine("5");
-  try {
-    tresovia::printMonthlyBulletin(ui());
-    ADD_FAILURE() << "an empty totals file was read";
-  } catch (const console::RunTimeError& e) {
-    EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
+// Everything a bulletin needs is read before its first byte: a file that is
+// missing, empty where a line is needed, or cut short in the middle of a
+// line gives its error with nothing printed, never half a bulletin.
+TEST_F(BankBulletins, AFileThatCannotBeReadWholePrintsNothing) {
+  struct Case {
+    const char* name;
+    bool annual;
+    std::string entries;  // cb5.dat, or ttg.dat for the annual bulletin
+    std::string totals;   // tt5.dat, or ttgan.dat
+    console::ErrorCode code;
+  };
+  const std::string oneEntry = "\"1\",\"Loyer\",\"12\",\"-650.00\",\"D\",\"05/05\"\r\n";
+  const std::string closedMonth = " 5             2100          650           1450 \r\n";
+  const Case cases[] = {
+      {"empty totals file", false, oneEntry, "", console::ErrorCode::InputPastEnd},
+      {"totals line cut short", false, oneEntry, " 5  2100 \r\n", console::ErrorCode::InputPastEnd},
+      {"last entry cut short", false, oneEntry + "\"2\",\"Salaire\"\r\n", closedMonth,
+       console::ErrorCode::InputPastEnd},
+      {"empty year totals", true, closedMonth, "", console::ErrorCode::InputPastEnd},
+      {"closed month cut short", true, closedMonth + " 6  10 \r\n", " 2100 650 1450 \r\n",
+       console::ErrorCode::InputPastEnd},
+  };
+  for (const Case& c : cases) {
+    testing_support::HeadlessRun fixture;
+    fixture.dir.write(c.annual ? "ttg.dat" : "cb5.dat", c.entries);
+    fixture.dir.write(c.annual ? "ttgan.dat" : "tt5.dat", c.totals);
+    if (!c.annual) fixture.terminal.typeLine("5");
+    try {
+      if (c.annual) {
+        tresovia::printAnnualBulletin(fixture.con);
+      } else {
+        tresovia::printMonthlyBulletin(fixture.ui());
+      }
+      ADD_FAILURE() << c.name << ": read as whole";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, c.code) << c.name;
+    }
+    EXPECT_FALSE(fixture.dir.exists("imprimante.prn")) << c.name;
   }
-  EXPECT_EQ(printed(), kMonthlyHead + kLowerRule + kCrLf + kCrLf + blanks(36) + " TOTAUX " + kCrLf);
 }
 
 TEST_F(BankBulletins, MissingMonthFileEndsTheRunBeforeAnythingIsPrinted) {

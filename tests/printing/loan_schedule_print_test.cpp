@@ -92,9 +92,10 @@ TEST_F(LoanSchedulePrint, FirstInstalmentTwoPrintsTheEmptyRowAfterTheLast) {
 }
 
 // Every printed instalment has a table row: a first instalment far past row
-// 500 (10^17, where k + 1 == k) ends the print with the table's error at once.
+// 500 (10^17, where k + 1 == k), or a last one past it (450 + 120 - 1), ends
+// the print with the table's error before anything is printed.
 TEST_F(LoanSchedulePrint, AFirstInstalmentBeyondTheTableEndsWithItsError) {
-  for (const double first : {1e17, 9007199254740992.0, -1e17, 501.0}) {
+  for (const double first : {1e17, 9007199254740992.0, -1e17, 501.0, 450.0}) {
     loan.firstInstalment = first;
     terminal.type(" ");
     try {
@@ -104,7 +105,16 @@ TEST_F(LoanSchedulePrint, AFirstInstalmentBeyondTheTableEndsWithItsError) {
       EXPECT_EQ(e.code, console::ErrorCode::SubscriptOutOfRange) << first;
       EXPECT_EQ(e.place, "échéancier");
     }
+    EXPECT_EQ(printed(), "") << first;
   }
+}
+
+// A schedule of more instalments than the table holds prints nothing either.
+TEST_F(LoanSchedulePrint, AScheduleLongerThanTheTablePrintsNothing) {
+  schedule.periodCount = 600;
+  terminal.type(" ");
+  EXPECT_THROW(tresovia::printLoanSchedule(con, loan, schedule), console::RunTimeError);
+  EXPECT_EQ(printed(), "");
 }
 
 // The print writes nothing on the screen, yet a signal noted while it runs

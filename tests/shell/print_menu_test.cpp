@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/terminal/keys.h"
 #include "shell/application.h"
@@ -109,9 +110,12 @@ TEST_F(PrintMenu, BulletinItemOpensTheChooserWithoutTheWorkScreen) {
 
 namespace {
 
-// The whole program, headless, printing the letterhead to `setting`: returns
-// its exit status and leaves the screen in `screenText`.
-int printLetterheadTo(const char* setting, std::string& screenText) {
+// The whole program, headless, printing the letterhead to `setting`. With
+// `afterReport` empty the run stops at the error report's key wait (-1);
+// otherwise those keys follow the report's key and the run's status is
+// returned. The screen is left in `screenText`.
+int printLetterheadTo(const char* setting, const std::vector<std::string>& afterReport,
+                      std::string& screenText) {
   testing_support::TempDir dir;
   dir.write("coul.dat", " 6 \r\n");
   dir.write("banq.dat", "NOM\r\nA\r\nP\r\nT\r\n1\r\n2\r\nR\r\nPUB\r\n");
@@ -122,27 +126,42 @@ int printLetterheadTo(const char* setting, std::string& screenText) {
   terminal.type(keys::Enter);
   terminal.type(keys::Down);
   terminal.type(keys::Enter);
-  terminal.type(" ");  // loading the letterhead
-  terminal.type(" ");  // the printer check
-  terminal.type(" ");  // the error report
-  int status = tresovia::runProgram(con);
+  terminal.type(" ");                            // loading the letterhead
+  terminal.type(" ");                            // the printer check
+  if (!afterReport.empty()) terminal.type(" ");  // the error report
+  for (const std::string& key : afterReport) terminal.type(key);
+  int status = -1;
+  try {
+    status = tresovia::runProgram(con);
+  } catch (const console::KeysExhausted&) {
+  }
   screenText = testing_support::dump(con.screen);
   return status;
 }
 
-TEST(PrinterFailureReport, EachFailingDestinationEndsTheRunWithItsFrenchMessage) {
+// A printer that fails is told with its French message; the report's key
+// brings back the main screen on the print menu, whose exit item then ends
+// the run normally.
+TEST(PrinterFailureReport, EachFailingDestinationIsReportedAndTheRunGoesOn) {
   struct Case {
     const char* setting;
     const char* message;
   } cases[] = {
-      {"/dev/full", "Erreur d'entrée/sortie sur périphérique"},
-      {"/no-such-directory/imprimante.prn", "Périphérique non disponible"},
+      {"/dev/full", "Erreur d'entrée/sortie sur périphérique (/dev/full)"},
+      {"/no-such-directory/imprimante.prn",
+       "Périphérique non disponible (/no-such-directory/imprimante.prn)"},
       {"|cat > /dev/null; exit 2", "Erreur d'entrée/sortie sur périphérique"},
   };
   for (const Case& c : cases) {
     std::string screen;
-    EXPECT_EQ(printLetterheadTo(c.setting, screen), 1) << c.setting;
+    EXPECT_EQ(printLetterheadTo(c.setting, {}, screen), -1) << c.setting;
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.setting << "\n" << screen;
+    EXPECT_NE(screen.find("Appuyez sur une touche pour retourner au système"), std::string::npos)
+        << screen;
+    // Enter opens the print menu again (the bar stayed on it); its fifth item ends the run.
+    const std::vector<std::string> toTheEnd = {keys::Enter, keys::Down, keys::Down,
+                                               keys::Down,  keys::Down, keys::Enter};
+    EXPECT_EQ(printLetterheadTo(c.setting, toTheEnd, screen), 0) << c.setting << "\n" << screen;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,14 @@ std::size_t PtyProgram::readSome(int timeoutMs) {
     total += static_cast<std::size_t>(n);
   }
   return total;
+}
+
+void PtyProgram::resize(int rows, int columns) {
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+  if (!ended_) kill(pid_, SIGWINCH);
 }
 
 bool PtyProgram::waitForText(std::string_view text, int timeoutMs) {

@@ -30,6 +30,10 @@ class PtyProgram {
 
   // Types `bytes` on the terminal.
   void send(std::string_view bytes);
+  // Gives the pseudo-terminal the size `rows` x `columns` (as a window
+  // resized by its user, which may be 0 x 0) and sends the program SIGWINCH.
+  // The screen read from it keeps its own size.
+  void resize(int rows, int columns);
   // Waits up to `timeoutMs` for output, then reads all that is there into
   // the screen. Returns the number of bytes read (0 at a timeout or the end).
   std::size_t readSome(int timeoutMs);

@@ -1,0 +1,341 @@
+#include "console/storage/file_append.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "console/storage/durable_file.h"
+#include "console/storage/file_fault_seam.h"
+#include "console/storage/file_replacement.h"
+#include "console/storage/save_unit.h"
+#include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
+
+namespace console {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first line of an append record, and its last: a record without both
+// is not one this program finished writing.
+constexpr std::string_view kRecordHeading = "TRESOVIA ajout 1\n";
+constexpr std::string_view kRecordEnd = "fin\n";
+// The longest tail kept after a byte 26: a Ctrl+Z and what an old editor
+// left after it. A file with more there is replaced whole instead.
+constexpr std::size_t kLongestTail = 64 * 1024;
+constexpr std::size_t kLargestRecord = 1 << 20;
+
+[[noreturn]] void fail(int error, const std::string& place) {
+  throw RunTimeError(codeForSystemError(error), place);
+}
+
+// A place without a single write bit is read-only whoever runs the program
+// (root too); otherwise the system decides for the running user.
+void refuseUnlessWritable(const fs::path& place, int access, const std::string& name) {
+  struct stat status {};
+  if (::stat(place.c_str(), &status) != 0) fail(errno, name);
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    throw RunTimeError(ErrorCode::AccessDenied, name);
+  if (::faccessat(AT_FDCWD, place.c_str(), access, AT_EACCESS) != 0) fail(errno, name);
+}
+
+int openForAppend(const fs::path& target) {
+  return durable::openRetrying(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+}
+
+int writeAllAt(int descriptor, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    if (int injected = injectedFileFailure(FileCall::Write); injected != 0) return injected;
+    ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return 0;
+}
+
+int flushData(int descriptor) {
+  if (int injected = injectedFileFailure(FileCall::FileFlush); injected != 0) return injected;
+  return ::fdatasync(descriptor) == 0 ? 0 : errno;
+}
+
+// The offset of the first byte 26 of the file open on `descriptor`, or its
+// length; -1 with errno set on a failing read.
+off_t endOfData(int descriptor, off_t length) {
+  std::string buffer(64 * 1024, '\0');
+  for (off_t offset = 0; offset < length;) {
+    ssize_t got = ::pread(descriptor, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    if (const void* found =
+            std::memchr(buffer.data(), kEndOfDataByte, static_cast<std::size_t>(got)))
+      return offset + (static_cast<const char*>(found) - buffer.data());
+    offset += got;
+  }
+  return length;
+}
+
+void appendNumber(std::string& record, off_t value) { record += std::to_string(value); }
+
+void appendCounted(std::string& record, std::string_view bytes) {
+  record += std::to_string(bytes.size());
+  record += ':';
+  record += bytes;
+}
+
+// Reads decimal digits at `position` up to `stop`; nullopt when there are none
+// or too many.
+std::optional<off_t> readNumber(std::string_view record, std::size_t& position, char stop) {
+  std::size_t end = record.find(stop, position);
+  if (end == std::string_view::npos || end == position || end - position > 18) return std::nullopt;
+  off_t value = 0;
+  for (std::size_t i = position; i < end; ++i) {
+    if (record[i] < '0' || record[i] > '9') return std::nullopt;
+    value = value * 10 + (record[i] - '0');
+  }
+  position = end + 1;
+  return value;
+}
+
+std::optional<std::string> readCounted(std::string_view record, std::size_t& position) {
+  std::optional<off_t> length = readNumber(record, position, ':');
+  if (!length || static_cast<std::size_t>(*length) > record.size() - position) return std::nullopt;
+  std::string bytes(record.substr(position, static_cast<std::size_t>(*length)));
+  position += static_cast<std::size_t>(*length);
+  return bytes;
+}
+
+// A name the record may hold: one data file of the program's list, in the
+// data folder itself.
+bool isBareName(const std::string& name) { return datafiles::isDataFileName(name); }
+
+// The files of a complete record; nullopt for bytes that are not one.
+std::optional<std::vector<AppendedFile>> parseRecord(std::string_view record,
+                                                     const fs::path& folder) {
+  if (record.size() < kRecordHeading.size() + kRecordEnd.size() ||
+      record.substr(0, kRecordHeading.size()) != kRecordHeading ||
+      record.substr(record.size() - kRecordEnd.size()) != kRecordEnd)
+    return std::nullopt;
+  std::size_t position = kRecordHeading.size();
+  const std::size_t end = record.size() - kRecordEnd.size();
+  std::vector<AppendedFile> files;
+  while (position < end) {
+    AppendedFile file;
+    std::optional<std::string> name = readCounted(record, position);
+    if (!name || !isBareName(*name) || position >= end || record[position++] != ' ')
+      return std::nullopt;
+    std::optional<off_t> length = readNumber(record, position, ' ');
+    std::optional<off_t> dataEnd = readNumber(record, position, ' ');
+    std::optional<std::string> tail = readCounted(record, position);
+    if (!length || !dataEnd || !tail || *dataEnd > *length ||
+        static_cast<off_t>(tail->size()) != *length - *dataEnd || position >= end ||
+        record[position++] != '\n')
+      return std::nullopt;
+    file.name = *name;
+    file.target = folder / *name;
+    file.lengthBefore = *length;
+    file.dataEnd = *dataEnd;
+    file.tail = std::move(*tail);
+    files.push_back(std::move(file));
+  }
+  if (files.empty()) return std::nullopt;
+  return files;
+}
+
+std::optional<std::string> readRecord(const fs::path& folder) {
+  int descriptor =
+      ::open((folder / kAppendRecordName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  struct stat status {};
+  std::string bytes;
+  // Only the running user's own record, of one link, is read: another
+  // user's file of that name says nothing of this program's appends.
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid() || status.st_nlink != 1) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  {
+    char buffer[4096];
+    for (;;) {
+      ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      if (bytes.size() > kLargestRecord) break;
+    }
+  }
+  ::close(descriptor);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::string& name) {
+  AppendedFile file;
+  file.name = name;
+  file.target = folder / name;
+  struct stat status {};
+  // A symbolic link is not appended through: the start-up, which never
+  // follows a link its record names, could not truncate it back. Such a file
+  // is replaced whole (its temporary in the data folder, renamed where the
+  // link points).
+  if (::lstat(file.target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return std::nullopt;
+  if (::stat(file.target.c_str(), &status) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fail(errno, name);
+  }
+  if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, name);
+  refuseUnlessWritable(file.target, W_OK, name);
+  // The record is written in the data folder, so a folder that may not be
+  // written refuses appends as well as rewrites.
+  refuseUnlessWritable(folder, W_OK | X_OK, name);
+  if (status.st_size > static_cast<off_t>(kLargestDataFile))
+    throw RunTimeError(ErrorCode::OutOfMemory, name);
+  int descriptor =
+      durable::openRetrying(file.target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0) fail(errno, name);
+  struct stat opened {};
+  if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(descriptor);
+    throw RunTimeError(ErrorCode::FileAccessError, name);
+  }
+  file.lengthBefore = opened.st_size;
+  file.dataEnd = endOfData(descriptor, file.lengthBefore);
+  bool tailFits = file.dataEnd >= 0 &&
+                  static_cast<std::size_t>(file.lengthBefore - file.dataEnd) <= kLongestTail;
+  if (file.dataEnd >= 0 && tailFits && file.dataEnd < file.lengthBefore) {
+    file.tail.resize(static_cast<std::size_t>(file.lengthBefore - file.dataEnd));
+    if (::pread(descriptor, file.tail.data(), file.tail.size(), file.dataEnd) !=
+        static_cast<ssize_t>(file.tail.size()))
+      file.dataEnd = -1;
+  }
+  int error = errno;
+  ::close(descriptor);
+  if (file.dataEnd < 0) fail(error, name);
+  if (!tailFits) return std::nullopt;
+  return file;
+}
+
+void writeAppendRecord(const fs::path& folder, const std::vector<AppendedFile>& files) {
+  const std::string& place = files.front().name;
+  std::string record(kRecordHeading);
+  for (const AppendedFile& file : files) {
+    appendCounted(record, file.name);
+    record += ' ';
+    appendNumber(record, file.lengthBefore);
+    record += ' ';
+    appendNumber(record, file.dataEnd);
+    record += ' ';
+    appendCounted(record, file.tail);
+    record += '\n';
+  }
+  record += kRecordEnd;
+  const fs::path path = folder / kAppendRecordName;
+  if (::unlink((folder / kIntentRecordName).c_str()) != 0 && errno != ENOENT) fail(errno, place);
+  // A record left by an earlier run was dealt with at the start; one found
+  // now was planted, and describes nothing of this save.
+  ::unlink(path.c_str());
+  int descriptor =
+      durable::openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) fail(errno, place);
+  auto undo = [&](int error) {
+    ::unlink(path.c_str());
+    fail(error, place);
+  };
+  if (int error = durable::writeAll(descriptor, record); error != 0) {
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = durable::flushFile(descriptor); error != 0) {
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = durable::closeFile(descriptor); error != 0) undo(error);
+  // The files may change only once the record is sure to be found after a
+  // power cut.
+  if (int error = durable::flushDirectory(folder); error != 0) undo(error);
+}
+
+void writeAppendedBytes(const std::vector<AppendedFile>& files) {
+  for (const AppendedFile& file : files) {
+    int descriptor = openForAppend(file.target);
+    if (descriptor < 0) fail(errno, file.name);
+    int error = writeAllAt(descriptor, file.bytes + file.tail, file.dataEnd);
+    if (error == 0) error = flushData(descriptor);
+    int closed = durable::closeFile(descriptor);
+    if (error == 0) error = closed;
+    if (error != 0) fail(error, file.name);
+  }
+}
+
+int truncateBack(const AppendedFile& file) noexcept {
+  int descriptor =
+      ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  // A link in the place of the file was never appended to (appends do not
+  // go through links): nothing of it is put back, nothing outside touched.
+  if (descriptor < 0) return errno == ELOOP ? 0 : errno;
+  struct stat status {};
+  int error = 0;
+  if (::fstat(descriptor, &status) != 0) error = errno;
+  // A file shorter than its data end was not grown by this append: nothing
+  // of it is put back.
+  if (error == 0 && S_ISREG(status.st_mode) && status.st_size >= file.dataEnd) {
+    error = writeAllAt(descriptor, file.tail, file.dataEnd);
+    if (error == 0 && ::ftruncate(descriptor, file.lengthBefore) != 0) error = errno;
+    if (error == 0) error = flushData(descriptor);
+  }
+  int closed = durable::closeFile(descriptor);
+  return error != 0 ? error : closed;
+}
+
+void undoAppends(const fs::path& folder, const std::vector<AppendedFile>& files) noexcept {
+  bool allBack = true;
+  for (const AppendedFile& file : files) allBack = truncateBack(file) == 0 && allBack;
+  if (allBack) ::unlink((folder / kAppendRecordName).c_str());
+}
+
+int removeAppendRecord(const fs::path& folder) noexcept {
+  if (::unlink((folder / kAppendRecordName).c_str()) != 0 && errno != ENOENT) return errno;
+  [[maybe_unused]] int flushed = durable::flushDirectory(folder);
+  return 0;
+}
+
+void appendAlone(const fs::path& folder, std::vector<AppendedFile>& files) {
+  writeAppendRecord(folder, files);
+  try {
+    writeAppendedBytes(files);
+    if (int error = removeAppendRecord(folder); error != 0) fail(error, files.front().name);
+  } catch (...) {
+    undoAppends(folder, files);
+    throw;
+  }
+}
+
+void undoInterruptedAppends(const fs::path& folder) {
+  std::optional<std::string> record = readRecord(folder);
+  if (!record) return;
+  if (std::optional<std::vector<AppendedFile>> files = parseRecord(*record, folder)) {
+    for (const AppendedFile& file : *files)
+      if (int error = truncateBack(file); error != 0) fail(error, file.name);
+  }
+  ::unlink((folder / kAppendRecordName).c_str());
+  [[maybe_unused]] int flushed = durable::flushDirectory(folder);
+}
+
+bool appendRecordPresent(const fs::path& folder) {
+  struct stat status {};
+  return ::lstat((folder / kAppendRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_uid == ::geteuid() && status.st_nlink == 1;
+}
+
+}  // namespace console

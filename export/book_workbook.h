@@ -1,0 +1,66 @@
+// The bank book as an Office Open XML workbook (.xlsx), written through
+// libxlsxwriter in its constant-memory mode: the rows go to the library's
+// temporary files as the month files are read, so what is held at any time
+// is one month file and one row, whatever the size of the books.
+//
+// Sheets: "Écritures", one row per entry under the headings of
+// workbook_cells.h (bold, frozen, with an autofilter; numbers shown with two
+// decimals, dates as dd/mm/yyyy), continued on "Écritures 2", "Écritures 3"...
+// past the 1,048,575 entries a sheet holds; "Mois", each month's receipts,
+// expenses and balance and the year's; "Comptes", each month's and the
+// year's balance of accounts 1 to 5 and of the entries of no account
+// (book_totals.h). Every text is a string cell: no text is ever a formula.
+//
+// The workbook is built in a temporary file ".NAME.xxxxxxxx.tmp" beside the
+// target, flushed to disk and renamed over it only once complete, so a
+// failed export leaves no half workbook and never replaces a file with one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct lxw_workbook;
+
+namespace bookexport {
+
+class BookWorkbook {
+ public:
+  // Begins the workbook that will replace (or create) `target`, reserving its
+  // temporary file. Throws RunTimeError, its place the target as given,
+  // with what the system said: PathNotFound for a missing folder,
+  // AccessDenied, FileAccessError for a target that is there but no regular
+  // file; nothing is created then.
+  explicit BookWorkbook(const std::filesystem::path& target);
+  BookWorkbook(const BookWorkbook&) = delete;
+  BookWorkbook& operator=(const BookWorkbook&) = delete;
+  // A workbook not finished is abandoned: its temporary file goes, the
+  // target stays as it was.
+  ~BookWorkbook();
+
+  // Writes every sheet from the month files and compte.dat of `folder`
+  // (book_months.h). Throws what their reading throws, and
+  // RunTimeError(Overflow) naming the entry for an amount too large or a
+  // text longer than a cell holds (32,767 characters), or naming the month
+  // or the year for a sum too large (book_totals.h).
+  void writeBook(const std::filesystem::path& folder);
+
+  // Assembles the file, flushes it to disk and renames it over the target.
+  // Throws RunTimeError naming the target (DiskFull...), the target then
+  // left as it was.
+  void finish();
+
+ private:
+  void abandon() noexcept;
+
+  std::filesystem::path target_;
+  std::string place_;
+  std::filesystem::path temporary_;
+  lxw_workbook* workbook_ = nullptr;
+};
+
+// True when `target` is, or would be, one of the data files of `folder`
+// (datafiles/data_file_names.h), by its name in that folder or by being the
+// same file through a link: an export must never replace the books.
+bool isDataFileOf(const std::filesystem::path& folder, const std::filesystem::path& target);
+
+}  // namespace bookexport
