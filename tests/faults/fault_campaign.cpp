@@ -258,6 +258,20 @@ Snapshot withCreatedFolderNamedAsIn(const Snapshot& found, const Reference& refe
 
 }  // namespace
 
+namespace {
+
+// cb1.dat to cb12.dat, at the top of the folder.
+bool isMonthFile(const std::string& name) {
+  if (name.size() < 7 || name.compare(0, 2, "cb") != 0 ||
+      name.compare(name.size() - 4, 4, ".dat") != 0)
+    return false;
+  const std::string number = name.substr(2, name.size() - 6);
+  return !number.empty() && number.size() <= 2 &&
+         number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
 Verdict judge(const Reference& reference, const Snapshot& foundAsIs, const RunOutcome& outcome) {
   Verdict verdict;
   verdict.outcome = outcome;
@@ -291,6 +305,15 @@ Verdict judge(const Reference& reference, const Snapshot& foundAsIs, const RunOu
     if (!changes) continue;
     if (isOld) ++oldFiles;
     if (isNew) ++newFiles;
+  }
+  for (const auto& [name, bytes] : found) {
+    if (!isMonthFile(name)) continue;
+    const std::string data = bytes.substr(0, bytes.find('\x1a'));
+    if (!data.empty() && data.size() >= 2 && data.compare(data.size() - 2, 2, "\r\n") == 0)
+      continue;
+    if (data.empty()) continue;
+    ++verdict.partialLines;
+    verdict.details.push_back("ligne partielle : " + name);
   }
   verdict.mixedSave = oldFiles > 0 && newFiles > 0;
   if (verdict.mixedSave)

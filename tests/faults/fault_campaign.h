@@ -89,8 +89,11 @@ struct Verdict {
   int damagedFiles = 0;    // bytes neither the old nor the new ones (or a file gone)
   bool mixedSave = false;  // among the files the action changes, some old and some new
   int leftoverFiles = 0;   // files or folders in neither reference (temporaries and the like)
-  bool allOld = false;     // every file the action changes holds its old contents
-  bool allNew = false;     // ... its new contents
+  // Month files (cbM.dat) whose data (up to a byte 26) end inside a line: a
+  // part of an entry.
+  int partialLines = 0;
+  bool allOld = false;  // every file the action changes holds its old contents
+  bool allNew = false;  // ... its new contents
   // ok with files not all new; an error with files not all old (or, when it
   // says the next start finishes the save, not all new); or no outcome.
   bool outcomeMismatch = false;
@@ -98,8 +101,8 @@ struct Verdict {
   std::vector<std::string> details;  // one line per fault found
 
   bool sound() const {
-    return damagedFiles == 0 && !mixedSave && leftoverFiles == 0 && !outcomeMismatch &&
-           startStatus == 0;
+    return damagedFiles == 0 && !mixedSave && leftoverFiles == 0 && partialLines == 0 &&
+           !outcomeMismatch && startStatus == 0;
   }
 };
 

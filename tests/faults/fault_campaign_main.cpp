@@ -57,6 +57,7 @@ struct Tally {
   long damaged = 0;
   long mixed = 0;
   long leftovers = 0;
+  long partial = 0;
   long mismatches = 0;
 
   void add(const Case& c) {
@@ -77,6 +78,7 @@ struct Tally {
     damaged += c.verdict.damagedFiles;
     mixed += c.verdict.mixedSave ? 1 : 0;
     leftovers += c.verdict.leftoverFiles;
+    partial += c.verdict.partialLines;
     mismatches += c.verdict.outcomeMismatch || c.verdict.startStatus != 0 ? 1 : 0;
   }
 };
@@ -84,14 +86,14 @@ struct Tally {
 void printHeader(const char* first) {
   std::printf(
       "| %s | injections | ok | error reported | killed | files damaged | mixed saves "
-      "| temporary files left | outcome not matching the files |\n",
+      "| partial lines | temporary files left | outcome not matching the files |\n",
       first);
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 }
 
 void printRow(const std::string& name, const Tally& t) {
-  std::printf("| %s | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld |\n", name.c_str(),
-              t.injections, t.ok, t.errors, t.killed, t.damaged, t.mixed, t.leftovers,
+  std::printf("| %s | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld |\n", name.c_str(),
+              t.injections, t.ok, t.errors, t.killed, t.damaged, t.mixed, t.partial, t.leftovers,
               t.mismatches);
 }
 
