@@ -14,6 +14,7 @@
 #include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
+#include "datafiles/data_file_names.h"
 
 namespace console {
 
@@ -122,6 +123,18 @@ bool entryExists(const fs::path& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
+bool isTemporaryNameOf(std::string_view candidate, std::string_view name) {
+  const std::optional<std::string_view> of = nameOfTemporary(candidate);
+  return !name.empty() && of && *of == name;
+}
+
+int writeRefusal(const fs::path& place, int access) {
+  struct stat status {};
+  if (::stat(place.c_str(), &status) != 0) return errno;
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  return ::faccessat(AT_FDCWD, place.c_str(), access, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 namespace {
 
 // Files are read in pieces of this size.
@@ -187,12 +200,10 @@ std::string readRegularFileWhole(const fs::path& target, const std::string& plac
 
 }  // namespace durable
 
-namespace {
-
-// True for a name that a save gives its temporary file.
-bool isStaleTemporaryName(std::string_view name) { return nameOfTemporary(name).has_value(); }
-
-}  // namespace
+bool isOwnTemporaryName(std::string_view name) {
+  const std::optional<std::string_view> of = nameOfTemporary(name);
+  return of && (datafiles::isDataFileName(*of) || *of == datafiles::kIntentRecord);
+}
 
 std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {
   std::vector<std::string> names;
@@ -200,9 +211,12 @@ std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     std::string name = entry->path().filename().string();
-    std::error_code ignored;
-    if (isStaleTemporaryName(name) &&
-        entry->symlink_status(ignored).type() == fs::file_type::regular)
+    if (!isOwnTemporaryName(name)) continue;
+    // Only a regular file of the running user's: another user's file of the
+    // same shape is none of this program's, whatever its name says.
+    struct stat status {};
+    if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == ::geteuid())
       names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());

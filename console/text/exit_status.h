@@ -18,6 +18,9 @@ inline constexpr int kExitFolderInUse = 3;
 // The folder holds an interrupted save that could not be finished (or, for
 // a program that only reads, that tresovia has still to finish).
 inline constexpr int kExitUnfinishedSave = 4;
+// The data folder cannot be locked (it cannot be opened, or its file system
+// refuses locks) and the user did not waive the lock: nothing changed.
+inline constexpr int kExitFolderNotLockable = 6;
 // A failure the program has no report for (a fault of the program itself).
 inline constexpr int kExitInternalError = 70;
 // A signal that ends the run, acted on once the terminal is restored and the

@@ -288,7 +288,7 @@ TEST_F(PseudoTerminal, CtrlCDropsTheKeysBeforeItAndLeavesThoseAfter) {
   typeBytes(
       "a\x03"
       "b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  waitUntilArrived(3);
   EXPECT_THROW(con->keyboard.poll(), console::BreakRequested);
   EXPECT_EQ(nextKey(), "b");
 }
@@ -349,7 +349,7 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
 
 TEST_F(PseudoTerminal, CtrlCBreaksTheRun) {
   typeBytes("\x03");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  waitUntilArrived(1);
   EXPECT_THROW(con->keyboard.poll(), console::BreakRequested);
 }
 

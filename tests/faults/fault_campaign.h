@@ -34,6 +34,8 @@ struct Injection {
   long at = 0;       // the at-th call of that kind; 0 strikes none
   std::string fault;
   long killAfterMicros = -1;
+  std::filesystem::path record = {};  // when set, receives the calls (FAULT_RECORD)
+  std::string flockError = {};        // when set, every flock() fails so (FAULT_FLOCK_ERROR)
 };
 
 // Every file and directory of a folder, by path relative to it: a file maps
@@ -60,6 +62,14 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
                      const std::filesystem::path& dataFolder,
                      const std::filesystem::path& workDirectory, const Injection* injection,
                      std::map<std::string, long>* counts = nullptr);
+
+// Runs `program args...` in `folder` (its working directory) with the shim
+// loaded as `injection` says and `environment` added; standard output and
+// error go to one file of `workDirectory`, returned in the outcome.
+RunOutcome runProgram(const Tools& tools, const std::filesystem::path& program,
+                      const std::vector<std::string>& args, const std::filesystem::path& folder,
+                      const std::filesystem::path& workDirectory, const Injection& injection,
+                      const std::map<std::string, std::string>& environment = {});
 
 // The reference folders and call counts of one action.
 struct Reference {
