@@ -46,4 +46,12 @@ inline constexpr int kExitBookUnreadable = 1;
 // of the text could not be written.
 inline constexpr int kExitOutputRefused = 5;
 
+// --- tresovia_import.
+// A statement refused (unreadable, a line that cannot be read, an unknown
+// header, several years without --annee): nothing imported.
+inline constexpr int kExitStatementRefused = 1;
+// The books unreadable, or their save failed: nothing imported (or, after
+// the save was decided, finished by the next start of tresovia).
+inline constexpr int kExitBooksUnsaved = 5;
+
 }  // namespace console

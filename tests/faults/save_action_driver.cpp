@@ -28,6 +28,7 @@
 #include "console/console.h"
 #include "console/storage/data_folder_start.h"
 #include "console/terminal/keys.h"
+#include "import/import_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
 #include "ui/widgets.h"
@@ -37,6 +38,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using Files = std::map<std::string, std::string>;
+
+// The statement the import action reads: movements of May, beside the
+// entries cb5.dat holds, and of June.
+const char* const kStatement =
+    "Date;Libell\xC3\xA9;Montant\r\n"
+    "03/05/2027;EDF;-62,30\r\n"
+    "04/05/2027;VIR SALAIRE;1 800,00\r\n"
+    "02/06/2027;CB CARREFOUR;-45,20\r\n";
 
 // A data folder after some months of use: every file the set-up creates,
 // most of them holding data, so that each saving action changes bytes that
@@ -67,14 +76,19 @@ Files folderInUse() {
   files["ttg.dat"] = " 4             100           30            70 \r\n";
   files["ttgan.dat"] = " 1             2             3 \r\n";
   files["empr.dat"] = "";
+  files["releve.csv"] = kStatement;
   return files;
 }
 
 struct SavingAction {
   const char* name;
   // Types the keys and calls the action of `app`, a run on `con`; null for
-  // the set-up utility, which is a program of its own.
+  // the programs of their own (the set-up utility, the import).
   void (*perform)(console::Console& con, tresovia::Application& app);
+  // A program of its own, run in the folder: its exit status.
+  int (*program)() = nullptr;
+  // The program takes the folder's lock and makes its start itself.
+  bool startsItself = false;
 };
 
 void typeLines(console::Terminal& terminal, std::initializer_list<const char*> lines) {
@@ -150,6 +164,40 @@ void chooseColours(console::Console& con, tresovia::Application& app) {
   app.ColourMenu();
 }
 
+int runSetUp() {
+  console::Terminal headless;
+  console::Console con(headless);
+  std::ostringstream progress;
+  std::ostringstream failure;
+  int status = setup::runWithPlainLines(con, progress, failure);
+  if (status == 0) {
+    std::cout << "ok\n";
+    return 0;
+  }
+  std::string line = failure.str();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cout << "erreur : " << line << '\n';
+  return 1;
+}
+
+// tresovia_import --compte 1 releve.csv, in the folder.
+int runStatementImport() {
+  bookimport::ImportRequest request;
+  request.account = 1;
+  request.statements = {"releve.csv"};
+  std::ostringstream report;
+  std::ostringstream failure;
+  int status = bookimport::runImport(".", request, report, failure);
+  if (status == 0) {
+    std::cout << "ok\n";
+    return 0;
+  }
+  std::string line = failure.str();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cout << "erreur : " << line << '\n';
+  return 1;
+}
+
 const std::vector<SavingAction>& savingActions() {
   static const std::vector<SavingAction> actions = {
       {"letterhead", saveLetterhead},
@@ -161,7 +209,8 @@ const std::vector<SavingAction>& savingActions() {
       {"month-closing", closeMonth},
       {"general-closing", generalClosing},
       {"colours", chooseColours},
-      {"tresovia-init", nullptr},
+      {"tresovia-init", nullptr, runSetUp},
+      {"import", nullptr, runStatementImport, true},
   };
   return actions;
 }
@@ -181,24 +230,8 @@ std::optional<console::DataFolderLock> startPrograms(int& status) {
   return console::startInDataFolder(".", "fault_driver", std::cout, status);
 }
 
-int runSetUp() {
-  console::Terminal headless;
-  console::Console con(headless);
-  std::ostringstream progress;
-  std::ostringstream failure;
-  int status = setup::runWithPlainLines(con, progress, failure);
-  if (status == 0) {
-    std::cout << "ok\n";
-    return 0;
-  }
-  std::string line = failure.str();
-  while (!line.empty() && line.back() == '\n') line.pop_back();
-  std::cout << "erreur : " << line << '\n';
-  return 1;
-}
-
 int runAction(const SavingAction& action) {
-  if (action.perform == nullptr) return runSetUp();
+  if (action.program != nullptr) return action.program();
   console::Terminal headless;
   console::Console con(headless);
   try {
@@ -262,6 +295,7 @@ int main(int argc, char** argv) {
   if (args[0] == "prepare") return prepare(args[2]);
   if (args[0] != "run") return usage();
   if (::chdir(args[2].c_str()) != 0) return 2;
+  if (action->startsItself) return runAction(*action);
   std::optional<console::DataFolderLock> lock = startPrograms(status);
   if (!lock) return status;
   return runAction(*action);

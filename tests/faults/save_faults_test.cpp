@@ -112,7 +112,8 @@ TEST_P(SaveFaults, EveryStruckCallLeavesAllOldOrAllNewAndNoTemporary) {
 // Every saving action of the two programs, as the driver names them.
 const std::vector<std::string> kSavingActions = {
     "letterhead",  "loan-dossier",  "account-names",   "capture-end", "capture-end-ctrl-z",
-    "month-table", "month-closing", "general-closing", "colours",     "tresovia-init"};
+    "month-table", "month-closing", "general-closing", "colours",     "tresovia-init",
+    "import"};
 
 std::string actionName(const testing::TestParamInfo<std::string>& info) {
   std::string name;

@@ -136,7 +136,14 @@ std::vector<ManualPage> manualPages() {
                       {"TMPDIR", "TRESOVIA_SANS_VERROU"}};
   for (const char* f : {"compte.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     exporter.files.push_back(f);
-  return {tresovia, init, exporter};
+  ManualPage importer{"tresovia_import.1",
+                      "tresovia_import",
+                      monthFiles("cb"),
+                      {"0", "1", "2", "3", "4", "5", "70", "128+n"},
+                      {}};
+  for (const char* f : {"compteur.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+    importer.files.push_back(f);
+  return {tresovia, init, exporter, importer};
 }
 
 // Test names show the page, not its bytes.
