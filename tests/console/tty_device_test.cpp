@@ -194,6 +194,8 @@ TEST_F(PseudoTerminal, TheTerminalsOwnKeyStringsAreKeys) {
        "A\x1bP",
        {Up, function(1)}},
       {"linux", "\x1b\t", {BackTab}},
+      // Function keys by the description's own strings, the first to the last.
+      {"sun", "\x1b[224z\x1b[234z\x1b[235z", {function(1), function(11), function(12)}},
       // Elsewhere the same bytes are Alt+A and Alt+P.
       {"xterm-256color",
        "\x1b"

@@ -117,7 +117,10 @@ TEST_F(ShellEndToEnd, ASmallTerminalGetsAMessageUntilItGrows) {
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
   session.resize(60, 20);
-  EXPECT_TRUE(session.waitForText("trop petit")) << session.capture().text();
+  EXPECT_TRUE(session.waitForText("Le terminal est trop petit pour TRESOVIA."))
+      << session.capture().text();
+  EXPECT_TRUE(session.waitForText("Agrandissez-le \u00e0 80 colonnes et 25 lignes au moins."))
+      << session.capture().text();
   // Keys typed at the message were aimed at a screen nobody could see: once
   // the terminal grows, the program is still on the screen it showed before.
   session.sendKeys({"Enter", "Enter"});
