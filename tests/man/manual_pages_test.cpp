@@ -139,8 +139,8 @@ std::vector<ManualPage> manualPages() {
   ManualPage importer{"tresovia_import.1",
                       "tresovia_import",
                       monthFiles("cb"),
-                      {"0", "1", "2", "3", "4", "5", "70", "128+n"},
-                      {}};
+                      {"0", "1", "2", "3", "4", "5", "6", "70", "128+n"},
+                      {"TRESOVIA_SANS_VERROU"}};
   for (const char* f : {"compteur.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     importer.files.push_back(f);
   ManualPage pdf{"tresovia_pdf.1",
