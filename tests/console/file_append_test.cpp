@@ -216,6 +216,7 @@ TEST_F(FileAppendTest, ARecordNotWholeOrNotOursTouchesNoFile) {
   const std::vector<std::string> records = {
       "TRESOVIA ajout 1\n7:cb5.dat 38 38 0:\n",           // no end line
       "TRESOVIA ajout 1\n10:../cb5.dat 38 38 0:\nfin\n",  // outside the folder
+      "TRESOVIA ajout 1\n7:cb5.txt 38 38 0:\nfin\n",      // no data file of the folder
       "TRESOVIA ajout 1\n7:cb5.dat 38 30 0:\nfin\n",      // tail length wrong
       "TRESOVIA ajout 1\n7:cb5.dat 38 39 1:x\nfin\n",     // end of data past the length
       "TRESOVIA ajout 2\n7:cb5.dat 38 38 0:\nfin\n",      // not our heading

@@ -720,5 +720,40 @@ TEST_F(RecordFileTest, AReadOnlyFileSystemRefusesWriting) {
   EXPECT_EQ(scheme, 6);
 }
 
+// A file far larger than the reading buffer: every kind of field, with a
+// line end, a quote or a number cut at every offset by the pieces it is
+// read in, reads back as a small file of the same lines does; the data end
+// at the first byte 26 wherever it falls.
+TEST_F(RecordFileTest, ReadsFieldsAcrossThePiecesOfItsBuffer) {
+  std::string book;
+  // 37 bytes a line: not a divisor of the buffer's size, so that every
+  // offset of a line meets a piece's end somewhere.
+  const std::string line = " 1234.5 ,\"texte, cite\",  nu  \r\n -7 \r\n";
+  constexpr int kLines = 6000;
+  for (int i = 0; i < kLines; ++i) book += line;
+  plant(directory_ / "gros.dat", book +
+                                     "\x1a"
+                                     " 99 \r\n");
+  RecordFiles files(directory_);
+  RecordFile& file = files.open(1, "gros.dat", FileMode::Input);
+  int lines = 0;
+  for (; !file.atEnd(); ++lines) {
+    double first = 0;
+    double last = 0;
+    std::string quoted;
+    std::string bare;
+    file.readItem(first);
+    file.readItem(quoted);
+    file.readItem(bare);
+    file.readItem(last);
+    ASSERT_EQ(first, 1234.5) << lines;
+    ASSERT_EQ(quoted, "texte, cite") << lines;
+    ASSERT_EQ(bare, "nu") << lines;
+    ASSERT_EQ(last, -7) << lines;
+  }
+  EXPECT_EQ(lines, kLines);
+  file.close();
+}
+
 }  // namespace
 }  // namespace console
