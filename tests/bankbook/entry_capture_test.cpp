@@ -124,6 +124,16 @@ TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
   EXPECT_EQ(dir.read("compteur.dat"), " 57           12 \r\n");
 }
 
+// A correction typed long enough to wrap onto row 2: the corrected counter is
+// still shown at (2, 1), over the wrapped answer.
+TEST_F(EntryCapture, ACorrectionThatWrapsStillShowsTheCounterAtRowTwo) {
+  terminal.typeLine(std::string(30, '0') + "7");
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);  // at the first field
+  EXPECT_EQ(con.screen.textAt(2, 1, 20), "compteur début :  7 ");
+  EXPECT_EQ(con.screen.cell(2, 1).fg, 14);
+}
+
 TEST_F(EntryCapture, TheCounterReadStandsInItsBoxesWhileTheCorrectionWaits) {
   EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
                console::KeysExhausted);  // at the correction prompt

@@ -139,7 +139,20 @@ TEST_P(TabTest, WritesBlanksToTheTargetBreakingTheLineWhenPastIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, TabTest,
                          ::testing::Values(TabCase{30, 20, 6, 20}, TabCase{1, 60, 5, 60},
                                            TabCase{10, 10, 5, 10}, TabCase{1, 85, 5, 5},
-                                           TabCase{1, 1, 5, 1}));
+                                           TabCase{1, 1, 5, 1},
+                                           // 255, the last column a tab takes: (254 mod 80) + 1.
+                                           TabCase{1, 255, 5, 15}));
+
+TEST_F(ScreenTest, ATabOutsideOneTo255IsAnIllegalFunctionCall) {
+  for (int col : {0, 256}) {
+    try {
+      screen.tab(col);
+      ADD_FAILURE() << col << " accepted";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::IllegalFunctionCall) << col;
+    }
+  }
+}
 
 TEST_F(ScreenTest, TabOverwritesTheCellsItPasses) {
   screen.moveTo(5, 1);
