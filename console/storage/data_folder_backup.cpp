@@ -48,7 +48,7 @@ void flushFolder(const fs::path& folder) { durable::flushDirectory(folder); }
 int copyBytes(int source, int copy) {
   char buffer[64 * 1024];
   for (;;) {
-    ssize_t got = ::read(source, buffer, sizeof buffer);
+    ssize_t got = durable::readSome(source, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return 0;

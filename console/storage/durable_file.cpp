@@ -47,6 +47,14 @@ int writeAll(int descriptor, std::string_view bytes) {
   return 0;
 }
 
+ssize_t readSome(int descriptor, char* into, std::size_t size) {
+  if (int injected = injectedFileFailure(FileCall::Read); injected != 0) {
+    errno = injected;
+    return -1;
+  }
+  return ::read(descriptor, into, size);
+}
+
 // Makes a rename inside `directory` durable. File systems that cannot flush a
 // directory say so with EINVAL; there is nothing more to do on them.
 int flushDirectory(const fs::path& directory) {
@@ -173,7 +181,7 @@ std::string readRegularFileWhole(const fs::path& target, const std::string& plac
   data.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(size, 0)), kLargestDataFile));
   std::vector<char> buffer(kReadChunk);
   for (;;) {
-    ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+    ssize_t got = readSome(descriptor, buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) {
         // A signal that ends the run ends the reading, not as a file error.

@@ -57,6 +57,10 @@ std::filesystem::path directoryOf(const std::filesystem::path& file);
 // system's error number.
 int writeAll(int descriptor, std::string_view bytes);
 
+// read() of at most `size` bytes into `into`: the count, 0 at the end, or -1
+// with errno set (EINTR included: the caller decides what an interruption means).
+ssize_t readSome(int descriptor, char* into, std::size_t size);
+
 // Makes a rename inside `directory` durable; 0, or the error number (none on
 // file systems that cannot flush a folder).
 int flushDirectory(const std::filesystem::path& directory);

@@ -17,6 +17,7 @@ enum class FileCall {
   FolderFlush,  // fsync() of the folder after the rename
   Open,         // open() of a data file to read, or of the temporary file of a save
   Lock,         // flock() of the data folder
+  Read,         // read() of a file read whole, or of a data file copied into a backup
 };
 
 // The error number that, armed, ends the process with SIGKILL at that call

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +32,47 @@ std::vector<std::string> foldersIn(const fs::path& directory) {
 }
 
 const std::vector<std::string> kNames = {"coul.dat", "banq.dat", "cb1.dat"};
+
+// 2026-12-22 17:15:00 in universal time.
+constexpr std::time_t kWhen = 1797959700;
+
+// The local time of the process is universal time while it lives.
+class UniversalTime {
+ public:
+  UniversalTime() {
+    if (const char* zone = std::getenv("TZ")) before_ = zone;
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+  }
+  ~UniversalTime() {
+    if (before_)
+      ::setenv("TZ", before_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  UniversalTime(const UniversalTime&) = delete;
+  UniversalTime& operator=(const UniversalTime&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+// Standard input closed while it lives, as a program started without one has
+// it: the next descriptor the system hands out is 0.
+class StandardInputClosed {
+ public:
+  StandardInputClosed() : kept_(::dup(0)) { ::close(0); }
+  ~StandardInputClosed() {
+    ::dup2(kept_, 0);
+    ::close(kept_);
+  }
+  StandardInputClosed(const StandardInputClosed&) = delete;
+  StandardInputClosed& operator=(const StandardInputClosed&) = delete;
+
+ private:
+  int kept_;
+};
 
 TEST(DataFolderBackup, AFolderWithoutDataFilesGetsNoBackup) {
   testing_support::TempDir dir;
@@ -151,6 +194,106 @@ TEST(DataFolderBackup, AnotherUsersWorkingFolderIsNotRemoved) {
   ASSERT_EQ(::chown((dir.path() / name).c_str(), 65534, 65534), 0);
   removeStaleBackupFolders(dir.path());
   EXPECT_EQ(dir.read(name + "/coul.dat"), "à lui");
+}
+
+// A second's backups are told apart by "-2" to "-99"; a hundredth in the
+// same second is refused rather than given a name the next start would not
+// know as a backup's.
+TEST(DataFolderBackup, TheNinetyNinthBackupOfASecondIsTheLast) {
+  UniversalTime utc;
+  testing_support::TempDir dir;
+  dir.write("coul.dat", " 2 \r\n");
+  const std::string stamp = "sauvegarde-20261222-171500";
+  fs::create_directory(dir.path() / stamp);
+  for (int suffix = 2; suffix <= 98; ++suffix)
+    fs::create_directory(dir.path() / (stamp + "-" + std::to_string(suffix)));
+  EXPECT_EQ(backUpDataFiles(dir.path(), kNames, kWhen), stamp + "-99");
+  EXPECT_EQ(dir.read(stamp + "-99/coul.dat"), " 2 \r\n");
+  std::optional<RunTimeError> failure;
+  try {
+    backUpDataFiles(dir.path(), kNames, kWhen);
+  } catch (const RunTimeError& e) {
+    failure = e;
+  }
+  ASSERT_TRUE(failure) << "a hundredth backup in one second";
+  EXPECT_EQ(failure->code, ErrorCode::FileAccessError);
+  EXPECT_EQ(failure->place, stamp + "-99");
+  EXPECT_EQ(foldersIn(dir.path()).size(), 99u) << "no folder more, not even a working one";
+}
+
+// The files are opened and read like any others when standard input is
+// closed and the first of them gets descriptor 0.
+TEST(DataFolderBackup, EveryFileIsCopiedWholeWhenStandardInputIsClosed) {
+  testing_support::TempDir dir;
+  dir.write("coul.dat", " 2 \r\n");
+  dir.write("banq.dat", "Ma SARL\r\n");
+  std::optional<std::string> backup;
+  std::string failure;
+  {
+    StandardInputClosed closed;
+    try {
+      backup = backUpDataFiles(dir.path(), kNames, 0);
+    } catch (const RunTimeError& e) {
+      failure = e.what();
+    }
+  }
+  ASSERT_TRUE(backup) << failure;
+  EXPECT_EQ(dir.read(*backup + "/coul.dat"), " 2 \r\n");
+  EXPECT_EQ(dir.read(*backup + "/banq.dat"), "Ma SARL\r\n");
+}
+
+struct CopyFailure {
+  FileCall call;
+  int occurrence;  // of the call in the backup of coul.dat then banq.dat
+  int error;
+  ErrorCode code;
+};
+
+// An original that cannot be opened or read, or a copy that cannot be
+// created, fails the backup with the system's cause, naming the file, and
+// leaves no folder behind.
+TEST(DataFolderBackup, AFileThatCannotBeOpenedOrReadFailsTheBackupWithItsCause) {
+  const std::vector<CopyFailure> cases = {
+      {FileCall::Open, 3, EACCES, ErrorCode::AccessDenied},  // banq.dat itself
+      {FileCall::Open, 4, EACCES, ErrorCode::AccessDenied},  // its copy
+      {FileCall::Open, 4, EMFILE, ErrorCode::TooManyFiles},
+      {FileCall::Read, 3, EIO, ErrorCode::FileAccessError},  // its bytes
+      {FileCall::Read, 4, EIO, ErrorCode::FileAccessError},  // its end
+  };
+  for (const CopyFailure& c : cases) {
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 2 \r\n");
+    dir.write("banq.dat", "Ma SARL\r\n");
+    injectFileFailure(c.call, c.occurrence, c.error);
+    std::optional<RunTimeError> failure;
+    try {
+      backUpDataFiles(dir.path(), kNames, 0);
+    } catch (const RunTimeError& e) {
+      failure = e;
+    }
+    clearFileFailure();
+    const std::string what =
+        "call " + std::to_string(static_cast<int>(c.call)) + " #" + std::to_string(c.occurrence);
+    ASSERT_TRUE(failure) << what;
+    EXPECT_EQ(failure->code, c.code) << what;
+    EXPECT_EQ(failure->place, "banq.dat") << what;
+    EXPECT_TRUE(foldersIn(dir.path()).empty()) << what;
+    EXPECT_EQ(dir.read("banq.dat"), "Ma SARL\r\n");
+  }
+}
+
+TEST(DataFolderBackup, AnInterruptedReadOfAFileIsTriedAgain) {
+  for (const int occurrence : {1, 2, 3, 4}) {
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 2 \r\n");
+    dir.write("banq.dat", "Ma SARL\r\n");
+    injectFileFailure(FileCall::Read, occurrence, EINTR);
+    std::optional<std::string> backup = backUpDataFiles(dir.path(), kNames, 0);
+    clearFileFailure();
+    ASSERT_TRUE(backup) << "read " << occurrence;
+    EXPECT_EQ(dir.read(*backup + "/coul.dat"), " 2 \r\n") << "read " << occurrence;
+    EXPECT_EQ(dir.read(*backup + "/banq.dat"), "Ma SARL\r\n") << "read " << occurrence;
+  }
 }
 
 }  // namespace

@@ -353,6 +353,11 @@ TEST_F(SaveUnitTest, ADamagedRecordDecidesNothingAndGoesWithTheTemporaryFiles) {
         std::string("TRESOVIA sauvegarde 1\n17:.empr1.dat.abcdefgh.tmp 9:empr1.dat\n"),
         std::string("autre chose\nfin\n"),
         std::string("TRESOVIA sauvegarde 1\n99:.empr1.dat.abcdefgh.tmp 9:empr1.dat\nfin\n"),
+        // The two names joined by another byte than one blank, or the line
+        // ending after the first name.
+        std::string("TRESOVIA sauvegarde 1\n23:.empr1.dat.abcdefgh.tmp_9:empr1.dat\nfin\n"),
+        std::string("TRESOVIA sauvegarde 1\n23:.empr1.dat.abcdefgh.tmp\nfin\n"),
+        std::string("TRESOVIA sauvegarde 1\n23:.empr1.dat.abcdefgh.tmp  9:empr1.dat\nfin\n"),
         // Planted renames of files that are no temporary file of their target.
         std::string("TRESOVIA sauvegarde 1\n23:.empr1.dat.abcdefgh.tmp 9:empr2.dat\nfin\n"),
         std::string("TRESOVIA sauvegarde 1\n9:empr2.dat 9:empr1.dat\nfin\n"),

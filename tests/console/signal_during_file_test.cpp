@@ -1,6 +1,6 @@
-// A signal that ends the run and interrupts the opening of a data file ends
-// the run as the signal does, never as a file error; an interruption without
-// such a signal is only tried again.
+// A signal that ends the run and interrupts the opening or the reading of a
+// data file ends the run as the signal does, never as a file error; an
+// interruption without such a signal is only tried again.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/storage/durable_file.h"
 #include "console/storage/file_fault_seam.h"
 #include "console/storage/record_file.h"
 #include "console/text/run_time_error.h"
@@ -63,6 +64,58 @@ TEST_F(SignalDuringOpen, AnInterruptionWithoutASignalIsTriedAgain) {
   file.readItem(value);
   EXPECT_EQ(value, 57);
   file.close();
+}
+
+struct SignalDuringRead : testing::Test {
+  void TearDown() override {
+    clearFileFailure();
+    notePendingSignal(0);
+  }
+  testing_support::TempDir dir;
+};
+
+// The file is read in two calls: its bytes, then the end.
+TEST_F(SignalDuringRead, AnInterruptionWithoutASignalIsTriedAgainAtEitherRead) {
+  dir.write("cb5.dat", " 57 \r\n");
+  for (const int occurrence : {1, 2}) {
+    injectFileFailure(FileCall::Read, occurrence, EINTR);
+    EXPECT_EQ(durable::readRegularFileWhole(dir.path() / "cb5.dat", "cb5.dat"), " 57 \r\n")
+        << "read " << occurrence;
+  }
+}
+
+TEST_F(SignalDuringRead, EndsAsTheSignalAndNeverAsAFileError) {
+  dir.write("cb5.dat", " 57 \r\n");
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    injectFileFailure(FileCall::Read, 1, EINTR);
+    notePendingSignal(sig);
+    try {
+      durable::readRegularFileWhole(dir.path() / "cb5.dat", "cb5.dat");
+      ADD_FAILURE() << "the reading went on, signal " << sig;
+    } catch (const TerminationRequested& e) {
+      EXPECT_NE(sig, SIGINT);
+      EXPECT_EQ(e.signalNumber, sig);
+    } catch (const BreakRequested&) {
+      EXPECT_EQ(sig, SIGINT);
+    } catch (const RunTimeError& e) {
+      ADD_FAILURE() << "reported as a file error: " << e.what();
+    }
+    EXPECT_EQ(pendingSignal(), 0);
+  }
+}
+
+TEST_F(SignalDuringRead, AReadTheDiskFailsIsAnErrorNamingTheFile) {
+  dir.write("cb5.dat", " 57 \r\n");
+  for (const int occurrence : {1, 2}) {
+    injectFileFailure(FileCall::Read, occurrence, EIO);
+    try {
+      durable::readRegularFileWhole(dir.path() / "cb5.dat", "cb5.dat");
+      ADD_FAILURE() << "a failed read " << occurrence << " went unheard";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code, ErrorCode::FileAccessError) << "read " << occurrence;
+      EXPECT_EQ(e.place, "cb5.dat");
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ TEST(TemporaryName, OnlyTheShapeOfATemporaryNameGivesTheNameItStandsFor) {
       {"..abcdefgh.tmp", std::nullopt},          // no name
       {"cb1.dat.abcdefgh.tmp", std::nullopt},    // not hidden
       {".cb1.dat.ABCDEFGH.tmp", std::nullopt},   // capitals
+      {".cb1.dat.Abcdefgh.tmp", std::nullopt},   // the first letter alone wrong
+      {".cb1.dat.abcdefgH.tmp", std::nullopt},   // the last letter alone wrong
       {".cb1.dat.abcdefg.tmp", std::nullopt},    // seven letters
       {".cb1.dat.abcdefghi.tmp", std::nullopt},  // nine letters ("b" is then the name's)
       {".cb1.dat.abcdefgh.tmpx", std::nullopt},
