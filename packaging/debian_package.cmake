@@ -22,7 +22,8 @@ et clôtures, amortissement d'immobilisations, états imprimés.
 .
 tresovia_init prépare un dossier de données ; tresovia y travaille ;
 tresovia_export en écrit le livre de banque en CSV ou en classeur pour un tableur ;
-tresovia_import y ajoute les mouvements d'un relevé bancaire (CSV, OFX, QIF).")
+tresovia_import y ajoute les mouvements d'un relevé bancaire (CSV, OFX, QIF) ;
+tresovia_pdf met ses impressions en pages dans un document PDF.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRESOVIA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -34,13 +35,18 @@ set(CPACK_STRIP_FILES ON)
 # where it is installed (dpkg-dev); else the libraries the programs link,
 # named as Debian 12 and its successors ship them.
 find_program(TRESOVIA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+# tresovia_pdf's font is no library it links: it is named in both cases.
+set(TRESOVIA_PDF_FONT_PACKAGE "fonts-dejavu-core")
 if(TRESOVIA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TRESOVIA_PDF_FONT_PACKAGE}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libxlsxwriter4")
   # tresovia_import reads OFX statements through libofx.
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libofx7")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libcairo2, libpango-1.0-0, libpangocairo-1.0-0")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${TRESOVIA_PDF_FONT_PACKAGE}")
 endif()
 
 include(CPack)

@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "console/printer/pdf_folder_printer.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/terminal.h"
 #include "console/text/cp437.h"
@@ -54,6 +55,9 @@ PrinterDestination printerDestination(const std::filesystem::path& dataDirectory
   std::string_view value = setting == nullptr ? std::string_view() : std::string_view(setting);
   if (value.empty()) {
     destination.path = dataDirectory / Printer::kDefaultFileName;
+  } else if (std::optional<std::string> command = pdfFolderCommand(dataDirectory, value)) {
+    destination.kind = PrinterDestination::Kind::Command;
+    destination.command = *command;
   } else if (value.front() == '|') {
     destination.kind = PrinterDestination::Kind::Command;
     destination.command = std::string(value.substr(1));

@@ -8,7 +8,9 @@
 //     relative path counts from the data directory; the path is opened as it
 //     is, never through a shell;
 //   - "|" followed by a command: the command, run by /bin/sh -c, reads each
-//     report on its standard input ("|lp -o raw"); its output is discarded.
+//     report on its standard input ("|lp -o raw"); its output is discarded;
+//   - "pdf:" followed by a folder: each report a new dated PDF file there,
+//     through the command of console/pdf_folder_printer.h.
 // A file or device is opened at the first output of the run and appended to
 // until the program ends, so reports follow one another as on paper. A
 // command is started at the first output of a report and handed the whole
@@ -47,8 +49,9 @@ struct PrinterDestination {
 };
 
 // The destination that the setting `setting` chooses (null or empty: the
-// default file in `dataDirectory`; "|..." a command; anything else a path,
-// relative ones taken from `dataDirectory`).
+// default file in `dataDirectory`; "|..." a command; "pdf:..." the command
+// making a dated PDF in a folder; anything else a path, relative ones taken
+// from `dataDirectory`).
 PrinterDestination printerDestination(const std::filesystem::path& dataDirectory,
                                       const char* setting);
 

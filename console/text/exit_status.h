@@ -43,7 +43,8 @@ inline constexpr int kExitSetupFailed = 1;
 inline constexpr int kExitBookUnreadable = 1;
 // The output could not be written: standard output did not take the text
 // (the usage and the version too), or the workbook or the temporary file
-// of the text could not be written.
+// of the text could not be written. tresovia_pdf: the PDF could not be
+// written (standard output, the -o file or the --dossier folder).
 inline constexpr int kExitOutputRefused = 5;
 
 // --- tresovia_import.
@@ -53,5 +54,11 @@ inline constexpr int kExitStatementRefused = 1;
 // The books unreadable, or their save failed: nothing imported (or, after
 // the save was decided, finished by the next start of tresovia).
 inline constexpr int kExitBooksUnsaved = 5;
+
+// --- tresovia_pdf (and kExitOutputRefused above).
+// The printer stream is unreadable, or holds nothing to print: no PDF written.
+inline constexpr int kExitStreamUnreadable = 1;
+// No installed monospace font has every character of code page 437.
+inline constexpr int kExitNoFont = 6;
 
 }  // namespace console

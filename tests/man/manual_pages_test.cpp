@@ -143,7 +143,12 @@ std::vector<ManualPage> manualPages() {
                       {}};
   for (const char* f : {"compteur.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     importer.files.push_back(f);
-  return {tresovia, init, exporter, importer};
+  ManualPage pdf{"tresovia_pdf.1",
+                 "tresovia_pdf",
+                 {"tresovia-AAAAMMJJ-HHMMSS.pdf", ".tresovia_pdf.XXXXXX.tmp"},
+                 {"0", "1", "2", "5", "6", "70", "128+n"},
+                 {"TMPDIR", "FONTCONFIG_FILE"}};
+  return {tresovia, init, exporter, importer, pdf};
 }
 
 // Test names show the page, not its bytes.

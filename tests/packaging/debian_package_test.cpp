@@ -74,7 +74,10 @@ TEST_F(DebianPackage, ItsControlFieldsNameThePackageItsVersionMachineAndNcurses)
   EXPECT_EQ(field("Architecture"), trimmed(arch.out));
 
   std::string depends = field("Depends");
-  for (const char* library : {"libncursesw6", "libtinfo6", "libc6", "libofx7"}) {
+  // tresovia_pdf draws with cairo and pango in the DejaVu font, which no
+  // library link names: the package must.
+  for (const char* library : {"libncursesw6", "libtinfo6", "libc6", "libofx7", "libcairo2",
+                              "libpango-1.0-0", "libpangocairo-1.0-0", "fonts-dejavu-core"}) {
     EXPECT_TRUE(std::regex_search(depends, std::regex("(^|, )" + std::string(library) + "( |,|$)")))
         << library << " in " << depends;
   }
@@ -108,7 +111,8 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
        {"./usr/bin/tresovia", "./usr/bin/tresovia_init", "./usr/bin/tresovia_export",
         "./usr/bin/tresovia_import", "./usr/share/man/man1/tresovia.1.gz",
         "./usr/share/man/man1/tresovia_init.1.gz", "./usr/share/man/man1/tresovia_export.1.gz",
-        "./usr/share/man/man1/tresovia_import.1.gz"})
+        "./usr/share/man/man1/tresovia_import.1.gz", "./usr/bin/tresovia_pdf",
+        "./usr/share/man/man1/tresovia_pdf.1.gz"})
     EXPECT_EQ(files.count(wanted), 1u) << wanted << "\n" << listing.out;
 
   // The programs as packaged (stripped) still run.
@@ -116,7 +120,8 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
   CommandRun extraction =
       runCommand({"dpkg-deb", "-x", packages[0].string(), unpacked.path().string()});
   ASSERT_EQ(extraction.status, 0) << extraction.err;
-  for (const char* program : {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import"}) {
+  for (const char* program :
+       {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import", "tresovia_pdf"}) {
     CommandRun version =
         runCommand({(unpacked.path() / "usr" / "bin" / program).string(), "--version"});
     EXPECT_EQ(version.status, 0) << version.err;

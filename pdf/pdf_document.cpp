@@ -1,0 +1,231 @@
+#include "pdf/pdf_document.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <string>
+
+#include "console/text/cp437.h"
+#include "pdf/block_cells.h"
+
+namespace printpdf {
+
+namespace {
+
+// A4 in points, and six lines to the inch.
+constexpr double kA4Width = 595.275590551;
+constexpr double kA4Height = 841.889763780;
+constexpr double kLinePitch = 12.0;
+// The text area starts this far from the top; the page number stands one
+// empty line below the last line.
+constexpr double kTopMargin = 30.0;
+constexpr int kPageNumberLine = kLinesPerPage + 1;
+constexpr double kMeasureSize = 10.0;
+
+void addAttribute(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
+  attribute->start_index = start;
+  attribute->end_index = end;
+  pango_attr_list_insert(list, attribute);
+}
+
+}  // namespace
+
+struct PdfDocument::Drawing {
+  Output output;
+  bool refused = false;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  PangoLayout* layout = nullptr;
+  PangoFontDescription* font = nullptr;
+  PageGeometry geometry;
+  double textHeight = 0;  // the font's logical height at its size
+  int pageCount = 0;
+  int pageNumber = 0;
+
+  static cairo_status_t writePiece(void* closure, const unsigned char* data, unsigned int length);
+  void measure(const std::string& family);
+  void setFontSize(double size);
+  double layoutWidth(const char* text);
+  void fillBlocks(const PrintedPage& page);
+  void showLine(const PrintedLine& line, int index);
+  void showPageNumber();
+};
+
+cairo_status_t PdfDocument::Drawing::writePiece(void* closure, const unsigned char* data,
+                                                unsigned int length) {
+  auto* drawing = static_cast<Drawing*>(closure);
+  if (drawing->refused) return CAIRO_STATUS_WRITE_ERROR;
+  if (!drawing->output(std::string_view(reinterpret_cast<const char*>(data), length))) {
+    drawing->refused = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void PdfDocument::Drawing::setFontSize(double size) {
+  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+}
+
+double PdfDocument::Drawing::layoutWidth(const char* text) {
+  pango_layout_set_attributes(layout, nullptr);
+  pango_layout_set_text(layout, text, -1);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+// The size whose height is the line pitch, and the column width it gives.
+void PdfDocument::Drawing::measure(const std::string& family) {
+  font = pango_font_description_new();
+  pango_font_description_set_family(font, family.c_str());
+  setFontSize(kMeasureSize);
+  layoutWidth("M");
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double height = static_cast<double>(logical.height) / PANGO_SCALE;
+  geometry.fontSize = kMeasureSize * kLinePitch / height;
+  setFontSize(geometry.fontSize);
+  const std::string row(kColumns, 'M');
+  geometry.columnWidth = layoutWidth(row.c_str()) / kColumns;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  textHeight = static_cast<double>(logical.height) / PANGO_SCALE;
+  geometry.pageWidth = kA4Width;
+  geometry.pageHeight = kA4Height;
+  geometry.linePitch = kLinePitch;
+  geometry.left = (kA4Width - kColumns * geometry.columnWidth) / 2;
+  geometry.top = kTopMargin;
+}
+
+PdfDocument::PdfDocument(Output output, const DocumentInfo& info, const std::string& fontFamily,
+                         int pageCount)
+    : drawing_(std::make_unique<Drawing>()) {
+  Drawing& d = *drawing_;
+  d.output = std::move(output);
+  d.pageCount = pageCount;
+  d.surface = cairo_pdf_surface_create_for_stream(&Drawing::writePiece, &d, kA4Width, kA4Height);
+  cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+  cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+  cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                 info.creationDate.c_str());
+  d.cr = cairo_create(d.surface);
+  d.layout = pango_cairo_create_layout(d.cr);
+  PangoContext* context = pango_layout_get_context(d.layout);
+  // Points are the page's units; no hinting, so that the advance is the
+  // font's own and 80 columns are 80 advances.
+  pango_cairo_context_set_resolution(context, 72.0);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  pango_layout_context_changed(d.layout);
+  d.measure(fontFamily);
+}
+
+PdfDocument::~PdfDocument() {
+  Drawing& d = *drawing_;
+  if (d.font != nullptr) pango_font_description_free(d.font);
+  if (d.layout != nullptr) g_object_unref(d.layout);
+  if (d.cr != nullptr) cairo_destroy(d.cr);
+  if (d.surface != nullptr) cairo_surface_destroy(d.surface);
+}
+
+const PageGeometry& PdfDocument::geometry() const { return drawing_->geometry; }
+
+void PdfDocument::addPage(const PrintedPage& page) {
+  Drawing& d = *drawing_;
+  ++d.pageNumber;
+  cairo_set_source_rgb(d.cr, 0, 0, 0);
+  for (std::size_t i = 0; i < page.lines.size(); ++i)
+    d.showLine(page.lines[i], static_cast<int>(i));
+  d.fillBlocks(page);
+  d.showPageNumber();
+  cairo_show_page(d.cr);
+}
+
+bool PdfDocument::finish() {
+  Drawing& d = *drawing_;
+  cairo_surface_finish(d.surface);
+  return !d.refused && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS &&
+         cairo_status(d.cr) == CAIRO_STATUS_SUCCESS;
+}
+
+// Every quarter of one ink on the page is one path, filled once: quarters
+// that meet are one area to the rasterizer, so no seam shows between them.
+void PdfDocument::Drawing::fillBlocks(const PrintedPage& page) {
+  const double quarterWidth = geometry.columnWidth / 2;
+  const double quarterHeight = geometry.linePitch / 2;
+  for (int ink = 1; ink < kInks; ++ink) {
+    bool any = false;
+    cairo_new_path(cr);
+    for (std::size_t li = 0; li < page.lines.size(); ++li) {
+      const PrintedLine& line = page.lines[li];
+      for (int half = 0; half < 2; ++half) {
+        const double y =
+            geometry.top + static_cast<double>(li) * geometry.linePitch + half * quarterHeight;
+        int runStart = -1;
+        for (int q = 0; q <= 2 * line.length; ++q) {
+          bool filled = false;
+          if (q < 2 * line.length) {
+            const Quarters quarters =
+                blockQuarters(line.cells[static_cast<std::size_t>(q / 2)].code);
+            filled = static_cast<int>(quarters[static_cast<std::size_t>(half * 2 + q % 2)]) == ink;
+          }
+          if (filled && runStart < 0) runStart = q;
+          if (!filled && runStart >= 0) {
+            cairo_rectangle(cr, geometry.left + runStart * quarterWidth, y,
+                            (q - runStart) * quarterWidth, quarterHeight);
+            runStart = -1;
+            any = true;
+          }
+        }
+      }
+    }
+    if (!any) continue;
+    const double grey = 1.0 - inkCoverage(static_cast<Ink>(ink));
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+  }
+}
+
+void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
+  int length = line.length;
+  while (length > 0 && line.cells[static_cast<std::size_t>(length - 1)].code == ' ') --length;
+  if (length == 0) return;
+  std::string text;
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_font_features_new("liga=0,clig=0,kern=0"));
+  for (int c = 0; c < length; ++c) {
+    const Cell& cell = line.cells[static_cast<std::size_t>(c)];
+    const auto start = static_cast<guint>(text.size());
+    console::appendUtf8(text, console::cp437ToUnicode(cell.code));
+    const auto end = static_cast<guint>(text.size());
+    if (cell.weight == Weight::Title)
+      addAttribute(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
+    // A block's glyph is blank on the blank page: in the text, out of sight
+    // under its rectangles, with no edge of its outline showing beside them.
+    if (isBlock(cell.code))
+      addAttribute(attributes, pango_attr_foreground_new(0xffff, 0xffff, 0xffff), start, end);
+  }
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
+  cairo_move_to(cr, geometry.left,
+                geometry.top + index * geometry.linePitch + (geometry.linePitch - textHeight) / 2);
+  pango_cairo_show_layout(cr, layout);
+}
+
+void PdfDocument::Drawing::showPageNumber() {
+  const std::string text = "page " + std::to_string(pageNumber) + " / " + std::to_string(pageCount);
+  const double width = layoutWidth(text.c_str());
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, geometry.left + kColumns * geometry.columnWidth - width,
+                geometry.top + kPageNumberLine * geometry.linePitch);
+  pango_cairo_show_layout(cr, layout);
+}
+
+}  // namespace printpdf

@@ -1,0 +1,243 @@
+// The real tresovia_pdf: its command line, its refusals and their statuses,
+// the streams no report holds, standard input through a pipe, the dated
+// files of a folder, and the block characters of several lines meeting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_run.h"
+#include "tests/support/pdf_inspection.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::CommandRun;
+using testing_support::runCommand;
+
+std::string program() {
+  const char* build = std::getenv("TRESOVIA_BUILD_DIR");
+  return (std::filesystem::path(build != nullptr ? build : ".") / "tresovia_pdf").string();
+}
+
+class TresoviaPdf : public testing::Test {
+ protected:
+  CommandRun pdf(std::vector<std::string> arguments,
+                 const std::vector<testing_support::EnvironmentChange>& environment = {}) {
+    arguments.insert(arguments.begin(), program());
+    return runCommand(arguments, dir.path(), environment);
+  }
+  // Runs a shell line in the test's folder, tresovia_pdf as $P.
+  CommandRun shell(const std::string& line) {
+    return runCommand({"sh", "-c", line}, dir.path(), {{"P", program()}});
+  }
+  std::filesystem::path at(const std::string& name) const { return dir.path() / name; }
+  testing_support::TempDir dir;
+};
+
+TEST_F(TresoviaPdf, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
+  const CommandRun help = pdf({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage : tresovia_pdf [FICHIER]", 0), 0u) << help.out;
+  const CommandRun version = pdf({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tresovia_pdf 1.01\n");
+  struct Refusal {
+    std::vector<std::string> arguments;
+    std::string says;
+  };
+  const std::vector<Refusal> refusals = {
+      {{"--couleur"}, "tresovia_pdf : option inconnue « --couleur »"},
+      {{"a.prn", "b.prn"}, "tresovia_pdf : un seul flux à la fois"},
+      {{"-o"}, "tresovia_pdf : -o demande un nom"},
+      {{"--dossier"}, "tresovia_pdf : --dossier demande un nom"},
+      {{"-o", "a.pdf", "--dossier", "."}, "tresovia_pdf : un seul -o ou --dossier"},
+  };
+  for (const Refusal& r : refusals) {
+    const CommandRun run = pdf(r.arguments);
+    EXPECT_EQ(run.status, 2) << r.says;
+    EXPECT_EQ(run.err.rfind(r.says, 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(TresoviaPdf, RefusesAnEmptyStreamAndWritesNothing) {
+  dir.write("vide.prn", "");
+  dir.write("controles.prn", "\x1b~11\r\n\x1b~10\r\n");
+  for (const char* stream : {"vide.prn", "controles.prn"}) {
+    const CommandRun run = pdf({stream, "-o", "sortie.pdf"});
+    EXPECT_EQ(run.status, 1) << stream;
+    EXPECT_EQ(run.err,
+              "tresovia_pdf : le flux ne contient rien à imprimer ; aucun PDF n'est écrit\n");
+    EXPECT_FALSE(dir.exists("sortie.pdf"));
+  }
+  const CommandRun fromInput = shell("$P < /dev/null");
+  EXPECT_EQ(fromInput.status, 1);
+  EXPECT_EQ(fromInput.out, "");
+}
+
+TEST_F(TresoviaPdf, SaysWhatKeepsItFromReadingOrWriting) {
+  const CommandRun missing = pdf({"absent.prn"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tresovia_pdf : impossible de lire « absent.prn » : fichier absent\n");
+  dir.write("a.prn", "texte\r\n");
+  const CommandRun full = shell("$P a.prn > /dev/full");
+  EXPECT_EQ(full.status, 5);
+  EXPECT_NE(full.err.find("impossible d'écrire le PDF sur « la sortie standard »"),
+            std::string::npos)
+      << full.err;
+  const CommandRun noFolder = pdf({"a.prn", "-o", "absent/a.pdf"});
+  EXPECT_EQ(noFolder.status, 5);
+  EXPECT_EQ(noFolder.err, "tresovia_pdf : impossible de créer le PDF dans « absent/a.pdf »\n");
+}
+
+TEST_F(TresoviaPdf, WithoutAFontItSaysWhichPackageToInstall) {
+  dir.write("a.prn", "texte\r\n");
+  dir.write("fonts.conf",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+            "<fontconfig><cachedir>" +
+                (dir.path() / "cache").string() + "</cachedir></fontconfig>\n");
+  const CommandRun run =
+      pdf({"a.prn", "-o", "a.pdf"}, {{"FONTCONFIG_FILE", (dir.path() / "fonts.conf").string()}});
+  EXPECT_EQ(run.status, 6);
+  EXPECT_EQ(run.err,
+            "tresovia_pdf : aucune police à chasse fixe couvrant la page de code 437 n'est "
+            "installée (paquet fonts-dejavu-core)\n");
+  EXPECT_FALSE(dir.exists("a.pdf"));
+}
+
+class TresoviaPdfRead : public TresoviaPdf {
+ protected:
+  void SetUp() override {
+    if (!testing_support::popplerAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+  }
+  // The non-blank text lines of every page, trimmed of blanks at both ends.
+  std::vector<std::string> words(const std::string& pdfName) {
+    std::vector<std::string> lines;
+    for (const auto& page : testing_support::pdfPageLines(at(pdfName), 6.2))
+      for (const std::string& line : page) {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        lines.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+      }
+    return lines;
+  }
+};
+
+TEST_F(TresoviaPdfRead, StreamsNoReportHoldsStillMakeADocument) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+  std::string longLine;
+  for (int i = 0; i < 10'000; ++i) longLine += static_cast<char>('a' + i % 26);
+  struct Stream {
+    const char* name;
+    std::string bytes;
+    int pages;
+  };
+  const std::vector<Stream> streams = {
+      {"nul", std::string("a\0b\0\0c\r\n", 8), 1},
+      {"every-byte", everyByte + everyByte, 3},  // each copy holds a form feed
+      {"esc-at-end", "fin\r\n\x1b", 1},
+      {"long-line", longLine + "\r\n", 2},
+      {"form-feeds", "un\fdeux\f\ftrois", 4},
+  };
+  for (const Stream& s : streams) {
+    dir.write(std::string(s.name) + ".prn", s.bytes);
+    const CommandRun run = pdf({std::string(s.name) + ".prn", "-o", std::string(s.name) + ".pdf"});
+    ASSERT_EQ(run.status, 0) << s.name << ": " << run.err;
+    EXPECT_EQ(testing_support::pdfInfo(at(std::string(s.name) + ".pdf"), "Pages"),
+              std::to_string(s.pages))
+        << s.name;
+  }
+  const std::vector<std::string> nul = words("nul.pdf");
+  ASSERT_GE(nul.size(), 1u);
+  EXPECT_EQ(nul[0], "abc");
+  const std::vector<std::string> wrapped = words("long-line.pdf");
+  ASSERT_EQ(wrapped.size(), 125u + 2u);  // the lines and the two page numbers
+  EXPECT_EQ(wrapped[0], longLine.substr(0, 80));
+  EXPECT_EQ(wrapped[64], "page 1 / 2");
+  EXPECT_EQ(wrapped[65], longLine.substr(64 * 80, 80));
+  EXPECT_EQ(words("esc-at-end.pdf")[0], "fin");
+  EXPECT_EQ(words("form-feeds.pdf"),
+            (std::vector<std::string>{"un", "page 1 / 4", "deux", "page 2 / 4", "page 3 / 4",
+                                      "trois", "page 4 / 4"}));
+}
+
+TEST_F(TresoviaPdfRead, StandardInputThroughAPipeGivesTheSameDocument) {
+  std::string stream;
+  for (int i = 0; i < 150; ++i) stream += "ligne " + std::to_string(i) + "\r\n";
+  dir.write("a.prn", stream);
+  ASSERT_EQ(pdf({"a.prn", "-o", "fichier.pdf"}).status, 0);
+  const CommandRun piped = shell("cat a.prn | $P > tube.pdf");
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(testing_support::pdfInfo(at("tube.pdf"), "Pages"), "3");
+  EXPECT_EQ(words("tube.pdf"), words("fichier.pdf"));
+  EXPECT_EQ(testing_support::pdfInfo(at("tube.pdf"), "Title"), "TRESOVIA : état imprimé");
+}
+
+TEST_F(TresoviaPdfRead, EachRunInAFolderIsANewDatedFileAndNoneIsOverwritten) {
+  std::filesystem::create_directory(at("impressions"));
+  dir.write("a.prn", "premier\r\n");
+  // Names for the next seconds are taken already: they must stay as they are.
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> planted;
+  for (int s = 0; s < 20; ++s) {
+    std::tm local{};
+    const std::time_t when = now + s;
+    localtime_r(&when, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "impressions/tresovia-%Y%m%d-%H%M%S.pdf", &local);
+    dir.write(name, "ancien");
+    planted.emplace_back(name);
+  }
+  for (int run = 0; run < 3; ++run) {
+    const CommandRun made = pdf({"a.prn", "--dossier", "impressions"});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+  for (const std::string& name : planted) EXPECT_EQ(dir.read(name), "ancien") << name;
+  const std::regex dated(R"(tresovia-\d{8}-\d{6}(-\d+)?\.pdf)");
+  int made = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(at("impressions"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(std::regex_match(name, dated)) << name;
+    if (dir.read("impressions/" + name) == "ancien") continue;
+    ++made;
+    // The plain names were all taken: each new one has its number.
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(tresovia-\d{8}-\d{6}-\d+\.pdf)"))) << name;
+    EXPECT_EQ(words("impressions/" + name)[0], "premier");
+  }
+  EXPECT_EQ(made, 3) << "three new files, and no temporary file left";
+}
+
+// Bands of several lines: three lines of ▓ are one grey area, and a line of
+// ▄ over a line of ▀ one black bar, with no lighter row where lines meet.
+TEST_F(TresoviaPdfRead, BlockCharactersOfNextLinesMeetWithoutASeam) {
+  const std::string dark(80, '\xB2');
+  dir.write("a.prn", dark + "\r\n" + dark + "\r\n" + dark + "\r\n" + std::string(80, '\xDC') +
+                         "\r\n" + std::string(80, '\xDF') + "\r\n");
+  ASSERT_EQ(pdf({"a.prn", "-o", "a.pdf"}).status, 0);
+  const auto found = testing_support::pdfWords(at("a.pdf"));
+  ASSERT_GE(found.size(), 5u);
+  const int dpi = 300;
+  const double scale = dpi / 72.0;
+  const auto image = testing_support::pdfPageImage(at("a.pdf"), 1, dpi);
+  const int x0 = static_cast<int>(std::ceil(found[0].xMin * scale)) + 1;
+  const int x1 = static_cast<int>(std::floor(found[0].xMax * scale)) - 1;
+  auto rowRange = [&](double from, double to, int lowest, int highest, const char* what) {
+    for (int y = static_cast<int>(std::ceil(from * scale)) + 1;
+         y <= static_cast<int>(std::floor(to * scale)) - 1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const int v = image.at(x, y);
+        ASSERT_TRUE(v >= lowest && v <= highest) << what << " at " << x << "," << y << ": " << v;
+      }
+  };
+  rowRange(found[0].yMin, found[2].yMax, 58, 70, "the three lines of ▓");
+  const double meeting = found[4].yMin;  // where the ▄ line ends and the ▀ line starts
+  rowRange(meeting - 6, meeting + 6, 0, 12, "▄ over ▀");
+}
+
+}  // namespace
