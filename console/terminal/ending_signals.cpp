@@ -79,11 +79,12 @@ void installEndingSignals() {
 
 int signalWakeDescriptor() { return wakeRead; }
 
-void drainSignalWakes() {
-  if (wakeRead < 0) return;
+bool drainSignalWakes() {
+  if (wakeRead < 0) return false;
+  bool drained = false;
   char bytes[64];
-  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
-  }
+  while (::read(wakeRead, bytes, sizeof bytes) > 0) drained = true;
+  return drained;
 }
 
 }  // namespace console

@@ -24,7 +24,7 @@ void installEndingSignals();
 // could be made: the waits then wake for signals as poll's interruption).
 int signalWakeDescriptor();
 
-// Empties the self-pipe. Never blocks.
-void drainSignalWakes();
+// Empties the self-pipe; true when it held a wake-up. Never blocks.
+bool drainSignalWakes();
 
 }  // namespace console

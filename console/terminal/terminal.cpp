@@ -35,6 +35,10 @@ constexpr int kNoTimeout = -1;
 // size besides: a terminal that is not the program's controlling one sends
 // no SIGWINCH when it grows.
 constexpr int kTooSmallSliceMs = 250;
+// After a wake-up by a signal or a resize, the wait looks at the window once
+// more this much later: a pseudo-terminal signals its new size just before
+// it holds it, so the size read at the wake-up may still be the old one.
+constexpr int kResizeSettleMs = 50;
 
 std::int64_t steadyMicros() {
   using namespace std::chrono;
@@ -107,7 +111,7 @@ void Terminal::readTty(int timeoutMs) {
   struct pollfd polled[2] = {{tty_->inputFd(), POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
   const nfds_t count = polled[1].fd >= 0 ? 2 : 1;
   int ready = ::poll(polled, count, timeoutMs);
-  if (count == 2 && (polled[1].revents & POLLIN)) drainSignalWakes();
+  if (count == 2 && (polled[1].revents & POLLIN) && drainSignalWakes()) sizeToRecheck_ = true;
   checkSignals();
   const struct pollfd& waiting = polled[0];
   if (ready > 0 && (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
@@ -231,7 +235,9 @@ std::string Terminal::waitKey() {
     readTty(0);
     while (available_.empty()) {
       showNow();
-      readTty(kNoTimeout);
+      const bool recheck = sizeToRecheck_;
+      sizeToRecheck_ = false;
+      readTty(recheck ? kResizeSettleMs : kNoTimeout);
     }
   }
   emptyPolls_ = 0;

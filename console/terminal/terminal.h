@@ -145,6 +145,9 @@ class Terminal {
   std::int64_t changesSinceKey_ = 0;
   std::int64_t microsAtLastKey_ = 0;
   bool budgetExceeded_ = false;
+  // A signal or a resize woke the last wait: the window's size is read once
+  // more a little later (a new size may follow its signal).
+  bool sizeToRecheck_ = false;
 };
 
 }  // namespace console
