@@ -303,7 +303,7 @@ bool scaledFromBinary(double magnitude, int decimals, std::uint64_t& scaled) {
   const Wide product = Wide{mantissa} * kPowers[decimals];  // below 2^53 * 10^13 < 2^97
   const Wide half = Wide{1} << (shift - 1);
   const Wide rest = product & ((half << 1) - 1);
-  const Wide margin = half >> 16;
+  const Wide margin = half >> 15;  // 2^-16 of the last place
   if (rest + margin >= half && rest <= half + margin) return false;
   scaled = static_cast<std::uint64_t>(product >> shift) + (rest > half ? 1 : 0);
   return true;
