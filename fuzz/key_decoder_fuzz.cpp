@@ -1,6 +1,7 @@
 // The key decoder over arbitrary terminal bytes. Every key it gives is one
-// character or character 0 and a scan code; a byte never gives more than one
-// key; the same bytes split in pieces read at the same moment decode as the
+// character or character 0 and a scan code; a byte never gives more keys than
+// the longest code-page-437 form of a character (a Latin-1 byte such as ¾ is
+// typed as "3/4"); the same bytes split in pieces read at the same moment decode as the
 // bytes read whole; after a pause longer than the escape delay nothing stays
 // held; printable ASCII comes out as itself. Pieces read at moments that
 // drift apart (gaps longer than the delay included) obey the same rules of
@@ -16,6 +17,7 @@
 
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/keys.h"
+#include "console/text/transliteration.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -106,13 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     append(whole, settled);
   }
   checkKeys(whole, bytes);
-  if (whole.size() > bytes.size()) finding("plus de touches que d'octets", visible(bytes));
+  if (whole.size() > bytes.size() * console::kLongestCp437Form)
+    finding("plus de touches que la plus longue forme par octet", visible(bytes));
   if (decodeInPieces(bytes, seed, false, ownKeys) != whole) {
     finding("les mêmes octets en morceaux se lisent autrement", visible(bytes));
   }
   const Keys spread = decodeInPieces(bytes, seed, true, ownKeys);
   checkKeys(spread, bytes);
-  if (spread.size() > bytes.size()) finding("plus de touches que d'octets", visible(bytes));
+  if (spread.size() > bytes.size() * console::kLongestCp437Form)
+    finding("plus de touches que la plus longue forme par octet", visible(bytes));
 
   bool printable = true;
   for (unsigned char c : bytes) printable = printable && c >= 0x20 && c < 0x7F;
