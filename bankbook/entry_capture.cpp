@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "bankbook/book_entry.h"
 #include "bankbook/month_number.h"
@@ -82,120 +83,165 @@ void appendEntry(console::Console& con, const BookEntry& entry, int month,
   WaitBanner(con);
 }
 
-void captureEntries(const UiContext& ui, const AccountNames& accountNames, EntryCounter& counter,
-                    BookEntry& currentEntry) {
-  console::Console& con = ui.con;
-  console::Screen& screen = con.screen;
+namespace {
+
+// The questions of one entry, each at (row, 6) in its colour, in the order asked.
+struct EntryQuestion {
+  int row;
+  int colour;
+  const char* prompt;  // UTF-8
+  std::string BookEntry::*field;
+};
+constexpr EntryQuestion kEntryQuestions[] = {
+    {4, 2, "COMPTE  1.2.3.4.5 :  ", &BookEntry::account},
+    {5, 3, "LIBELLE           :  ", &BookEntry::label},
+    {6, 4, "Chèque N°         :  ", &BookEntry::cheque},
+    {7, 5, "MONTANT           :  ", &BookEntry::amount},
+    {8, 9, "CHOIX R ou D      :  ", &BookEntry::kind},
+    {9, 11, "DATE              :  ", &BookEntry::date},
+};
+
+// The lines of the accounts box, one a name, at (row, 52) in their colours.
+struct AccountLine {
+  int row;
+  int colour;
+  const char* label;  // UTF-8
+};
+constexpr AccountLine kAccountLines[] = {
+    {16, 2, " N° Compte 1: "}, {17, 3, " N° Compte 2: "}, {18, 5, " N° Compte 3: "},
+    {19, 6, " N° Compte 4: "}, {20, 7, " N° Compte 5: "},
+};
+
+// One entry as typed, and the month whose file it goes to (1 to 12).
+struct AskedEntry {
+  BookEntry entry;
+  int month = 0;
+};
+
+void drawCaptureBoxes(const UiContext& ui) {
+  console::Screen& screen = ui.con.screen;
   screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   DrawBox(screen, 15, 50, 23, 77);  // accounts
   DrawBox(screen, 15, 4, 23, 30);   // legend
   DrawBox(screen, 3, 4, 14, 77);    // input
   DrawBox(screen, 15, 31, 23, 49);  // amount
+}
 
-  readEntryCounter(con, counter, CounterFields::NumberAndRow);
-  screen.moveTo(2, 1);
-  screen.write(cp437("compteur début : "));
-  screen.write(console::formatNumber(counter.number));
+// Writes `label` and the number `value` at (row, column), then breaks the line.
+void writeCounterAt(console::Screen& screen, int row, int column, const std::string& label,
+                    double value) {
+  screen.moveTo(row, column);
+  screen.write(label);
+  screen.write(console::formatNumber(value));
   screen.newLine();
+}
 
-  struct Question {
-    int row;
-    int colour;
-    const char* prompt;  // UTF-8
-    std::string BookEntry::*field;
-  };
-  static const Question questions[] = {
-      {4, 2, "COMPTE  1.2.3.4.5 :  ", &BookEntry::account},
-      {5, 3, "LIBELLE           :  ", &BookEntry::label},
-      {6, 4, "Chèque N°         :  ", &BookEntry::cheque},
-      {7, 5, "MONTANT           :  ", &BookEntry::amount},
-      {8, 9, "CHOIX R ou D      :  ", &BookEntry::kind},
-      {9, 11, "DATE              :  ", &BookEntry::date},
-  };
-  struct AccountLine {
-    int row;
-    int colour;
-    const char* label;  // UTF-8
-  };
-  static const AccountLine accountLines[] = {
-      {16, 2, " N° Compte 1: "}, {17, 3, " N° Compte 2: "}, {18, 5, " N° Compte 3: "},
-      {19, 6, " N° Compte 4: "}, {20, 7, " N° Compte 5: "},
-  };
+void drawAccountsAndLegend(console::Screen& screen, const AccountNames& accountNames) {
+  for (std::size_t k = 0; k < 5; ++k) {
+    screen.moveTo(kAccountLines[k].row, 52);
+    screen.setColours(kAccountLines[k].colour);
+    screen.write(cp437(kAccountLines[k].label));
+    screen.write(accountNames.names[k]);
+  }
+  screen.moveTo(16, 6);
+  screen.setColours(4);
+  screen.write(cp437(" Ventilation dépense: D"));
+  screen.moveTo(17, 6);
+  screen.setColours(9);
+  screen.write(cp437(" Ventilation recette: R"));
+}
 
+// The next entry: the counter goes up by one and is shown, then its six
+// fields and its month are asked.
+AskedEntry askEntry(console::Console& con, EntryCounter& counter) {
+  console::Screen& screen = con.screen;
+  nextEntry(counter);
+  screen.setColours(15);
+  DrawBox(screen, 3, 24, 12, 40);
+  writeCounterAt(screen, 2, 50, "compteur en cours", counter.number);
+  AskedEntry asked;
+  for (const EntryQuestion& q : kEntryQuestions) {
+    screen.setColours(q.colour);
+    asked.entry.*q.field =
+        askStorableText(con, fieldPlace(q.row), TextStore::QuotedField, {refusedTextMessage()},
+                        cp437(q.prompt), console::QuestionMark::Hidden);
+  }
+  asked.month = askEntryMonth(con);
+  con.speaker.beep();
+  con.speaker.beep();
+  return asked;
+}
+
+// An O/N question in the confirmation box at (7, 42), in `colour`.
+YesNo askInConfirmationBox(console::Console& con, int colour, std::string_view prompt,
+                           console::QuestionMark questionMark) {
+  console::Screen& screen = con.screen;
+  screen.setColours(4);
+  DrawBox(screen, 5, 40, 9, 77);
+  screen.moveTo(7, 42);
+  screen.setColours(colour);
+  return askYesNo(con, prompt, questionMark);
+}
+
+// The amount of `entry` in the amount box, on the row of its account when
+// it names one of the five.
+void showAmountByAccount(console::Screen& screen, const BookEntry& entry) {
+  screen.setColours(11);
+  const double account = console::numericValue(entry.account);
+  if (account == 1 || account == 2 || account == 3 || account == 4 || account == 5) {
+    screen.moveTo(15 + static_cast<int>(account), 33);
+    screen.write(entry.amount);
+  }
+}
+
+// The counter and the last entry, saved together: after a failure or a
+// kill both are as they were or both saved.
+void saveLastEntry(console::Console& con, const EntryCounter& counter, const AskedEntry& last) {
+  console::Screen& screen = con.screen;
+  writeCounterAt(screen, 20, 6, "Compteur sortie", counter.number);
+  screen.moveTo(22, 6);
+  screen.setColours(15);
+  screen.write("SAUVE LES DONNEES !!!!!");
+  console::SaveUnit save(con.files);
+  writeEntryCounter(con, counter, save);
+  appendEntry(con, last.entry, last.month, save);
+}
+
+// Entries one after the other until the user asks for no other: each but
+// the last is appended at once; the last, returned, waits for the final
+// check. `currentEntry` follows the entry being typed.
+AskedEntry askEntriesUntilTheLast(console::Console& con, EntryCounter& counter,
+                                  BookEntry& currentEntry) {
   while (true) {
+    currentEntry = {};
+    const AskedEntry asked = askEntry(con, counter);
+    currentEntry = asked.entry;
+    if (askInConfirmationBox(con, 10, "Autre Saisie O/N :  ", console::QuestionMark::Hidden) !=
+        YesNo::Yes)
+      return asked;
+    appendEntry(con, asked.entry, asked.month);
+  }
+}
+
+}  // namespace
+
+void captureEntries(const UiContext& ui, const AccountNames& accountNames, EntryCounter& counter,
+                    BookEntry& currentEntry) {
+  console::Console& con = ui.con;
+  drawCaptureBoxes(ui);
+  readEntryCounter(con, counter, CounterFields::NumberAndRow);
+  writeCounterAt(con.screen, 2, 1, cp437("compteur début : "), counter.number);
+  AskedEntry last;
+  // Rejecting the last entry drops it and starts again from the counter.
+  do {
     adjustEntryCounter(con, counter);
     currentEntry = {};
-
-    for (std::size_t k = 0; k < 5; ++k) {
-      screen.moveTo(accountLines[k].row, 52);
-      screen.setColours(accountLines[k].colour);
-      screen.write(cp437(accountLines[k].label));
-      screen.write(accountNames.names[k]);
-    }
-    screen.moveTo(16, 6);
-    screen.setColours(4);
-    screen.write(cp437(" Ventilation dépense: D"));
-    screen.moveTo(17, 6);
-    screen.setColours(9);
-    screen.write(cp437(" Ventilation recette: R"));
-
-    int month = 0;
-    while (true) {
-      nextEntry(counter);
-      currentEntry = {};
-      screen.setColours(15);
-      DrawBox(screen, 3, 24, 12, 40);
-      screen.moveTo(2, 50);
-      screen.write("compteur en cours");
-      screen.write(console::formatNumber(counter.number));
-      screen.newLine();
-
-      for (const Question& q : questions) {
-        screen.setColours(q.colour);
-        currentEntry.*q.field =
-            askStorableText(con, fieldPlace(q.row), TextStore::QuotedField, {refusedTextMessage()},
-                            cp437(q.prompt), console::QuestionMark::Hidden);
-      }
-      month = askEntryMonth(con);
-      con.speaker.beep();
-      con.speaker.beep();
-
-      screen.setColours(4);
-      DrawBox(screen, 5, 40, 9, 77);
-      screen.moveTo(7, 42);
-      screen.setColours(10);
-      if (askYesNo(con, "Autre Saisie O/N :  ", console::QuestionMark::Hidden) != YesNo::Yes) break;
-      appendEntry(con, currentEntry, month);
-    }
-
-    screen.setColours(11);
-    double account = console::numericValue(currentEntry.account);
-    if (account == 1 || account == 2 || account == 3 || account == 4 || account == 5) {
-      screen.moveTo(15 + static_cast<int>(account), 33);
-      screen.write(currentEntry.amount);
-    }
-
-    screen.setColours(4);
-    DrawBox(screen, 5, 40, 9, 77);
-    screen.moveTo(7, 42);
-    screen.setColours(14);
-    // Rejecting the last entry drops it and starts again from the counter.
-    if (askYesNo(con, "DERNIERE SAISIE CORRECTE O/N :", console::QuestionMark::Shown) == YesNo::No)
-      continue;
-
-    screen.moveTo(20, 6);
-    screen.write("Compteur sortie");
-    screen.write(console::formatNumber(counter.number));
-    screen.newLine();
-    screen.moveTo(22, 6);
-    screen.setColours(15);
-    screen.write("SAUVE LES DONNEES !!!!!");
-    // The counter and the entry it counts are saved together.
-    console::SaveUnit save(con.files);
-    writeEntryCounter(con, counter, save);
-    appendEntry(con, currentEntry, month, save);
-    return;
-  }
+    drawAccountsAndLegend(con.screen, accountNames);
+    last = askEntriesUntilTheLast(con, counter, currentEntry);
+    showAmountByAccount(con.screen, last.entry);
+  } while (askInConfirmationBox(con, 14, "DERNIERE SAISIE CORRECTE O/N :",
+                                console::QuestionMark::Shown) == YesNo::No);
+  saveLastEntry(con, counter, last);
 }
 
 }  // namespace tresovia

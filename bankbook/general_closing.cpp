@@ -55,9 +55,7 @@ void generalClosing(const UiContext& ui) {
   console::RecordFile& file = con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
   while (!file.atEnd()) {
     MonthTotals line = readMonthTotalsLine(file);
-    year.receipts += line.receipts;
-    year.expenses += line.expenses;
-    year.balance += line.balance;
+    year.add(line);
     // A line of a damaged file that names no month still counts in the totals,
     // but has no row of its own.
     if (std::optional<int> month = wholeMonth(line.month)) {

@@ -15,13 +15,9 @@ void forEachMonthEntry(console::RecordFiles& files, int number, int month,
       files.open(number, datafiles::monthFileName(month), console::FileMode::Input);
   try {
     for (std::size_t index = 0; !file.atEnd(); ++index) {
-      BookEntry entry;
-      try {
-        entry = readEntryLine(file);
-      } catch (const console::RunTimeError& e) {
-        // A short last line: say which entry, so that the user finds it.
-        throw console::RunTimeError(e.code, monthEntryPlace(month, index));
-      }
+      // A short last line: say which entry, so that the user finds it.
+      const BookEntry entry = console::placingErrorsAt(
+          [&] { return monthEntryPlace(month, index); }, [&] { return readEntryLine(file); });
       visit(entry, index);
     }
   } catch (...) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,92 +54,125 @@ void showEntryTableHeader(const UiContext& ui) {
   WaitBanner(con);
 }
 
-void showMonthTable(console::Console& con, EntryCounter& counter, double& currentMonth,
-                    MonthTotals& monthTotals) {
-  console::Screen& screen = con.screen;
+namespace {
+
+// The columns of an entry's row after its frame, each at its tab, as the
+// headings above them: the colour it is written in (none: the colour the
+// row goes on in) and the field.
+struct EntryColumn {
+  int column;
+  std::optional<int> colour;
+  std::string BookEntry::*field;
+};
+const EntryColumn kEntryColumns[] = {
+    {3, std::nullopt, &BookEntry::account},
+    {8, 12, &BookEntry::label},
+    {25, 13, &BookEntry::cheque},
+    {35, 14, &BookEntry::amount},
+    {48, 9, &BookEntry::kind},
+    {56, 11, &BookEntry::date},
+};
+constexpr int kSignedAmountColumn = 70;
+
+// The number of compteur.dat, shown at (1, 40).
+double showCounterNumber(console::Console& con) {
+  EntryCounter counter;
   readEntryCounter(con, counter, CounterFields::Number);
+  console::Screen& screen = con.screen;
   screen.moveTo(1, 40);
   screen.write("compteur : ");
   screen.write(console::formatNumber(counter.number));
   screen.newLine();
+  return counter.number;
+}
 
-  int month = 0;
+struct MonthAnswer {
+  int month = 0;     // 1 to 12
+  double typed = 0;  // the answer as typed
+};
+
+// Asks the month until an answer names one; 0, and any answer that names no
+// month, asks again after a banner, the bell and a tune.
+MonthAnswer askMonth(console::Console& con) {
+  console::Screen& screen = con.screen;
   while (true) {
     screen.setColours(14);
     screen.moveTo(1, 10);
-    currentMonth = console::inputNumber(con, "QUEL MOIS OUVRIR :", console::QuestionMark::Shown);
-    if (std::optional<int> chosen = wholeMonth(currentMonth)) {
-      month = *chosen;
-      break;
-    }
-    // 0, and any answer that names no month, asks again.
+    const double typed =
+        console::inputNumber(con, "QUEL MOIS OUVRIR :", console::QuestionMark::Shown);
+    if (std::optional<int> month = wholeMonth(typed)) return {*month, typed};
     WaitBanner(con);
     screen.write("\a");
     screen.newLine();
     con.speaker.play("mfo2l32efgefdc ");
   }
+}
 
-  console::RecordFile& file =
-      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Input);
-  screen.write(kMonthNames[month - 1]);
-  screen.newLine();
-  for (int i = 0; i < 4; ++i) screen.newLine();
-
-  monthTotals = MonthTotals{};
-  monthTotals.month = month;
-  while (!file.atEnd()) {
-    const BookEntry entry = readEntryLine(file);
-
-    const double signedAmount = countEntry(monthTotals, entry);
-
-    screen.write("\xBA");
-    screen.tab(3);
-    screen.write(entry.account);
-    screen.setColours(12);
-    screen.tab(8);
-    screen.write(entry.label);
-    screen.setColours(13);
-    screen.tab(25);
-    screen.write(entry.cheque);
-    screen.setColours(14);
-    screen.tab(35);
-    screen.write(entry.amount);
-    screen.setColours(9);
-    screen.tab(48);
-    screen.write(entry.kind);
-    screen.setColours(11);
-    screen.tab(56);
-    screen.write(entry.date);
-    screen.tab(70);
-    screen.writeCharacters(console::formatUsing("######.##", signedAmount));
-    screen.newLine();
+void writeEntryRow(console::Screen& screen, const BookEntry& entry, double signedAmount) {
+  screen.write("\xBA");
+  for (const EntryColumn& column : kEntryColumns) {
+    if (column.colour) screen.setColours(*column.colour);
+    screen.tab(column.column);
+    screen.write(entry.*column.field);
   }
-  screen.write(std::string(80, '\xCD'));
+  screen.tab(kSignedAmountColumn);
+  screen.writeCharacters(console::formatUsing("######.##", signedAmount));
   screen.newLine();
+}
 
+void writeTotals(console::Screen& screen, const MonthTotals& totals) {
   struct TotalLine {
     int row;
     const char* label;
     double value;
   };
-  const TotalLine totals[] = {
-      {22, "TOTAL RECETTES : ", monthTotals.receipts},
-      {23, "TOTAL DEPENSES : ", monthTotals.expenses},
-      {24, "BALANCE DU MOIS: ", monthTotals.balance},
+  const TotalLine lines[] = {
+      {22, "TOTAL RECETTES : ", totals.receipts},
+      {23, "TOTAL DEPENSES : ", totals.expenses},
+      {24, "BALANCE DU MOIS: ", totals.balance},
   };
-  for (const TotalLine& t : totals) {
-    screen.moveTo(t.row, 50);
-    screen.write(t.label);
-    screen.writeCharacters(console::formatUsing("#####.##  ", t.value));
+  for (const TotalLine& line : lines) {
+    screen.moveTo(line.row, 50);
+    screen.write(line.label);
+    screen.writeCharacters(console::formatUsing("#####.##  ", line.value));
     screen.newLine();
   }
-  file.close();
+}
 
-  saveMonthTotals(con, monthTotals);
-  monthTotals.receipts = 0;
-  monthTotals.expenses = 0;
-  monthTotals.balance = 0;
+// Lists the entries of `month` one at a time, as they are read, with the
+// month's name above them and its totals below; returns the totals.
+MonthTotals listMonth(console::Console& con, int month) {
+  console::Screen& screen = con.screen;
+  console::RecordFile& file =
+      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Input);
+  screen.write(kMonthNames[month - 1]);
+  screen.newLine();
+  for (int i = 0; i < 4; ++i) screen.newLine();
+  MonthTotals totals;
+  totals.month = month;
+  while (!file.atEnd()) {
+    const BookEntry entry = readEntryLine(file);
+    writeEntryRow(screen, entry, countEntry(totals, entry));
+  }
+  screen.write(std::string(80, '\xCD'));
+  screen.newLine();
+  writeTotals(screen, totals);
+  file.close();
+  return totals;
+}
+
+}  // namespace
+
+MonthTableShown showMonthTable(console::Console& con) {
+  MonthTableShown shown;
+  shown.counterNumber = showCounterNumber(con);
+  const MonthAnswer answer = askMonth(con);
+  shown.monthAnswer = answer.typed;
+  const MonthTotals totals = listMonth(con, answer.month);
+  saveMonthTotals(con, totals);
+  shown.totals.month = totals.month;
   WaitBanner(con);
+  return shown;
 }
 
 }  // namespace tresovia

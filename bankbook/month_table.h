@@ -12,13 +12,17 @@ namespace tresovia {
 // The column headings of the monthly table in the panel colours, until a key.
 void showEntryTableHeader(const UiContext& ui);
 
-// Reads counter.number from compteur.dat and shows it; asks the month (again
-// until it names one), setting `currentMonth` to each answer; lists the
-// month's file with signed amounts and totals, saves the totals
-// (saveMonthTotals) and waits on the banner. `monthTotals` is left holding
-// the month with its receipts, expenses and balance set back to 0.
+// What the monthly table leaves for the run.
+struct MonthTableShown {
+  double counterNumber = 0;  // compteur.dat's number, read and shown
+  double monthAnswer = 0;    // the last answer to the month question: the month listed
+  MonthTotals totals;        // the month listed, its receipts, expenses and balance back to 0
+};
+
+// Reads the counter's number from compteur.dat and shows it; asks the month
+// (again until it names one); lists the month's file with signed amounts and
+// totals, saves the totals (saveMonthTotals) and waits on the banner.
 // RunTimeError FileNotFound when the month file is missing.
-void showMonthTable(console::Console& con, EntryCounter& counter, double& currentMonth,
-                    MonthTotals& monthTotals);
+MonthTableShown showMonthTable(console::Console& con);
 
 }  // namespace tresovia

@@ -2,6 +2,7 @@
 // in ttgan.dat, and the one line that file holds.
 #pragma once
 
+#include "bankbook/month_totals.h"
 #include "console/storage/record_file.h"
 
 namespace tresovia {
@@ -10,6 +11,13 @@ struct YearTotals {
   double receipts = 0;
   double expenses = 0;
   double balance = 0;
+
+  // Counts `month` in the year: its receipts, expenses and balance added.
+  void add(const MonthTotals& month) {
+    receipts += month.receipts;
+    expenses += month.expenses;
+    balance += month.balance;
+  }
 };
 
 // Writes `totals` as one line on `file` (open for writing): receipts,

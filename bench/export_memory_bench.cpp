@@ -133,7 +133,7 @@ void BM_Yardstick_IconvAwk(benchmark::State& state) {
   report(state, usage);
 }
 
-void BM_Export(benchmark::State& state, std::vector<std::string> options) {
+void BM_ExportForm(benchmark::State& state, std::vector<std::string> options) {
   const fs::path& dir = bookOf(state.range(0));
   std::vector<std::string> argv = {TRESOVIA_EXPORT_PATH};
   for (std::string& option : options) {
@@ -150,9 +150,10 @@ void BM_Export(benchmark::State& state, std::vector<std::string> options) {
   Arg(12000)->Arg(120000)->Arg(1200000)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_Yardstick_IconvAwk)->EXPORT_SIZES;
-BENCHMARK_CAPTURE(BM_Export, csv, std::vector<std::string>{})->EXPORT_SIZES;
-BENCHMARK_CAPTURE(BM_Export, totaux, std::vector<std::string>{"--totaux"})->EXPORT_SIZES;
-BENCHMARK_CAPTURE(BM_Export, csv_fr, std::vector<std::string>{"--csv-fr"})->EXPORT_SIZES;
-BENCHMARK_CAPTURE(BM_Export, xlsx, std::vector<std::string>{"--xlsx", "WORKBOOK"})->EXPORT_SIZES;
+BENCHMARK_CAPTURE(BM_ExportForm, csv, std::vector<std::string>{})->EXPORT_SIZES;
+BENCHMARK_CAPTURE(BM_ExportForm, totaux, std::vector<std::string>{"--totaux"})->EXPORT_SIZES;
+BENCHMARK_CAPTURE(BM_ExportForm, csv_fr, std::vector<std::string>{"--csv-fr"})->EXPORT_SIZES;
+BENCHMARK_CAPTURE(BM_ExportForm, xlsx, std::vector<std::string>{"--xlsx", "WORKBOOK"})
+    ->EXPORT_SIZES;
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace datafiles {
 
@@ -19,6 +20,9 @@ inline constexpr const char* kAccountNames = "compte.dat";
 inline constexpr const char* kEntryCounter = "compteur.dat";
 inline constexpr const char* kClosedMonths = "ttg.dat";  // one totals line per closed month
 inline constexpr const char* kYearTotals = "ttgan.dat";
+
+// The hidden intent record of a save of several files (console/save_unit.h).
+inline constexpr const char* kIntentRecord = ".sauvegarde-en-cours";
 
 // The entries of month m are in kMonthFiles[m - 1], its totals in
 // kMonthTotalsFiles[m - 1]: the month without leading zero.
@@ -39,6 +43,20 @@ inline std::string monthFileName(int month) {
 inline std::string monthTotalsFileName(int month) {
   if (month < 1 || month > 12) throw std::out_of_range("month " + std::to_string(month));
   return kMonthTotalsFiles[static_cast<std::size_t>(month - 1)];
+}
+
+// True when `name` is one of the data files above: the only files a save
+// replaces, so the only ones whose temporaries the start-up removes and
+// whose renames an intent record may ask for.
+inline bool isDataFileName(std::string_view name) {
+  for (const char* file :
+       {kColourScheme, kLetterhead, kLoanClient, kLoanTerms, kLoanDuration, kUnusedLoanFile,
+        kAccountNames, kEntryCounter, kClosedMonths, kYearTotals})
+    if (name == file) return true;
+  for (const auto& files : {kMonthFiles, kMonthTotalsFiles})
+    for (const char* file : files)
+      if (name == file) return true;
+  return false;
 }
 
 }  // namespace datafiles

@@ -55,16 +55,4 @@ std::array<std::string, 5> readAccountNames(const std::filesystem::path& folder)
 // écriture N" with N from 1, so that the user finds the line in the file.
 std::string entryPlace(int month, std::size_t index);
 
-// What `work` returns; a RunTimeError it throws is thrown again with the
-// place `place`, since the rule that failed (a number, a sum) knows nothing
-// of where its value came from.
-template <typename Work>
-auto atPlace(const std::string& place, Work&& work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const console::RunTimeError& e) {
-    throw console::RunTimeError(e.code, place);
-  }
-}
-
 }  // namespace bookexport

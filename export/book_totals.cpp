@@ -4,6 +4,7 @@
 
 #include "bankbook/entry_amount.h"
 #include "console/text/numbers.h"
+#include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
 
 namespace bookexport {
@@ -33,7 +34,8 @@ int accountOf(const tresovia::BookEntry& entry) {
 }
 
 double signedAmountAt(const EntryAt& at) {
-  return atPlace(entryPlace(at.month, at.index), [&] { return tresovia::signedAmount(at.entry); });
+  return console::placingErrorsAt([&] { return entryPlace(at.month, at.index); },
+                                  [&] { return tresovia::signedAmount(at.entry); });
 }
 
 double BookTotals::count(const EntryAt& at) {
@@ -57,9 +59,7 @@ tresovia::YearTotals BookTotals::year() const {
   tresovia::YearTotals year;
   for (int m = 1; m <= 12; ++m) {
     const tresovia::MonthTotals totals = month(m);
-    year.receipts += totals.receipts;
-    year.expenses += totals.expenses;
-    year.balance += totals.balance;
+    year.add(totals);
   }
   finiteAt(year.receipts, kYearPlace);
   finiteAt(year.expenses, kYearPlace);

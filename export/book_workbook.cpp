@@ -14,6 +14,7 @@
 
 #include "console/storage/durable_file.h"
 #include "console/storage/save_unit.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
@@ -288,8 +289,7 @@ BookWorkbook::BookWorkbook(const fs::path& target) : target_(target), place_(tar
   struct stat there {};
   if (::stat(target.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
     throw console::RunTimeError(console::ErrorCode::FileAccessError, place_);
-  temporary_ = folder / ("." + target.filename().string() + "." +
-                         console::durable::temporarySuffix() + console::durable::kTemporaryEnding);
+  temporary_ = folder / console::temporaryNameFor(target.filename().string());
   // Reserved here, so that the system's refusal is known before any work;
   // the library then writes into it.
   const int descriptor =

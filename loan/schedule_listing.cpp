@@ -3,6 +3,8 @@
 #include "loan/schedule_listing.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "console/text/cp437.h"
@@ -23,67 +25,76 @@ constexpr std::string_view kCountMask = "####";
 // twice as long.
 constexpr double kRowPauseMs = 40;
 
-void writeHeading(console::Screen& screen, int col, std::string_view text) {
-  screen.moveTo(3, col);
-  screen.write(text);
-  screen.newLine();
-}
+// The columns of the listing: each heading at its column on row 3, and the
+// value of each instalment's row below it, at its tab, through its mask.
+struct ScheduleColumn {
+  int headingColumn;
+  const char* heading;  // UTF-8
+  int column;
+  std::string_view mask;
+};
+constexpr ScheduleColumn kColumns[] = {
+    {3, "  CAPITAL DÜ", 4, kAmountMask},  {19, "  MENSUALITE", 19, kAmountMask},
+    {35, "  PRINCIPAL", 35, kAmountMask}, {51, "   INTERETS", 51, kAmountMask},
+    {67, "   N°", 67, kCountMask},        {74, "reste ", 74, kCountMask},
+};
+constexpr std::size_t kColumnCount = std::size(kColumns);
 
-}  // namespace
-
-void showSchedule(const UiContext& ui, const LoanRecord& loan, AmortizationSchedule& schedule) {
+void drawScheduleFrame(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
   screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
   // A key typed ahead must not end the listing before it starts.
   (void)con.keyboard.poll();
   DrawBox(screen, 2, 1, 25, 80);
-  writeHeading(screen, 3, cp437("  CAPITAL DÜ"));
-  writeHeading(screen, 19, "  MENSUALITE");
-  writeHeading(screen, 35, "  PRINCIPAL");
-  writeHeading(screen, 51, "   INTERETS");
-  writeHeading(screen, 67, cp437("   N°"));
-  writeHeading(screen, 74, "reste ");
+  for (const ScheduleColumn& column : kColumns) {
+    screen.moveTo(3, column.headingColumn);
+    screen.write(cp437(column.heading));
+    screen.newLine();
+  }
+}
 
-  schedule = buildSchedule(loan);
+// One framed row of `values`, in the order of kColumns, with a beep, then
+// the pause that lets the rows be followed.
+void writeScheduleRow(console::Console& con, const std::array<double, kColumnCount>& values) {
+  console::Screen& screen = con.screen;
+  screen.tab(1);
+  screen.write("\xBA");
+  con.speaker.beep();
+  for (std::size_t i = 0; i < kColumnCount; ++i) {
+    screen.tab(kColumns[i].column);
+    screen.writeCharacters(formatUsing(kColumns[i].mask, values[i]));
+  }
+  screen.tab(80);
+  screen.write("\xBA");
+  screen.newLine();
+  con.clock.pause(kRowPauseMs);
+}
+
+// The rows of `schedule` from the first instalment asked for; returns the
+// interest they add up to. k runs from the first instalment, in whole steps,
+// up to first + n - 1; only the k not above n have a row, and as k only grows
+// the listing ends at the first one past n. With n below 501 (the table is
+// built) and scheduleRow ending the run below row 0, every k that goes on lies
+// between -0.5 and 500, where k + 1 never equals k.
+double listInstalments(console::Console& con, const LoanRecord& loan,
+                       const AmortizationSchedule& schedule) {
   const double n = schedule.periodCount;
   const double payment = schedule.payment;
   double totalInterest = 0;
-  screen.newLine();
-  screen.newLine();
-
-  // k runs from the first instalment asked for, in whole steps, up to
-  // first + n - 1; only the k not above n have a row, and as k only grows the
-  // listing ends at the first one past n. With n below 501 (the table is
-  // built) and scheduleRow ending the run below row 0, every k that goes on
-  // lies between -0.5 and 500, where k + 1 never equals k.
   const double first = loan.firstInstalment;
   const double last = std::min(first + n - 1, n);
   for (double k = first; k <= last; ++k) {
     const int row = scheduleRow(k);
-    const double remaining = n - k;
-    totalInterest = totalInterest + schedule.interest[row];
-    screen.tab(1);
-    screen.write("\xBA");
-    con.speaker.beep();
-    screen.tab(4);
-    screen.writeCharacters(formatUsing(kAmountMask, schedule.capitalDue[row]));
-    screen.tab(19);
-    screen.writeCharacters(formatUsing(kAmountMask, payment));
-    screen.tab(35);
-    screen.writeCharacters(formatUsing(kAmountMask, payment - schedule.interest[row]));
-    screen.tab(51);
-    screen.writeCharacters(formatUsing(kAmountMask, schedule.interest[row]));
-    screen.tab(67);
-    screen.writeCharacters(formatUsing(kCountMask, k));
-    screen.tab(74);
-    screen.writeCharacters(formatUsing(kCountMask, remaining));
-    screen.tab(80);
-    screen.write("\xBA");
-    screen.newLine();
-    con.clock.pause(kRowPauseMs);
+    const double interest = schedule.interest[row];
+    totalInterest = totalInterest + interest;
+    writeScheduleRow(con,
+                     {schedule.capitalDue[row], payment, payment - interest, interest, k, n - k});
   }
+  return totalInterest;
+}
 
+void writeListingFoot(console::Screen& screen, double totalInterest) {
   screen.setColours(14);
   screen.tab(35);
   screen.write("TOTAL INTERETS: ");
@@ -95,6 +106,17 @@ void showSchedule(const UiContext& ui, const LoanRecord& loan, AmortizationSched
   screen.write(" appuyez sur barre espace ");
   screen.newLine();
   screen.showCursor(false);
+}
+
+}  // namespace
+
+void showSchedule(const UiContext& ui, const LoanRecord& loan, AmortizationSchedule& schedule) {
+  console::Console& con = ui.con;
+  drawScheduleFrame(ui);
+  schedule = buildSchedule(loan);
+  con.screen.newLine();
+  con.screen.newLine();
+  writeListingFoot(con.screen, listInstalments(con, loan, schedule));
   WaitBanner(con);
 }
 

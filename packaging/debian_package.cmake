@@ -23,7 +23,8 @@ et clôtures, amortissement d'immobilisations, états imprimés.
 .
 tresovia_init prépare un dossier de données ; tresovia y travaille ;
 tresovia_export en écrit le livre de banque en CSV ou en classeur pour un
-tableur.")
+tableur ; tresovia_import y ajoute les mouvements d'un relevé bancaire (CSV,
+OFX, QIF).")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRESOVIA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -40,6 +41,8 @@ if(TRESOVIA_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libxlsxwriter4")
+  # tresovia_import reads OFX statements through libofx.
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libofx7")
 endif()
 
 # The copyright file and the changelog every Debian package carries, in

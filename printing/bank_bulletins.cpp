@@ -107,12 +107,34 @@ void chooseBulletin(const UiContext& ui) {
   }
 }
 
-void printMonthlyBulletin(const UiContext& ui) {
+namespace {
+
+// A text printed at a column of its line.
+struct PrintedHeading {
+  int column;
+  const char* text;  // UTF-8
+};
+constexpr PrintedHeading kMonthlyHeadings[] = {
+    {1, "COMPTE"}, {8, "LIBELLE"}, {25, "CB N°"}, {40, "MONTANT"}, {53, " R/D"}, {63, "date"},
+};
+
+// The fields of an entry's printed line, each at its column, under the
+// headings above.
+struct PrintedField {
+  int column;
+  std::string BookEntry::*field;
+};
+constexpr PrintedField kEntryFields[] = {
+    {2, &BookEntry::account}, {8, &BookEntry::label}, {25, &BookEntry::cheque},
+    {40, &BookEntry::amount}, {55, &BookEntry::kind}, {65, &BookEntry::date},
+};
+
+// Only a month of the bank book opens a file: any other answer is asked
+// again, on a fresh panel, after a beep.
+int askBulletinMonth(const UiContext& ui) {
   console::Console& con = ui.con;
   console::Screen& screen = con.screen;
   screen.setColours(ui.role(Role::Accent), ui.role(Role::PanelBack));
-  // Only a month of the bank book opens a file: any other answer is asked
-  // again, on a fresh panel, after a beep.
   std::optional<int> month;
   for (bool first = true; !month; first = false) {
     if (!first) con.speaker.beep();
@@ -121,41 +143,29 @@ void printMonthlyBulletin(const UiContext& ui) {
     month = wholeMonth(
         console::inputInteger(con, "ENTREZ LE MOIS en chiffre :", console::QuestionMark::Shown));
   }
+  return *month;
+}
 
-  // Everything the bulletin needs is read before its first byte, so that a
-  // missing or damaged file prints nothing rather than half a bulletin.
-  const MonthTotals totals =
-      readTotalsFile<MonthTotals>(con, datafiles::monthTotalsFileName(*month), readMonthTotalsLine);
-  const std::string entriesName = datafiles::monthFileName(*month);
-  checkReadable(con, entriesName, readEntryLine);
-  console::RecordFile& entries = con.files.open(1, entriesName, console::FileMode::Input);
-  console::Printer& printer = con.printer;
+void printMonthlyHeading(console::Printer& printer) {
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
   printer.writeCentredLine(cp437("▓▓▓▓▓▓ BULLETIN BANCAIRE MENSUEL ▓▓▓▓▓▓"));
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
-  printer.writeAt(1, "COMPTE");
-  printer.writeAt(8, "LIBELLE");
-  printer.writeAt(25, cp437("CB N°"));
-  printer.writeAt(40, "MONTANT");
-  printer.writeAt(53, " R/D");
-  printer.writeAt(63, "date");
+  for (const PrintedHeading& heading : kMonthlyHeadings)
+    printer.writeAt(heading.column, cp437(heading.text));
   printer.newLine();
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
+}
 
-  while (!entries.atEnd()) {
-    const BookEntry entry = readEntryLine(entries);
-    printer.writeAt(2, entry.account);
-    printer.writeAt(8, entry.label);
-    printer.writeAt(25, entry.cheque);
-    printer.writeAt(40, entry.amount);
-    printer.writeAt(55, entry.kind);
-    printer.writeAt(65, entry.date);
-    printer.newLine();
-  }
-  entries.close();
+void printEntryLine(console::Printer& printer, const BookEntry& entry) {
+  for (const PrintedField& field : kEntryFields) printer.writeAt(field.column, entry.*field.field);
+  printer.newLine();
+}
+
+// The framed totals of the month under the entries.
+void printMonthlyTotals(console::Printer& printer, const MonthTotals& totals) {
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
   printer.newLine();
@@ -178,6 +188,25 @@ void printMonthlyBulletin(const UiContext& ui) {
   printer.writeAt(55, console::formatNumber(totals.balance));
   closeFramedLine(printer);
   printFrameBottom(printer);
+}
+
+}  // namespace
+
+void printMonthlyBulletin(const UiContext& ui) {
+  console::Console& con = ui.con;
+  const int month = askBulletinMonth(ui);
+  // Everything the bulletin needs is read before its first byte, so that a
+  // missing or damaged file prints nothing rather than half a bulletin.
+  const MonthTotals totals =
+      readTotalsFile<MonthTotals>(con, datafiles::monthTotalsFileName(month), readMonthTotalsLine);
+  const std::string entriesName = datafiles::monthFileName(month);
+  checkReadable(con, entriesName, readEntryLine);
+  console::RecordFile& entries = con.files.open(1, entriesName, console::FileMode::Input);
+  console::Printer& printer = con.printer;
+  printMonthlyHeading(printer);
+  while (!entries.atEnd()) printEntryLine(printer, readEntryLine(entries));
+  entries.close();
+  printMonthlyTotals(printer, totals);
   printer.endReport();
   WaitBanner(con);
 }

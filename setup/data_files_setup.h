@@ -127,8 +127,9 @@ void announceAllFilesCreated(console::Console& con, std::ostream* plainLines,
 // report line at the cursor (after a break, Ctrl+C, "*Rupture*"), an empty
 // row, "Appuyez sur une touche pour retourner au système" and a wait for one
 // key (keys typed before are discarded). No file is changed. Returns 0, or
-// console::kExitSetupFailed after a failure or a break, or 128 + n after signal n (SIGTERM,
-// SIGHUP). Headless, a wait for a key that was never typed throws console::KeysExhausted.
+// console::kExitSetupFailed after a failure or a break, or 128 + n after
+// signal n (SIGTERM, SIGHUP). Headless, a wait for a key that was never typed
+// throws console::KeysExhausted.
 int runOnScreen(console::Console& con);
 
 // A run without a terminal, on a headless console (pauses cost nothing):

@@ -16,6 +16,9 @@ std::string_view usageText() {
          "Sur un terminal, la progression s'affiche à l'écran ; sinon (un script, un\n"
          "tube), elle s'écrit en lignes simples sur la sortie standard.\n"
          "\n"
+         "Un dossier impossible à verrouiller est refusé (code de retour 6) ;\n"
+         "TRESOVIA_SANS_VERROU=1 tresovia_init y travaille sans verrou.\n"
+         "\n"
          "Options : -h, --help cette aide ; --version la version.\n"
          "Le manuel : man tresovia_init\n";
 }

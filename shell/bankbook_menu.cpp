@@ -87,7 +87,10 @@ void Application::captureEntries() {
 }
 void Application::showEntryTableHeader() { tresovia::showEntryTableHeader(ui()); }
 void Application::showMonthTable() {
-  tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
+  const MonthTableShown shown = tresovia::showMonthTable(con);
+  counter.number = shown.counterNumber;
+  currentMonth = shown.monthAnswer;
+  monthTotals = shown.totals;
 }
 void Application::closeMonth() { tresovia::closeMonth(con, currentMonth); }
 void Application::generalClosing() { tresovia::generalClosing(ui()); }

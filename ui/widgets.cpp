@@ -1,5 +1,8 @@
 #include "ui/widgets.h"
 
+#include <optional>
+#include <string>
+
 #include "console/terminal/keys.h"
 #include "console/text/cp437.h"
 
@@ -63,26 +66,66 @@ void StatusLine(Screen& screen, const ColourTable& colours, std::string_view tex
   PrintCentred(screen, 25, text);
 }
 
-int MenuSelector(Console& con, const ColourTable& colours, int initial,
-                 const std::vector<MenuItem>& items, MenuLayout layout) {
-  const bool horizontal = layout == MenuLayout::Bar;
-  Screen& screen = con.screen;
+namespace {
+
+// A pull-down list's frame, on a fresh backdrop, and its shadow.
+void drawPullDownFrame(Screen& screen, const ColourTable& colours,
+                       const std::vector<MenuItem>& items) {
   auto role = [&](Role r) { return colours.roleColour(r); };
   const int n = static_cast<int>(items.size());
-  if (!horizontal) {
-    DrawBackdrop(screen, role(Role::ScreenFore), role(Role::ScreenBack));
-    const MenuItem& first = items.front();
-    const MenuItem& last = items.back();
-    int width = static_cast<int>(first.label.size());
-    screen.setColours(role(Role::BarFore), role(Role::PanelBack));
-    DrawBox(screen, first.row - 1, first.column - 1, first.row + n, first.column + width + 1);
-    screen.setColours(role(Role::Accent), 0);
-    for (int row = first.row; row <= first.row + n; ++row) {
-      screen.moveTo(row, first.column + width + 2);
-      screen.write(repeat(kDarkShade, 2));
+  DrawBackdrop(screen, role(Role::ScreenFore), role(Role::ScreenBack));
+  const MenuItem& first = items.front();
+  const MenuItem& last = items.back();
+  int width = static_cast<int>(first.label.size());
+  screen.setColours(role(Role::BarFore), role(Role::PanelBack));
+  DrawBox(screen, first.row - 1, first.column - 1, first.row + n, first.column + width + 1);
+  screen.setColours(role(Role::Accent), 0);
+  for (int row = first.row; row <= first.row + n; ++row) {
+    screen.moveTo(row, first.column + width + 2);
+    screen.write(repeat(kDarkShade, 2));
+  }
+  screen.moveTo(last.row + 2, last.column + 2);
+  screen.write(repeat(kDarkShade, static_cast<int>(last.label.size()) + 2));
+}
+
+// What `key` does to a menu of `n` items on item `selected`: the result the
+// menu returns, or nullopt with `selected` moved (or a beep) to go on.
+std::optional<int> reactToKey(Console& con, const std::string& key, MenuLayout layout, int n,
+                              int& selected) {
+  const bool horizontal = layout == MenuLayout::Bar;
+  auto previous = [&] { selected = ((n - 2 + selected) % n) + 1; };
+  auto next = [&] { selected = (selected % n) + 1; };
+  if (key == console::keys::Enter) return selected;
+  if (key == console::keys::Escape) return MenuCancelled;
+  if (key == console::keys::Up) {
+    if (horizontal) {
+      con.speaker.beep();
+    } else {
+      previous();
     }
-    screen.moveTo(last.row + 2, last.column + 2);
-    screen.write(repeat(kDarkShade, static_cast<int>(last.label.size()) + 2));
+  } else if (key == console::keys::Down) {
+    if (horizontal) return selected;
+    next();
+  } else if (key == console::keys::Left) {
+    if (!horizontal) return MenuToLeft;
+    previous();
+  } else if (key == console::keys::Right) {
+    if (!horizontal) return MenuToRight;
+    next();
+  } else {
+    con.speaker.beep();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int MenuSelector(Console& con, const ColourTable& colours, int initial,
+                 const std::vector<MenuItem>& items, MenuLayout layout) {
+  Screen& screen = con.screen;
+  auto role = [&](Role r) { return colours.roleColour(r); };
+  if (layout == MenuLayout::PullDown) {
+    drawPullDownFrame(screen, colours, items);
   } else {
     screen.setColours(role(Role::BarFore), role(Role::BarBack));
     screen.moveTo(1, 1);
@@ -93,12 +136,9 @@ int MenuSelector(Console& con, const ColourTable& colours, int initial,
     screen.moveTo(item.row, item.column);
     screen.write(item.label);
   }
-
-  int s = initial;
-  auto previous = [&] { s = ((n - 2 + s) % n) + 1; };
-  auto next = [&] { s = (s % n) + 1; };
+  int selected = initial;
   while (true) {
-    const MenuItem& item = items[static_cast<std::size_t>(s - 1)];
+    const MenuItem& item = items[static_cast<std::size_t>(selected - 1)];
     con.terminal.setEmphasisColours(role(Role::HighlightFore), role(Role::Accent));
     screen.setColours(role(Role::HighlightFore), role(Role::Accent));
     screen.moveTo(item.row, item.column);
@@ -110,27 +150,8 @@ int MenuSelector(Console& con, const ColourTable& colours, int initial,
     screen.setColours(role(Role::ScreenBack), role(Role::BarBack));
     screen.moveTo(item.row, item.column);
     screen.write(item.label);
-
-    if (key == console::keys::Enter) return s;
-    if (key == console::keys::Escape) return MenuCancelled;
-    if (key == console::keys::Up) {
-      if (horizontal) {
-        con.speaker.beep();
-      } else {
-        previous();
-      }
-    } else if (key == console::keys::Down) {
-      if (horizontal) return s;
-      next();
-    } else if (key == console::keys::Left) {
-      if (!horizontal) return MenuToLeft;
-      previous();
-    } else if (key == console::keys::Right) {
-      if (!horizontal) return MenuToRight;
-      next();
-    } else {
-      con.speaker.beep();
-    }
+    const int n = static_cast<int>(items.size());
+    if (std::optional<int> result = reactToKey(con, key, layout, n, selected)) return *result;
   }
 }
 

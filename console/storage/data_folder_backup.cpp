@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "console/storage/durable_file.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -20,34 +22,11 @@ namespace {
 
 constexpr int kHighestSuffix = 99;
 constexpr std::string_view kBackupStem = "sauvegarde-";
-constexpr std::string_view kWorkingEnd = ".tmp";
-constexpr std::size_t kWorkingSuffixLength = 8;
 
-std::string workingSuffix() {
-  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (std::size_t i = 0; i < kWorkingSuffixLength; ++i)
-    suffix += kLetters[generator() % (sizeof kLetters - 1)];
-  return suffix;
-}
-
-bool entryExists(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
-// True for ".sauvegarde-....xxxxxxxx.tmp": a backup's hidden working folder.
-bool isWorkingBackupName(std::string_view name) {
-  const std::size_t tail = 1 + kWorkingSuffixLength + kWorkingEnd.size();
-  if (name.size() <= 1 + kBackupStem.size() + tail || name[0] != '.') return false;
-  if (name.substr(1, kBackupStem.size()) != kBackupStem) return false;
-  if (name.substr(name.size() - kWorkingEnd.size()) != kWorkingEnd) return false;
-  std::string_view suffix = name.substr(name.size() - tail, tail - kWorkingEnd.size());
-  if (suffix[0] != '.') return false;
-  for (char c : suffix.substr(1))
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+bool allDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
 }
 
 std::string stampOf(std::time_t when) {
@@ -63,17 +42,28 @@ bool isRegularFile(const fs::path& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void flushFolder(const fs::path& folder) {
-  int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
+void flushFolder(const fs::path& folder) { durable::flushDirectory(folder); }
+
+// Copies the bytes of `source` into `copy`; 0 or the system's error number.
+int copyBytes(int source, int copy) {
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t got = ::read(source, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (int error =
+            durable::writeAll(copy, std::string_view(buffer, static_cast<std::size_t>(got)));
+        error != 0)
+      return error;
+  }
 }
 
-// Copies the regular file `from` to the new file `to`; 0 or the system's
+// Copies the regular file `from` to the new file `to` through the durable
+// file layer (a failing write, flush or close is heard); 0 or the system's
 // error number. A node that is no regular file is not copied (0).
 int copyFile(const fs::path& from, const fs::path& to) {
-  int source = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int source = durable::openRetrying(from, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (source < 0) return errno;
   struct stat status {};
   if (::fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -82,32 +72,19 @@ int copyFile(const fs::path& from, const fs::path& to) {
   }
   // Created private, then given the original's permissions before any byte
   // is written, so the copy is never readable by more users than the original.
-  int copy = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int copy = durable::openRetrying(
+      to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
   if (copy < 0) {
     int error = errno;
     ::close(source);
     return error;
   }
-  int error = ::fchmod(copy, status.st_mode & 07777) == 0 ? 0 : errno;
-  char buffer[64 * 1024];
-  while (error == 0) {
-    ssize_t got = ::read(source, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    std::string_view bytes(buffer, static_cast<std::size_t>(got));
-    while (error == 0 && !bytes.empty()) {
-      ssize_t written = ::write(copy, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) {
-        error = errno;
-        break;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-  if (error == 0 && ::fsync(copy) != 0 && errno != EINVAL) error = errno;
-  if (::close(copy) != 0 && error == 0) error = errno;
+  int error = durable::changePermissions(copy, status.st_mode & 07777);
+  if (error == 0) error = copyBytes(source, copy);
+  if (error == 0) error = durable::flushFile(copy);
+  // A copy whose close fails may lack bytes that never reached the disk:
+  // the backup would not be whole, so the set-up must not go on.
+  if (int closed = durable::closeFile(copy); error == 0) error = closed;
   ::close(source);
   return error;
 }
@@ -125,12 +102,12 @@ std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
   std::string backup;
   for (int suffix = 1;; ++suffix) {
     backup = suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix);
-    if (!entryExists(folder / backup)) break;
+    if (!durable::entryExists(folder / backup)) break;
     if (suffix == kHighestSuffix) throw RunTimeError(codeForSystemError(EEXIST), backup);
   }
   fs::path working;
   for (int attempt = 0;; ++attempt) {
-    working = folder / ("." + backup + "." + workingSuffix() + std::string(kWorkingEnd));
+    working = folder / temporaryNameFor(backup);
     if (::mkdir(working.c_str(), 0700) == 0) break;
     if (errno != EEXIST || attempt == kHighestSuffix)
       throw RunTimeError(codeForSystemError(errno), backup);
@@ -142,8 +119,18 @@ std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
       throw RunTimeError(codeForSystemError(error), name);
     }
   }
+  // The folder's own permissions, so the copies are open to nobody the
+  // originals were closed to; its owner keeps the right to list and empty
+  // it (a data folder of mode 0300 would otherwise give a backup he could
+  // not even read). A mode that cannot be set fails the backup.
   struct stat status {};
-  if (::stat(folder.c_str(), &status) == 0) ::chmod(working.c_str(), status.st_mode & 07777);
+  int error = ::stat(folder.c_str(), &status) == 0 ? 0 : errno;
+  if (error == 0 && ::chmod(working.c_str(), (status.st_mode & 07777) | S_IRWXU) != 0)
+    error = errno;
+  if (error != 0) {
+    removeBackup(folder, workingName);
+    throw RunTimeError(codeForSystemError(error), backup);
+  }
   flushFolder(working);
   flushFolder(folder);
   return PreparedBackup{backup, working};
@@ -162,19 +149,41 @@ std::optional<std::string> backUpDataFiles(const fs::path& folder,
   return prepared->name;
 }
 
+bool isBackupFolderName(std::string_view name) {
+  // "sauvegarde-" AAAAMMJJ "-" HHMMSS, then "-2" to "-99" when taken
+  if (name.substr(0, kBackupStem.size()) != kBackupStem) return false;
+  std::string_view stamp = name.substr(kBackupStem.size());
+  if (stamp.size() < 15 || !allDigits(stamp.substr(0, 8)) || stamp[8] != '-' ||
+      !allDigits(stamp.substr(9, 6)))
+    return false;
+  std::string_view more = stamp.substr(15);
+  if (more.empty()) return true;
+  return more.size() <= 3 && more[0] == '-' && allDigits(more.substr(1)) && more[1] != '0' &&
+         more != "-1";
+}
+
 void removeStaleBackupFolders(const fs::path& folder) noexcept {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (!isWorkingBackupName(name)) continue;
-    std::error_code kind;
-    if (entry->symlink_status(kind).type() != fs::file_type::directory) continue;
+    const std::optional<std::string_view> of = nameOfTemporary(name);
+    if (!of || !isBackupFolderName(*of)) continue;
+    // Only a real folder of the running user's: a link is not followed, and
+    // another user's folder of that name is none of this program's.
+    struct stat status {};
+    if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid())
+      continue;
     removeBackup(folder, name);
   }
 }
 
 void removeBackup(const fs::path& folder, const std::string& name) noexcept {
+  // The folder was given the data folder's permissions, which may not let
+  // even its owner list it (mode 0300): it is opened up first, or its copies
+  // would stay.
+  ::chmod((folder / name).c_str(), 0700);
   std::error_code ignored;
   fs::remove_all(folder / name, ignored);
 }

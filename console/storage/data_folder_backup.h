@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -41,13 +42,20 @@ struct PreparedBackup {
 std::optional<PreparedBackup> prepareBackup(const std::filesystem::path& folder,
                                             std::span<const std::string> names, std::time_t when);
 
-// Removes every hidden working folder of a backup (".sauvegarde-....tmp")
-// that `folder` holds: what a set-up killed before its unit was decided
-// left. Only real folders of that name are touched. Never throws.
+// True for a backup folder's name: "sauvegarde-AAAAMMJJ-HHMMSS", with "-2"
+// to "-99" after it when that name was taken.
+bool isBackupFolderName(std::string_view name);
+
+// Removes every hidden working folder of a backup (".sauvegarde-....tmp",
+// the temporary name of a backup folder's name) that `folder` holds: what a
+// set-up killed before its unit was decided left. Only real folders of that
+// name that belong to the running user are touched, whatever their mode.
+// Never throws.
 void removeStaleBackupFolders(const std::filesystem::path& folder) noexcept;
 
-// Removes the backup folder `name` of `folder` and its copies, for a caller
-// whose replacement failed and left every original as it was. Never throws.
+// Removes the backup folder `name` of `folder` and its copies, whatever the
+// folder's mode, for a caller whose replacement failed and left every
+// original as it was. Never throws.
 void removeBackup(const std::filesystem::path& folder, const std::string& name) noexcept;
 
 }  // namespace console

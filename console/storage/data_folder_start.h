@@ -14,16 +14,20 @@
 
 namespace console {
 
-// Takes the lock of `folder` (DataFolderLock), then runs
-// recoverInterruptedSaves and removes the working folders a killed set-up's
-// backup left (removeStaleBackupFolders). Returns the lock, to be kept for
-// the whole run.
-// When the program may not go on, writes one line "PROGRAM : reason" to
-// `err` (UTF-8) and returns nullopt with `refusalStatus` set: to
-// kExitFolderInUse when another program holds the folder, to
+// Takes the lock of `folder` (DataFolderLock, waived only when the
+// environment asks for it: lockRequirementFromEnvironment, and then one line
+// says so), then runs recoverInterruptedSaves and removes the working
+// folders a killed set-up's backup left (removeStaleBackupFolders). Returns
+// the lock, to be kept for the whole run. An intent record set aside is told
+// in one line "PROGRAM : sauvegarde interrompue non suivie (cause) : mise de
+// côté dans NAME, aucun fichier touché", and the run goes on. When the
+// program may not go on, writes one line "PROGRAM : reason" to `err` (UTF-8)
+// and returns nullopt with `refusalStatus` set: to kExitFolderInUse when
+// another program holds the folder, to kExitFolderNotLockable when it cannot
+// be locked, to
 // kExitUnfinishedSave when an interrupted save of several files could not be
 // finished (its files are then mixed and must not be read; a later start
-// tries again). Nothing in the folder is changed in the first case.
+// tries again). Nothing in the folder is changed in the first two cases.
 std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
                                                 std::string_view program, std::ostream& err,
                                                 int& refusalStatus);
@@ -35,7 +39,7 @@ std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& fol
 // writes one line "PROGRAM : ..." to `err` telling the user to start
 // tresovia, which finishes the save, and returns nullopt with
 // `refusalStatus` set to kExitUnfinishedSave. A folder in use is refused as
-// by startInDataFolder (kExitFolderInUse). Stale temporary files are left
+// by startInDataFolder (kExitFolderInUse, kExitFolderNotLockable). Stale temporary files are left
 // where they are: no reader ever opens them.
 std::optional<DataFolderLock> startReadingDataFolder(const std::filesystem::path& folder,
                                                      std::string_view program, std::ostream& err,

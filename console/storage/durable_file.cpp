@@ -8,12 +8,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "console/storage/file_fault_seam.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
+#include "datafiles/data_file_names.h"
 
 namespace console {
 
@@ -117,12 +118,21 @@ mode_t currentUmask() {
   return mask;
 }
 
-std::string temporarySuffix() {
-  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
-  return suffix;
+bool entryExists(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool isTemporaryNameOf(std::string_view candidate, std::string_view name) {
+  const std::optional<std::string_view> of = nameOfTemporary(candidate);
+  return !name.empty() && of && *of == name;
+}
+
+int writeRefusal(const fs::path& place, int access) {
+  struct stat status {};
+  if (::stat(place.c_str(), &status) != 0) return errno;
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  return ::faccessat(AT_FDCWD, place.c_str(), access, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 namespace {
@@ -190,22 +200,10 @@ std::string readRegularFileWhole(const fs::path& target, const std::string& plac
 
 }  // namespace durable
 
-namespace {
-
-// True for a name that a save gives its temporary file.
-bool isStaleTemporaryName(std::string_view name) {
-  constexpr std::size_t kSuffixLength = 8;
-  constexpr std::string_view ending = durable::kTemporaryEnding;
-  // "." NAME "." 8 letters or digits ".tmp", NAME not empty
-  if (name.size() < 1 + 1 + 1 + kSuffixLength + ending.size()) return false;
-  if (name.front() != '.' || name.substr(name.size() - ending.size()) != ending) return false;
-  std::string_view suffix = name.substr(name.size() - ending.size() - kSuffixLength, kSuffixLength);
-  for (char c : suffix)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return name[name.size() - ending.size() - kSuffixLength - 1] == '.';
+bool isOwnTemporaryName(std::string_view name) {
+  const std::optional<std::string_view> of = nameOfTemporary(name);
+  return of && (datafiles::isDataFileName(*of) || *of == datafiles::kIntentRecord);
 }
-
-}  // namespace
 
 std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {
   std::vector<std::string> names;
@@ -213,9 +211,12 @@ std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     std::string name = entry->path().filename().string();
-    std::error_code ignored;
-    if (isStaleTemporaryName(name) &&
-        entry->symlink_status(ignored).type() == fs::file_type::regular)
+    if (!isOwnTemporaryName(name)) continue;
+    // Only a regular file of the running user's: another user's file of the
+    // same shape is none of this program's, whatever its name says.
+    struct stat status {};
+    if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == ::geteuid())
       names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());

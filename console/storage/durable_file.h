@@ -37,8 +37,15 @@ std::string readRegularFileWhole(const std::filesystem::path& target, const std:
 int openRegularFileToRead(const std::filesystem::path& target, const std::string& place,
                           off_t& size);
 
-// The ending of every temporary file's name.
-inline constexpr const char* kTemporaryEnding = ".tmp";
+// True when `candidate` has the shape temporaryNameFor(`name`) gives
+// (console/storage/temporary_name.h).
+bool isTemporaryNameOf(std::string_view candidate, std::string_view name);
+
+// The refusal of the read-only rule for `place`, a file or a folder: EACCES
+// when it has no single write permission bit, whoever runs the program (root
+// too, whom the system itself would let write); otherwise what
+// faccessat(`access`) for the running user says (0 when allowed).
+int writeRefusal(const std::filesystem::path& place, int access);
 
 // True when `path` (links followed) is a folder.
 bool isDirectory(const std::filesystem::path& path);
@@ -77,14 +84,21 @@ int openRetrying(const std::filesystem::path& path, int flags, mode_t permission
 // The process's file creation mask, left as it was.
 mode_t currentUmask();
 
-// Eight random lower-case letters or digits for a temporary file's name.
-std::string temporarySuffix();
+// True when anything stands at `path`, a dangling symbolic link included.
+bool entryExists(const std::filesystem::path& path);
 
 }  // namespace durable
 
+// True when `name` is one the programs give a temporary of their own in a
+// data folder: ".NAME.xxxxxxxx.tmp" with NAME a data file of the program's
+// list (console/data_file_names.h) or the intent record.
+bool isOwnTemporaryName(std::string_view name);
+
 // The names of the temporary files that saves interrupted by a kill left in
-// `folder`: regular files named ".NAME.xxxxxxxx.tmp" (NAME not empty, each x a
-// lower-case letter or a digit), sorted. None when the folder cannot be read.
+// `folder`, sorted: those named as isOwnTemporaryName says, that are regular
+// files (a link is not followed) owned by the running user. Any other file,
+// a ".notes.txt.12345678.tmp" or another user's, is not one. None when the
+// folder cannot be read.
 std::vector<std::string> staleTemporaryFiles(const std::filesystem::path& folder);
 
 // Removes every file that staleTemporaryFiles lists. Needs that no save is

@@ -13,6 +13,7 @@
 #include "console/storage/file_replacement.h"
 #include "console/storage/save_unit.h"
 #include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 
 namespace console {
 
@@ -113,11 +114,9 @@ std::optional<std::string> readCounted(std::string_view record, std::size_t& pos
   return bytes;
 }
 
-// A name the record may hold: one file of the data folder itself.
-bool isBareName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
+// A name the record may hold: one data file of the program's list, in the
+// data folder itself.
+bool isBareName(const std::string& name) { return datafiles::isDataFileName(name); }
 
 // The files of a complete record; nullopt for bytes that are not one.
 std::optional<std::vector<AppendedFile>> parseRecord(std::string_view record,
@@ -158,7 +157,14 @@ std::optional<std::string> readRecord(const fs::path& folder) {
   if (descriptor < 0) return std::nullopt;
   struct stat status {};
   std::string bytes;
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+  // Only the running user's own record, of one link, is read: another
+  // user's file of that name says nothing of this program's appends.
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid() || status.st_nlink != 1) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  {
     char buffer[4096];
     for (;;) {
       ssize_t got = ::read(descriptor, buffer, sizeof buffer);
@@ -179,6 +185,11 @@ std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::
   file.name = name;
   file.target = folder / name;
   struct stat status {};
+  // A symbolic link is not appended through: the start-up, which never
+  // follows a link its record names, could not truncate it back. Such a file
+  // is replaced whole (its temporary in the data folder, renamed where the
+  // link points).
+  if (::lstat(file.target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return std::nullopt;
   if (::stat(file.target.c_str(), &status) != 0) {
     if (errno == ENOENT) return std::nullopt;
     fail(errno, name);
@@ -268,8 +279,11 @@ void writeAppendedBytes(const std::vector<AppendedFile>& files) {
 }
 
 int truncateBack(const AppendedFile& file) noexcept {
-  int descriptor = ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) return errno;
+  int descriptor =
+      ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  // A link in the place of the file was never appended to (appends do not
+  // go through links): nothing of it is put back, nothing outside touched.
+  if (descriptor < 0) return errno == ELOOP ? 0 : errno;
   struct stat status {};
   int error = 0;
   if (::fstat(descriptor, &status) != 0) error = errno;
@@ -320,7 +334,8 @@ void undoInterruptedAppends(const fs::path& folder) {
 
 bool appendRecordPresent(const fs::path& folder) {
   struct stat status {};
-  return ::lstat((folder / kAppendRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return ::lstat((folder / kAppendRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_uid == ::geteuid() && status.st_nlink == 1;
 }
 
 }  // namespace console

@@ -16,6 +16,7 @@ enum class FileCall {
   Rename,       // rename() of the finished temporary file over the target
   FolderFlush,  // fsync() of the folder after the rename
   Open,         // open() of a data file to read, or of the temporary file of a save
+  Lock,         // flock() of the data folder
 };
 
 // The error number that, armed, ends the process with SIGKILL at that call

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/storage/durable_file.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -21,10 +22,8 @@ using durable::directoryOf;
 using durable::flushDirectory;
 using durable::flushFile;
 using durable::followLinks;
-using durable::kTemporaryEnding;
 using durable::openRetrying;
 using durable::renameFile;
-using durable::temporarySuffix;
 using durable::writeAll;
 
 FileReplacement::~FileReplacement() { abandon(); }
@@ -35,9 +34,11 @@ void FileReplacement::open(const fs::path& target, const std::string& place,
   place_ = place;
   afterEndOfData_.clear();
   prepared_ = false;
-  // The new contents go beside the file that a symbolic link names, so the
+  // The new contents replace the file that a symbolic link names, so the
   // link itself survives the replacement; a link to no file yet has that file
-  // created where it points.
+  // created where it points. The temporary file stays in the folder of the
+  // name given, where the start-up looks for the leftovers of a kill.
+  given_ = target;
   target_ = followLinks(target);
   struct stat status {};
   bool replacesFile = ::stat(target_.c_str(), &status) == 0;
@@ -48,14 +49,15 @@ void FileReplacement::open(const fs::path& target, const std::string& place,
     if (!S_ISREG(status.st_mode)) throw RunTimeError(ErrorCode::FileAccessError, place_);
     refuseUnlessWritable(target_, W_OK);
   }
-  fs::path folder = directoryOf(target_);
-  struct stat folderStatus {};
-  if (::stat(folder.c_str(), &folderStatus) != 0)
-    throw RunTimeError(codeForSystemError(errno), place_);
-  if (!S_ISDIR(folderStatus.st_mode)) throw RunTimeError(ErrorCode::PathNotFound, place_);
-  // Every replacement creates a file in the folder and renames it there, so
-  // a folder that may not be written refuses appends as well as rewrites.
-  refuseUnlessWritable(folder, W_OK | X_OK);
+  const fs::path folder = directoryOf(target);
+  const dev_t device = requireWritableFolder(folder);
+  // A link into another folder: the rename goes there, so that folder must
+  // take it too, and on the same file system, or no rename could put the
+  // new contents in place whole.
+  if (const fs::path targetFolder = directoryOf(target_); targetFolder != folder) {
+    if (requireWritableFolder(targetFolder) != device)
+      throw RunTimeError(ErrorCode::FileAccessError, place_);
+  }
 
   std::string before;
   if (start == ReplacementStart::OldData && replacesFile) {
@@ -68,29 +70,35 @@ void FileReplacement::open(const fs::path& target, const std::string& place,
     }
   }
   mode_t permissions = replacesFile ? (status.st_mode & 07777) : (0666 & ~currentUmask());
-  createTemporary(permissions, replacesFile ? std::optional(status) : std::nullopt);
+  createTemporary(folder / target.filename(), permissions,
+                  replacesFile ? std::optional(status) : std::nullopt);
   if (int error = writeAll(descriptor_, before); error != 0) fail(error);
 }
 
 void FileReplacement::refuseUnlessWritable(const fs::path& place, int access) const {
   // One rule for files and folders, whoever runs the program: a place
   // without a single write bit is read-only, as a read-only attribute makes
-  // it, even for root, who the system itself would let write; otherwise the
-  // system decides for the user running the program.
-  struct stat status {};
-  if (::stat(place.c_str(), &status) != 0) throw RunTimeError(codeForSystemError(errno), place_);
-  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    throw RunTimeError(ErrorCode::AccessDenied, place_);
-  if (::faccessat(AT_FDCWD, place.c_str(), access, AT_EACCESS) != 0)
-    throw RunTimeError(codeForSystemError(errno), place_);
+  // it, even for root; otherwise the system decides for the running user.
+  if (int error = durable::writeRefusal(place, access); error != 0)
+    throw RunTimeError(codeForSystemError(error), place_);
 }
 
-void FileReplacement::createTemporary(mode_t permissions,
+dev_t FileReplacement::requireWritableFolder(const fs::path& folder) const {
+  struct stat folderStatus {};
+  if (::stat(folder.c_str(), &folderStatus) != 0)
+    throw RunTimeError(codeForSystemError(errno), place_);
+  if (!S_ISDIR(folderStatus.st_mode)) throw RunTimeError(ErrorCode::PathNotFound, place_);
+  // Every replacement creates a file in the folder and renames it there, so
+  // a folder that may not be written refuses appends as well as rewrites.
+  refuseUnlessWritable(folder, W_OK | X_OK);
+  return folderStatus.st_dev;
+}
+
+void FileReplacement::createTemporary(const fs::path& named, mode_t permissions,
                                       const std::optional<struct stat>& replaced) {
-  fs::path folder = directoryOf(target_);
-  std::string hiddenStem = "." + target_.filename().string() + ".";
+  const fs::path folder = directoryOf(named);
   for (int attempt = 0;; ++attempt) {
-    fs::path candidate = folder / (hiddenStem + temporarySuffix() + kTemporaryEnding);
+    fs::path candidate = folder / temporaryNameFor(named.filename().string());
     // Created private (0600 at most), then given its final permissions
     // before any byte is in it: the new contents are never readable by
     // anyone the target keeps them from.
@@ -110,15 +118,9 @@ void FileReplacement::createTemporary(mode_t permissions,
     // first, as a change of owner clears the set-id bits.
     [[maybe_unused]] int ownerKept = ::fchown(descriptor_, replaced->st_uid, replaced->st_gid);
   }
-  if (int error = changePermissions(descriptor_, permissions); error != 0) {
-    // Some file systems (FAT on a memory stick) refuse a mode they cannot
-    // hold; a temporary file that lets group and others read and write no
-    // more than the target would is safe to go on with as it is.
-    struct stat status {};
-    constexpr mode_t kShared = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-    if (::fstat(descriptor_, &status) != 0 || (status.st_mode & kShared & ~permissions) != 0)
-      fail(error);
-  }
+  // A mode that cannot be set fails the save: the file would otherwise
+  // change its permissions behind the user's back.
+  if (int error = changePermissions(descriptor_, permissions); error != 0) fail(error);
 }
 
 void FileReplacement::requireWritable() const {
@@ -154,6 +156,7 @@ void FileReplacement::prepare(std::string_view lastBytes) {
 void FileReplacement::publish() {
   if (!prepared_) throw RunTimeError(ErrorCode::BadFileMode, place_);
   if (int error = renameFile(temporary_, target_); error != 0) fail(error);
+  const fs::path temporaryFolder = directoryOf(temporary_);
   temporary_.clear();
   prepared_ = false;
   fs::path folder = directoryOf(target_);
@@ -162,13 +165,15 @@ void FileReplacement::publish() {
   // gets: a failing flush of the folder only leaves the rename less sure to
   // outlive a power cut, so it fails nothing.
   [[maybe_unused]] int folderFlushed = flushDirectory(folder);
+  if (temporaryFolder != folder) flushDirectory(temporaryFolder);
 }
 
 HandedOverReplacement FileReplacement::handOver() {
   if (!prepared_) throw RunTimeError(ErrorCode::BadFileMode, place_);
-  HandedOverReplacement handed{std::move(temporary_), std::move(target_)};
+  HandedOverReplacement handed{std::move(temporary_), std::move(target_), std::move(given_)};
   temporary_.clear();
   target_.clear();
+  given_.clear();
   prepared_ = false;
   return handed;
 }
@@ -184,6 +189,7 @@ void FileReplacement::abandon() noexcept {
   }
   afterEndOfData_.clear();
   target_.clear();
+  given_.clear();
   prepared_ = false;
 }
 

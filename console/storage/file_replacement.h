@@ -2,9 +2,13 @@
 // it and renamed over it, so that no reader ever sees them half written.
 //
 // Needs a target that is a regular file or no file yet, in a folder the save
-// may create a file in (a symbolic link is followed and stays a link). Open
-// creates the temporary ".NAME.xxxxxxxx.tmp" beside the file, with the file's
-// permissions (and, for root, its owner) before any byte is in it; write puts
+// may create a file in (a symbolic link is followed and stays a link, when
+// what it names is on the same file system). Open creates the temporary
+// ".NAME.xxxxxxxx.tmp" in the folder of the name given (NAME its last part,
+// even when it is a link into another folder, so that the start-up of that
+// folder finds it after a kill), with the file's permissions (and, for root,
+// its owner) before any byte is in it; a mode that cannot be set fails the
+// open; write puts
 // bytes in it; prepare makes it complete, flushed to disk and closed; publish
 // renames it over the file and flushes the folder. Until the rename the file
 // keeps its old contents byte for byte; abandon (or the destructor) removes
@@ -41,8 +45,9 @@ enum class ReplacementStart {
 // A prepared replacement handed over to a caller that renames it itself: the
 // temporary file, complete, flushed and closed, and the file it replaces.
 struct HandedOverReplacement {
-  std::filesystem::path temporary;
-  std::filesystem::path target;
+  std::filesystem::path temporary;  // in the folder of `given`
+  std::filesystem::path target;     // what `given` names once its links are followed
+  std::filesystem::path given;      // the name open was given
 };
 
 class FileReplacement {
@@ -56,7 +61,8 @@ class FileReplacement {
 
   // Begins replacing `target` (errors name `place`), dropping whatever this
   // held before. Throws, having created nothing: FileAccessError when the
-  // target is there but no regular file; AccessDenied when the target or its
+  // target is there but no regular file, or a link names a file on another
+  // file system; AccessDenied when the target or its
   // folder has no single write bit, whoever runs the program (root too);
   // PathNotFound when the folder is missing or no folder; the system's
   // refusal otherwise (stat, faccessat, creating the temporary file). With
@@ -79,8 +85,8 @@ class FileReplacement {
   void prepare(std::string_view lastBytes);
 
   // Renames the prepared temporary file over the target, then flushes the
-  // folder; on return the new contents are in place and this holds nothing.
-  // Needs a prepared replacement (BadFileMode). A failing rename throws; a
+  // target's folder (and the temporary's, when another); on return the new contents are in place
+  // and this holds nothing. Needs a prepared replacement (BadFileMode). A failing rename throws; a
   // failing folder flush is ignored, since the new contents are already what
   // every reader gets.
   void publish();
@@ -97,12 +103,15 @@ class FileReplacement {
 
  private:
   void refuseUnlessWritable(const std::filesystem::path& place, int access) const;
-  void createTemporary(mode_t permissions, const std::optional<struct stat>& replaced);
+  dev_t requireWritableFolder(const std::filesystem::path& folder) const;
+  void createTemporary(const std::filesystem::path& named, mode_t permissions,
+                       const std::optional<struct stat>& replaced);
   void requireWritable() const;
   [[noreturn]] void fail(int error);
 
   std::string place_;
   std::filesystem::path target_;
+  std::filesystem::path given_;
   std::filesystem::path temporary_;
   int descriptor_ = -1;  // -1 once prepared
   std::string afterEndOfData_;

@@ -6,13 +6,18 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
 
+#include "console/storage/data_folder_backup.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_append.h"
+#include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 
 namespace console {
 
@@ -20,6 +25,7 @@ namespace fs = std::filesystem;
 
 using durable::closeFile;
 using durable::directoryOf;
+using durable::entryExists;
 using durable::flushDirectory;
 using durable::flushFile;
 using durable::renameFile;
@@ -31,129 +37,161 @@ namespace {
 // not one this program finished writing.
 constexpr std::string_view kRecordHeading = "TRESOVIA sauvegarde 1\n";
 constexpr std::string_view kRecordEnd = "fin\n";
-// An intent record lists a few dozen paths; anything larger is no record.
+// An intent record lists a few dozen names; anything larger is no record.
 constexpr std::size_t kLargestRecord = 1 << 20;
+// The name an invalid record is set aside under, with the moment and, when
+// taken, "-2", "-3"...
+constexpr std::string_view kSetAsideStem = "sauvegarde-en-cours-ecartee-";
 
-// A path as the record keeps it: relative to the data folder when it lies in
-// it, so that a folder moved between a kill and the next start still finds
-// its files; absolute otherwise (the file a symbolic link names).
-std::string recordedPath(const fs::path& path, const fs::path& folder) {
-  fs::path relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
-  if (!relative.empty() && *relative.begin() != "..") return relative.string();
-  return fs::absolute(path).lexically_normal().string();
-}
-
-fs::path pathFromRecord(const std::string& recorded, const fs::path& folder) {
-  fs::path path(recorded);
-  return path.is_absolute() ? path : folder / path;
-}
-
-// One path of a record line: its length in bytes, a colon, the bytes. Any
-// byte may stand in a path but the record stays unambiguous.
-void appendRecordedPath(std::string& record, const std::string& path) {
-  record += std::to_string(path.size());
+// One name of a record line: its length in bytes, a colon, the bytes. Any
+// byte may stand in a name but the record stays unambiguous.
+void appendRecordedName(std::string& record, const std::string& name) {
+  record += std::to_string(name.size());
   record += ':';
-  record += path;
+  record += name;
 }
 
-// Reads one recorded path at `position`; nullopt when the bytes there are not one.
-std::optional<std::string> readRecordedPath(std::string_view record, std::size_t& position) {
-  std::size_t colon = record.find(':', position);
+// Reads one recorded name at `position`; nullopt when the bytes there are not one.
+std::optional<std::string> readRecordedName(std::string_view line, std::size_t& position) {
+  std::size_t colon = line.find(':', position);
   if (colon == std::string_view::npos || colon == position || colon - position > 6)
     return std::nullopt;
   std::size_t length = 0;
   for (std::size_t i = position; i < colon; ++i) {
-    if (record[i] < '0' || record[i] > '9') return std::nullopt;
-    length = length * 10 + static_cast<std::size_t>(record[i] - '0');
+    if (line[i] < '0' || line[i] > '9') return std::nullopt;
+    length = length * 10 + static_cast<std::size_t>(line[i] - '0');
   }
-  if (length == 0 || colon + 1 + length > record.size()) return std::nullopt;
+  if (length == 0 || colon + 1 + length > line.size()) return std::nullopt;
   position = colon + 1 + length;
-  return std::string(record.substr(colon + 1, length));
+  return std::string(line.substr(colon + 1, length));
 }
 
+// A rename the record asks for: two plain names of the data folder.
 struct Rename {
-  fs::path temporary;
-  fs::path target;
+  std::string temporary;
+  std::string target;
 };
 
-// True when `temporary` is named as a save names the temporary file of
-// `target` (".NAME.xxxxxxxx.tmp" beside it). A record is only followed that
-// far: planted bytes cannot make the program move any other file.
-bool isTemporaryOf(const fs::path& temporary, const fs::path& target) {
-  if (temporary.parent_path() != target.parent_path()) return false;
-  const std::string name = temporary.filename().string();
-  const std::string stem = "." + target.filename().string() + ".";
-  constexpr std::string_view ending = ".tmp";
-  constexpr std::size_t kSuffixLength = 8;
-  if (target.filename().empty() || name.size() != stem.size() + kSuffixLength + ending.size())
-    return false;
-  if (name.compare(0, stem.size(), stem) != 0 ||
-      name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
-    return false;
-  for (std::size_t i = stem.size(); i < stem.size() + kSuffixLength; ++i)
-    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return false;
-  return true;
+// One step of a record. Each kind of line has its own reader below; a new
+// kind starts with a keyword of its own and is added to readStep.
+using RecordStep = std::variant<Rename>;
+
+// "LENGTH:TEMPORARY LENGTH:TARGET", the line of a rename.
+std::optional<RecordStep> readRename(std::string_view line) {
+  std::size_t position = 0;
+  std::optional<std::string> temporary = readRecordedName(line, position);
+  if (!temporary || position >= line.size() || line[position] != ' ') return std::nullopt;
+  ++position;
+  std::optional<std::string> target = readRecordedName(line, position);
+  if (!target || position != line.size()) return std::nullopt;
+  return Rename{std::move(*temporary), std::move(*target)};
 }
 
-// The renames of a complete record; nullopt for bytes that are not one.
-std::optional<std::vector<Rename>> parseRecord(std::string_view record, const fs::path& folder) {
+// The step of one line (without its line end); nullopt for bytes that are none.
+std::optional<RecordStep> readStep(std::string_view line) {
+  if (!line.empty() && line.front() >= '0' && line.front() <= '9') return readRename(line);
+  return std::nullopt;
+}
+
+// The steps of a complete record; nullopt for bytes that are not one.
+std::optional<std::vector<RecordStep>> parseRecord(std::string_view record) {
   if (record.substr(0, kRecordHeading.size()) != kRecordHeading) return std::nullopt;
   if (record.size() < kRecordHeading.size() + kRecordEnd.size() ||
       record.substr(record.size() - kRecordEnd.size()) != kRecordEnd)
     return std::nullopt;
-  std::size_t position = kRecordHeading.size();
-  std::size_t end = record.size() - kRecordEnd.size();
-  std::vector<Rename> renames;
-  while (position < end) {
-    std::optional<std::string> temporary = readRecordedPath(record, position);
-    if (!temporary || position >= end || record[position] != ' ') return std::nullopt;
-    ++position;
-    std::optional<std::string> target = readRecordedPath(record, position);
-    if (!target || position >= end || record[position] != '\n') return std::nullopt;
-    ++position;
-    Rename rename{pathFromRecord(*temporary, folder), pathFromRecord(*target, folder)};
-    if (!isTemporaryOf(rename.temporary, rename.target)) return std::nullopt;
-    renames.push_back(std::move(rename));
+  std::string_view body = record.substr(kRecordHeading.size(),
+                                        record.size() - kRecordHeading.size() - kRecordEnd.size());
+  std::vector<RecordStep> steps;
+  while (!body.empty()) {
+    const std::size_t end = body.find('\n');
+    std::optional<RecordStep> step = readStep(body.substr(0, end));
+    if (end == std::string_view::npos || !step) return std::nullopt;
+    steps.push_back(std::move(*step));
+    body.remove_prefix(end + 1);
   }
-  if (renames.empty()) return std::nullopt;
-  return renames;
+  if (steps.empty()) return std::nullopt;
+  return steps;
 }
 
-// The bytes of the intent record in `folder`; nullopt when there is none (or
-// it is no regular file of a sensible size, which no save of ours leaves).
-std::optional<std::string> readRecord(const fs::path& folder) {
-  fs::path path = folder / kIntentRecordName;
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  struct stat status {};
-  std::string bytes;
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-    char buffer[4096];
-    for (;;) {
-      ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-      if (bytes.size() > kLargestRecord) break;
-    }
-  }
-  ::close(descriptor);
-  return bytes;
+// True for a name of the folder itself: no folder part, no "." nor "..", no
+// line end (which the record's lines could not hold).
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\n\0", 3)) == std::string_view::npos;
 }
 
-bool entryExists(const fs::path& path) {
+// What the running user's own single file (or folder) of `path` must be for
+// a record to be followed; "" when it is, else the French cause. Links are
+// never followed.
+std::string whyNotOwn(const fs::path& path, bool folder) {
   struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
+  if (::lstat(path.c_str(), &status) != 0) return "temporaire illisible";
+  if (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
+    return folder ? "temporaire qui n'est pas un dossier" : "temporaire qui n'est pas un fichier";
+  if (status.st_uid != ::geteuid()) return "temporaire d'un autre utilisateur";
+  if (!folder && status.st_nlink != 1) return "temporaire à plusieurs liens";
+  return "";
+}
+
+// "" when the record may do `rename` in `folder`, else the French cause. Only
+// a data file of the program's list, or a backup folder that is not there
+// yet, is a target; only its own temporary, a regular file (a folder for a
+// backup) of the running user's with no other link, is renamed over it. A
+// temporary already gone was renamed before the interruption.
+std::string whyNotFollowed(const Rename& rename, const fs::path& folder) {
+  if (!isPlainName(rename.temporary) || !isPlainName(rename.target))
+    return "chemin hors du dossier";
+  if (!durable::isTemporaryNameOf(rename.temporary, rename.target))
+    return "temporaire d'un autre fichier";
+  const bool backup = isBackupFolderName(rename.target);
+  if (!backup && !datafiles::isDataFileName(rename.target))
+    return "fichier hors de la liste des données";
+  if (!entryExists(folder / rename.temporary)) return "";
+  if (backup && entryExists(folder / rename.target)) return "sauvegarde déjà présente";
+  return whyNotOwn(folder / rename.temporary, backup);
+}
+
+// "" when every step of the record in `folder` may be followed, else the
+// French cause of the first that may not.
+std::string whyNotFollowed(const std::vector<RecordStep>& steps, const fs::path& folder) {
+  for (const RecordStep& step : steps) {
+    std::string cause = std::visit([&](const auto& s) { return whyNotFollowed(s, folder); }, step);
+    if (!cause.empty()) return cause;
+  }
+  return "";
+}
+
+// The bytes of the intent record in `folder`, with "" in `cause` when it is
+// the running user's own regular file of one link, of a sensible size; the
+// French cause otherwise. nullopt when there is none.
+std::optional<std::string> readRecord(const fs::path& folder, std::string& cause) {
+  const fs::path path = folder / kIntentRecordName;
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+  cause = !S_ISREG(status.st_mode)       ? "enregistrement qui n'est pas un fichier"
+          : status.st_uid != ::geteuid() ? "enregistrement d'un autre utilisateur"
+          : status.st_nlink != 1         ? "enregistrement à plusieurs liens"
+          : static_cast<std::size_t>(status.st_size) > kLargestRecord ? "enregistrement trop grand"
+                                                                      : "";
+  if (!cause.empty()) return std::string();
+  try {
+    return durable::readRegularFileWhole(path, kIntentRecordName);
+  } catch (const RunTimeError&) {
+    cause = "enregistrement illisible";
+    return std::string();
+  }
 }
 
 // Renames every temporary file still there over its file; 0, or the first
 // refusal of the system with `failedName` set to the file's name.
-int finishRenames(const std::vector<Rename>& renames, std::string& failedName) {
+int finishRenames(const std::vector<Rename>& renames, const fs::path& folder,
+                  std::string& failedName) {
   for (const Rename& rename : renames) {
+    const fs::path temporary = folder / rename.temporary;
     // A temporary file already gone was renamed before the interruption.
-    if (!entryExists(rename.temporary)) continue;
-    if (int error = renameFile(rename.temporary, rename.target); error != 0) {
-      failedName = rename.target.filename().string();
+    if (!entryExists(temporary)) continue;
+    if (int error = renameFile(temporary, folder / rename.target); error != 0) {
+      failedName = rename.target;
       return error;
     }
   }
@@ -163,14 +201,50 @@ int finishRenames(const std::vector<Rename>& renames, std::string& failedName) {
 // After every rename: the renames are made durable and the record goes. A
 // failure here fails nothing: the new contents are what every reader gets,
 // and a record left over only lists renames that are done.
-void closeRecord(const std::vector<Rename>& renames, const fs::path& folder) {
-  for (const Rename& rename : renames) {
-    fs::path targetFolder = directoryOf(rename.target);
-    if (targetFolder != folder) flushDirectory(targetFolder);
-  }
+void closeRecord(const std::vector<fs::path>& otherFolders, const fs::path& folder) {
+  for (const fs::path& other : otherFolders) flushDirectory(other);
   flushDirectory(folder);
   ::unlink((folder / kIntentRecordName).c_str());
   flushDirectory(folder);
+}
+
+std::string stampOf(std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char text[32];
+  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return std::string(text, length);
+}
+
+// Renames the record of `folder` to a dated name the user can open; that
+// name, or nullopt when the folder refuses the rename.
+std::optional<std::string> setRecordAside(const fs::path& folder) {
+  const std::string stamp = std::string(kSetAsideStem) + stampOf(std::time(nullptr));
+  for (int suffix = 1; suffix <= 99; ++suffix) {
+    std::string name = suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix);
+    if (entryExists(folder / name)) continue;
+    if (renameFile(folder / kIntentRecordName, folder / name) != 0) return std::nullopt;
+    flushDirectory(folder);
+    return name;
+  }
+  return std::nullopt;
+}
+
+// Does the renames of a record that may be followed, under the read-only
+// rule of the saves: a folder without a single write bit is not written,
+// root's run included. Throws RunTimeError naming the file whose rename was
+// refused; the record then stays for a later start.
+void finishRecord(const std::vector<RecordStep>& steps, const fs::path& folder) {
+  std::vector<Rename> renames;
+  for (const RecordStep& step : steps) renames.push_back(std::get<Rename>(step));
+  if (int error = durable::writeRefusal(folder, W_OK | X_OK); error != 0)
+    throw RunTimeError(codeForSystemError(error), renames.front().target);
+  std::string failedName;
+  if (int error = finishRenames(renames, folder, failedName); error != 0)
+    throw RunTimeError(codeForSystemError(error), failedName);
+  if (int error = removeAppendRecord(folder); error != 0)
+    throw RunTimeError(codeForSystemError(error), kAppendRecordName);
+  closeRecord({}, folder);
 }
 
 }  // namespace
@@ -181,7 +255,7 @@ SaveUnit::~SaveUnit() { abandon(); }
 
 void SaveUnit::addPrepared(const fs::path& temporary, const fs::path& target, std::string name) {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
-  prepared_.push_back({temporary, target, std::move(name)});
+  prepared_.push_back({temporary, target, target, std::move(name)});
 }
 
 void SaveUnit::closeInto(RecordFile& file) {
@@ -205,7 +279,8 @@ void SaveUnit::closeInto(RecordFile& file) {
     throw;
   }
   // The unit owns the temporary file from now on.
-  Prepared prepared{std::move(handed.temporary), std::move(handed.target), file.name()};
+  Prepared prepared{std::move(handed.temporary), std::move(handed.target), std::move(handed.given),
+                    file.name()};
   for (Prepared& earlier : prepared_) {
     if (earlier.target == prepared.target) {
       ::unlink(earlier.temporary.c_str());
@@ -235,42 +310,56 @@ void SaveUnit::abandon() noexcept {
   appends_.clear();
 }
 
-void SaveUnit::writeIntentRecord() {
+// The record holds plain names of the data folder only: each temporary is
+// there, beside the name it replaces (a data file reached through a link
+// into another folder included: its temporary is in the data folder too).
+std::string SaveUnit::recordText() const {
   const fs::path& folder = files_.directory();
   std::string record(kRecordHeading);
   for (const Prepared& prepared : prepared_) {
-    appendRecordedPath(record, recordedPath(prepared.temporary, folder));
+    if (directoryOf(prepared.temporary) != folder || directoryOf(prepared.given) != folder)
+      throw std::logic_error("save unit over a file outside its folder: " + prepared.name);
+    appendRecordedName(record, prepared.temporary.filename().string());
     record += ' ';
-    appendRecordedPath(record, recordedPath(prepared.target, folder));
+    appendRecordedName(record, prepared.given.filename().string());
     record += '\n';
   }
   record += kRecordEnd;
+  return record;
+}
 
+void SaveUnit::writeIntentRecord() {
+  const fs::path& folder = files_.directory();
+  const std::string record = recordText();
   const std::string& place = prepared_.front().name;
+  // The names of the temporary files first: after a power cut, a record
+  // whose name survived the temporaries' would find them gone, take their
+  // renames for done, and leave the unit mixed.
+  if (int error = flushDirectory(folder); error != 0)
+    throw RunTimeError(codeForSystemError(error), place);
   fs::path temporary;
   int descriptor = -1;
   for (int attempt = 0; descriptor < 0; ++attempt) {
-    temporary =
-        folder / (std::string(kIntentRecordName) + "." + durable::temporarySuffix() + ".tmp");
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    temporary = folder / temporaryNameFor(kIntentRecordName);
+    descriptor = durable::openRetrying(
+        temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno != EEXIST || attempt == 100))
       throw RunTimeError(codeForSystemError(errno), place);
   }
   auto fail = [&](int error) {
-    ::close(descriptor);
     ::unlink(temporary.c_str());
     throw RunTimeError(codeForSystemError(error), place);
   };
-  if (int error = writeAll(descriptor, record); error != 0) fail(error);
-  if (int error = flushFile(descriptor); error != 0) fail(error);
-  if (int error = closeFile(descriptor); error != 0) {
-    ::unlink(temporary.c_str());
-    throw RunTimeError(codeForSystemError(error), place);
+  if (int error = writeAll(descriptor, record); error != 0) {
+    ::close(descriptor);
+    fail(error);
   }
-  if (int error = renameFile(temporary, folder / kIntentRecordName); error != 0) {
-    ::unlink(temporary.c_str());
-    throw RunTimeError(codeForSystemError(error), place);
+  if (int error = flushFile(descriptor); error != 0) {
+    ::close(descriptor);
+    fail(error);
   }
+  if (int error = closeFile(descriptor); error != 0) fail(error);
+  if (int error = renameFile(temporary, folder / kIntentRecordName); error != 0) fail(error);
   // The unit is decided only once the record is sure to be found after a
   // power cut; until then it is undone on failure.
   if (int error = flushDirectory(folder); error != 0) {
@@ -278,6 +367,29 @@ void SaveUnit::writeIntentRecord() {
     throw RunTimeError(codeForSystemError(error), place);
   }
 }
+
+namespace {
+
+struct PathRename {
+  fs::path temporary;
+  fs::path target;
+  std::string name;
+};
+
+// Renames every temporary file still there over its target; 0, or the first
+// refusal of the system with `failedName` set to the file's name.
+int renameAll(const std::vector<PathRename>& renames, std::string& failedName) {
+  for (const PathRename& rename : renames) {
+    if (!entryExists(rename.temporary)) continue;
+    if (int error = renameFile(rename.temporary, rename.target); error != 0) {
+      failedName = rename.name;
+      return error;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 void SaveUnit::commit() {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
@@ -305,9 +417,13 @@ void SaveUnit::commit() {
       throw;
     }
   }
-  std::vector<Rename> renames;
-  for (const Prepared& prepared : prepared_)
-    renames.push_back({prepared.temporary, prepared.target});
+  std::vector<PathRename> renames;
+  std::vector<fs::path> otherFolders;
+  for (const Prepared& prepared : prepared_) {
+    renames.push_back({prepared.temporary, prepared.target, prepared.name});
+    if (fs::path other = directoryOf(prepared.target); other != folder)
+      otherFolders.push_back(other);
+  }
 
   if (prepared_.size() + appends_.size() > 1) {
     try {
@@ -333,35 +449,40 @@ void SaveUnit::commit() {
   finished_ = true;
   decided_ = true;
   std::string failedName;
-  int error = finishRenames(renames, failedName);
-  if (error != 0) error = finishRenames(renames, failedName);
+  int error = renameAll(renames, failedName);
+  if (error != 0) error = renameAll(renames, failedName);
+  prepared_.clear();
   if (error != 0) {
-    prepared_.clear();
     appends_.clear();
     throw RunTimeError(codeForSystemError(error), failedName + ", " + kFinishedAtNextStart);
   }
-  prepared_.clear();
   // The appends stand once their record is gone; while it stays, the intent
   // record must stay too, or the next start would truncate them back.
   const bool appendsSettled = appends_.empty() || removeAppendRecord(folder) == 0;
   appends_.clear();
-  if (appendsSettled) closeRecord(renames, folder);
+  if (appendsSettled) closeRecord(otherFolders, folder);
 }
 
-void recoverInterruptedSaves(const fs::path& folder) {
-  std::optional<std::string> record = readRecord(folder);
-  std::optional<std::vector<Rename>> renames;
-  if (record) renames = parseRecord(*record, folder);
-  if (renames) {
-    // The unit was decided: its appends stand.
-    std::string failedName;
-    if (int error = finishRenames(*renames, failedName); error != 0)
-      throw RunTimeError(codeForSystemError(error), failedName);
-    if (int error = removeAppendRecord(folder); error != 0)
-      throw RunTimeError(codeForSystemError(error), kAppendRecordName);
-    closeRecord(*renames, folder);
+RecoveryReport recoverInterruptedSaves(const fs::path& folder) {
+  RecoveryReport report;
+  std::string cause;
+  std::optional<std::string> record = readRecord(folder, cause);
+  std::optional<std::vector<RecordStep>> steps;
+  if (record && cause.empty()) {
+    steps = parseRecord(*record);
+    if (!steps) cause = "enregistrement incomplet ou abîmé";
+  }
+  if (record && cause.empty()) cause = whyNotFollowed(*steps, folder);
+  if (record && cause.empty()) {
+    // The unit was decided: its renames are finished and its appends stand.
+    finishRecord(*steps, folder);
   } else {
-    if (record) ::unlink((folder / kIntentRecordName).c_str());
+    if (record) {
+      // Nothing of it is followed: the files stay as they are, and the
+      // record is kept, out of the way, for the user to look at.
+      report.setAsideCause = cause;
+      report.setAsideName = setRecordAside(folder);
+    }
     // Appends that no decided unit covers are truncated away.
     undoInterruptedAppends(folder);
   }
@@ -371,6 +492,7 @@ void recoverInterruptedSaves(const fs::path& folder) {
     // A temporary file that cannot be removed hides nothing; the program
     // reads the files themselves.
   }
+  return report;
 }
 
 bool interruptedSavePending(const fs::path& folder) {

@@ -49,15 +49,17 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/storage/record_file.h"
+#include "datafiles/data_file_names.h"
 
 namespace console {
 
 // The intent record's name in the data folder.
-inline constexpr const char* kIntentRecordName = ".sauvegarde-en-cours";
+inline constexpr const char* kIntentRecordName = datafiles::kIntentRecord;
 
 // What a place of a failure after the unit was decided ends with: the unit is
 // then finished by the next start, not lost.
@@ -118,10 +120,12 @@ class SaveUnit {
 
  private:
   struct Prepared {
-    std::filesystem::path temporary;
-    std::filesystem::path target;
+    std::filesystem::path temporary;  // in the data folder
+    std::filesystem::path target;     // what `given` names, links followed
+    std::filesystem::path given;      // the name in the data folder
     std::string name;
   };
+  std::string recordText() const;
   void writeIntentRecord();
   void removeTemporaries() noexcept;
 
@@ -132,20 +136,39 @@ class SaveUnit {
   bool decided_ = false;
 };
 
+// What recoverInterruptedSaves found that the user must hear of.
+struct RecoveryReport {
+  // Why an intent record could not be followed ("" when there was none, or
+  // it was followed), and the dated name it was set aside under (nullopt
+  // when the folder refused that rename: it then stays, followed by no start).
+  std::string setAsideCause;
+  std::optional<std::string> setAsideName;
+};
+
 // The start-up step of both programs, to run under the folder's lock
-// (DataFolderLock) before anything in `folder` is read: a complete intent
-// record left by a unit that was killed or failed after it was decided is
-// finished (the renames still to do are done, the folder flushed, the record
-// removed); then every stale temporary file (staleTemporaryFiles) is removed,
-// which undoes a unit interrupted before it was decided and clears what
-// single saves left. Afterwards every file of every unit holds all old or all
-// new contents. A record that cannot be read whole (a damaged disk) decides
-// nothing and is removed with the temporary files. Throws RunTimeError
-// (naming the file) only when a rename of a complete record fails, since the
-// files of that unit are then mixed and the program must not read them; the
-// record then stays for a later start. A temporary file that cannot be
-// removed (a read-only folder) is left, silently: it hides nothing.
-void recoverInterruptedSaves(const std::filesystem::path& folder);
+// (DataFolderLock) before anything in `folder` is read.
+//
+// An intent record is followed only inside the folder: it must be the
+// running user's own regular file with one link, complete, and every rename
+// it lists must be of a plain name of the folder (no "/", no "..", no link
+// followed) whose target is a data file of the program's list (or a backup
+// folder not there yet) and whose temporary, named as the temporary of that
+// target, is a regular file (a folder for a backup) of the running user's
+// with no other link. Such a record is finished under the read-only rule of
+// the saves: the renames still to do are done, the folder flushed, the
+// record removed. Any other record is followed in nothing: it is renamed to
+// "sauvegarde-en-cours-ecartee-AAAAMMJJ-HHMMSS" and the report says why.
+//
+// Then every stale temporary file of the program's own (staleTemporaryFiles)
+// and every backup working folder is removed, which undoes a unit
+// interrupted before it was decided and clears what single saves left.
+// Afterwards every file of every unit holds all old or all new contents.
+// Throws RunTimeError (naming the file) only when a followed record's
+// renames cannot be done (AccessDenied in a read-only folder, root's run
+// included), since the files of that unit are then mixed and the program
+// must not read them; the record then stays for a later start. A temporary
+// file that cannot be removed is left, silently: it hides nothing.
+RecoveryReport recoverInterruptedSaves(const std::filesystem::path& folder);
 
 // True when `folder` holds an intent record, complete or not (a regular file
 // named kIntentRecordName, as recoverInterruptedSaves would act on): the

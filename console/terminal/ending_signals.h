@@ -13,6 +13,18 @@ namespace console {
 // SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
 // SIGXFSZ, SIGSTKFLT, SIGIO, SIGPWR and the real-time signals. SIGPIPE is
 // ignored: a broken pipe then shows as the write error it is.
+// Also opens the self-pipe below and notes SIGWINCH (a change of the
+// terminal's size) there, restarting what it interrupts.
 void installEndingSignals();
+
+// The read end of the self-pipe: the handler writes a byte there for every
+// signal it notes and for every SIGWINCH, so that a wait polling it beside
+// the terminal wakes for them with no timeout, even for a signal that came
+// just before the wait. -1 before installEndingSignals (or when no pipe
+// could be made: the waits then wake for signals as poll's interruption).
+int signalWakeDescriptor();
+
+// Empties the self-pipe. Never blocks.
+void drainSignalWakes();
 
 }  // namespace console

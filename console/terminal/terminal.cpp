@@ -27,8 +27,14 @@ namespace {
 // at the wait that follows it. Running time rather than wall time, so that a
 // busy machine or a slow disk write in the middle of an update never cuts it in two.
 constexpr std::int64_t kFrameMicros = 20'000;
-// How often a blocked wait looks again at the size of the terminal.
-constexpr int kWaitSliceMs = 250;
+// A wait with no deadline: it blocks until a key, a signal or a change of
+// the terminal's size (console/terminal/ending_signals.h), so an idle
+// program never wakes.
+constexpr int kNoTimeout = -1;
+// While the terminal is too small, how often the wait looks again at its
+// size besides: a terminal that is not the program's controlling one sends
+// no SIGWINCH when it grows.
+constexpr int kTooSmallSliceMs = 250;
 
 std::int64_t steadyMicros() {
   using namespace std::chrono;
@@ -97,12 +103,13 @@ void Terminal::readTty(int timeoutMs) {
   checkSignals();
   // A lone Escape waiting for the rest of a key must be settled in time.
   int heldDue = tty_->heldKeysDueInMs();
-  if (heldDue >= 0 && heldDue < timeoutMs) timeoutMs = heldDue;
-  struct pollfd waiting {
-    tty_->inputFd(), POLLIN, 0
-  };
-  int ready = ::poll(&waiting, 1, timeoutMs);
+  if (heldDue >= 0 && (timeoutMs < 0 || heldDue < timeoutMs)) timeoutMs = heldDue;
+  struct pollfd polled[2] = {{tty_->inputFd(), POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
+  const nfds_t count = polled[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(polled, count, timeoutMs);
+  if (count == 2 && (polled[1].revents & POLLIN)) drainSignalWakes();
   checkSignals();
+  const struct pollfd& waiting = polled[0];
   if (ready > 0 && (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
       !(waiting.revents & POLLIN)) {
     throw TerminationRequested(SIGHUP);
@@ -123,7 +130,7 @@ void Terminal::showNow() {
   std::size_t keysBefore = available_.size();
   while (!tty_->present(*screen_)) {
     if (headless_) return;
-    readTty(kWaitSliceMs);
+    readTty(kTooSmallSliceMs);
     available_.resize(keysBefore);
   }
   lastShownVersion_ = screen_->version();
@@ -224,7 +231,7 @@ std::string Terminal::waitKey() {
     readTty(0);
     while (available_.empty()) {
       showNow();
-      readTty(kWaitSliceMs);
+      readTty(kNoTimeout);
     }
   }
   emptyPolls_ = 0;

@@ -18,6 +18,9 @@ inline constexpr int kExitFolderInUse = 3;
 // The folder holds an interrupted save that could not be finished (or, for
 // a program that only reads, that tresovia has still to finish).
 inline constexpr int kExitUnfinishedSave = 4;
+// The data folder cannot be locked (it cannot be opened, or its file system
+// refuses locks) and the user did not waive the lock: nothing changed.
+inline constexpr int kExitFolderNotLockable = 6;
 // A failure the program has no report for (a fault of the program itself).
 inline constexpr int kExitInternalError = 70;
 // A signal that ends the run, acted on once the terminal is restored and the
@@ -42,5 +45,13 @@ inline constexpr int kExitBookUnreadable = 1;
 // (the usage and the version too), or the workbook or the temporary file
 // of the text could not be written.
 inline constexpr int kExitOutputRefused = 5;
+
+// --- tresovia_import.
+// A statement refused (unreadable, a line that cannot be read, an unknown
+// header, several years without --annee): nothing imported.
+inline constexpr int kExitStatementRefused = 1;
+// The books unreadable, or their save failed: nothing imported (or, after
+// the save was decided, finished by the next start of tresovia).
+inline constexpr int kExitBooksUnsaved = 5;
 
 }  // namespace console

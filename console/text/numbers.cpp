@@ -28,6 +28,16 @@ struct Decimal {
   int exponent = 0;
 };
 
+// The exponent of a scientific form, from its 'e' at `marker` to `end`.
+int exponentAfter(const char* marker, const char* end) {
+  const char* p = marker + 1;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  int exponent = 0;
+  for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+  return negative ? -exponent : exponent;
+}
+
 Decimal expansionOf(double magnitude) {
   // Scientific form with 17 decimals: "d.ddddddddddddddddde+XXX", correctly rounded.
   std::array<char, 40> text{};
@@ -38,9 +48,7 @@ Decimal expansionOf(double magnitude) {
   for (; p != result.ptr && *p != 'e'; ++p) {
     if (*p != '.') decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
   }
-  int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
-  decimal.exponent = exponent;
+  decimal.exponent = exponentAfter(p, result.ptr);
   return decimal;
 }
 
@@ -265,6 +273,57 @@ Decimal plainDigitsOf(double magnitude) {
   return decimal;
 }
 
+// scaledDigits(expansionOf(magnitude), decimals) taken from the shortest
+// form that reads back as `magnitude`, when that form decides it: true, and
+// `scaled` set, when at most 13 digits are kept and the digits
+// after them do not start with 49 or 50. The shortest form and the 18-digit
+// expansion then differ by less than a thousandth of the last digit kept, so
+// rounding half up on either gives the same digits; nearer a half (or with
+// more digits kept) only the expansion decides. False, leaving `scaled`,
+// otherwise.
+bool scaledFromShortest(double magnitude, int decimals, std::string& scaled) {
+  constexpr int kMostKept = 13;
+  // More than kMostKept digits kept (the value at least 10^(13 - decimals)):
+  // seen at once, without the shortest form.
+  static constexpr double kLimits[kMostKept + 1] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
+                                                    1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+  if (decimals > kMostKept || magnitude >= kLimits[kMostKept - decimals]) return false;
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                    std::chars_format::scientific);
+  std::array<char, 20> digits{};
+  int count = 0;
+  const char* p = text.data();
+  for (; p != result.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits[static_cast<std::size_t>(count++)] = *p;
+  const int keep = exponentAfter(p, result.ptr) + decimals + 1;
+  if (keep > kMostKept) return false;
+  if (keep < 0) {  // below a tenth of the last place kept: rounds to nothing
+    scaled = "0";
+    return true;
+  }
+  auto digitAt = [&](int i) { return i < count ? digits[static_cast<std::size_t>(i)] : '0'; };
+  const char first = digitAt(keep);
+  const char second = digitAt(keep + 1);
+  if ((first == '4' && second == '9') || (first == '5' && second == '0')) return false;
+  std::array<char, kMostKept + 1> kept{};
+  kept[0] = '0';  // room for a carry out of the first digit
+  for (int i = 0; i < keep; ++i) kept[static_cast<std::size_t>(i + 1)] = digitAt(i);
+  if (first >= '5') {
+    for (int i = keep; i >= 0; --i) {
+      char& digit = kept[static_cast<std::size_t>(i)];
+      if (digit != '9') {
+        ++digit;
+        break;
+      }
+      digit = '0';
+    }
+  }
+  const int start = kept[0] == '0' ? 1 : 0;
+  scaled.assign(kept.data() + start, kept.data() + keep + 1);
+  return true;
+}
+
 }  // namespace
 
 std::string formatNumber(int value) {
@@ -280,34 +339,49 @@ std::string formatNumber(int value) {
 std::string formatNumber(double value) {
   requireFinite(value);
   if (value == 0) return " 0 ";
-  std::string out;
-  out += value < 0 ? '-' : ' ';
-  Decimal decimal = plainDigitsOf(std::fabs(value));
+  // A whole number of at most 16 digits is its own 18-digit expansion: its
+  // digits are the integer's.
+  if (std::fabs(value) < 1e16 && value == std::trunc(value)) {
+    std::array<char, 24> text{};
+    text[0] = value < 0 ? '-' : ' ';
+    const auto result = std::to_chars(text.data() + 1, text.data() + text.size() - 1,
+                                      static_cast<long long>(std::fabs(value)));
+    *result.ptr = ' ';
+    return std::string(text.data(), result.ptr + 1);
+  }
+  // Sign, at most 16 digits, a point or an exponent of five, the blank.
+  std::array<char, 32> text{};
+  char* out = text.data();
+  *out++ = value < 0 ? '-' : ' ';
+  const Decimal decimal = plainDigitsOf(std::fabs(value));
+  const char* digits = decimal.digits.data();
   const int n = decimal.count;
   const int lastPower = decimal.exponent - (n - 1);
   const int before = n + lastPower;  // digits before the decimal point
+  auto put = [&out](const char* from, int count) { out = std::copy(from, from + count, out); };
   if (lastPower > plainDigits || lastPower < -plainDigits || before > plainDigits) {
-    out += decimal.digits[0];
+    *out++ = digits[0];
     if (n > 1) {
-      out += '.';
-      out.append(decimal.digits.data() + 1, static_cast<std::size_t>(n - 1));
+      *out++ = '.';
+      put(digits + 1, n - 1);
     }
-    out += 'D';
-    appendExponent(out, decimal.exponent);
+    std::string tail = "D";
+    appendExponent(tail, decimal.exponent);
+    put(tail.data(), static_cast<int>(tail.size()));
   } else if (before <= 0) {
-    out += '.';
-    out.append(static_cast<std::size_t>(-before), '0');
-    out.append(decimal.digits.data(), static_cast<std::size_t>(n));
+    *out++ = '.';
+    out = std::fill_n(out, -before, '0');
+    put(digits, n);
   } else if (n <= before) {
-    out.append(decimal.digits.data(), static_cast<std::size_t>(n));
-    out.append(static_cast<std::size_t>(before - n), '0');
+    put(digits, n);
+    out = std::fill_n(out, before - n, '0');
   } else {
-    out.append(decimal.digits.data(), static_cast<std::size_t>(before));
-    out += '.';
-    out.append(decimal.digits.data() + before, static_cast<std::size_t>(n - before));
+    put(digits, before);
+    *out++ = '.';
+    put(digits + before, n - before);
   }
-  out += ' ';
-  return out;
+  *out++ = ' ';
+  return std::string(text.data(), out);
 }
 
 std::string formatUsing(std::string_view mask, double value) {
@@ -316,8 +390,12 @@ std::string formatUsing(std::string_view mask, double value) {
   const bool negative = value < 0;
   const int f = layout.decimals;
 
-  const Decimal decimal = value == 0 ? Decimal{} : expansionOf(std::fabs(value));
-  std::string scaled = value == 0 ? std::string() : scaledDigits(decimal, f);
+  std::string scaled;
+  Decimal decimal;
+  if (value != 0 && !scaledFromShortest(std::fabs(value), f, scaled)) {
+    decimal = expansionOf(std::fabs(value));
+    scaled = scaledDigits(decimal, f);
+  }
   if (scaled == "0") scaled.clear();
   // The rounded value's integer digits (none below 1) and its f decimals.
   const std::size_t decimalsWritten = std::min(scaled.size(), static_cast<std::size_t>(f));
@@ -327,29 +405,39 @@ std::string formatUsing(std::string_view mask, double value) {
   const int k = static_cast<int>(integerDigits.size());
   const int excess = k + (negative ? 1 : 0) - layout.integerPositions;
 
-  std::string out;
   if (excess > 4) {
-    out += '%';
+    // So far the expansion is only needed here, for the digits of the form.
+    if (decimal.count == 0) decimal = expansionOf(std::fabs(value));
+    std::string out = "%";
     appendExponentOverflow(out, layout, decimal, negative);
-  } else {
-    if (excess > 0) {
-      out += '%';
-    } else {
-      const int free = -excess;
-      const bool leadingZero = k == 0 && free >= 1;
-      out.append(static_cast<std::size_t>(leadingZero ? free - 1 : free), ' ');
-      if (negative) out += '-';
-      if (leadingZero) out += '0';
-    }
-    if (excess > 0 && negative) out += '-';
-    out += integerDigits;
-    if (layout.hasPoint) {
-      out += '.';
-      out.append(static_cast<std::size_t>(f) - decimalDigits.size(), '0');
-      out += decimalDigits;
-    }
+    out += layout.literal;
+    return out;
   }
-  out += layout.literal;
+  // The field is as wide as the mask's numeric part, give or take a sign
+  // and an overflow mark: built in place, then copied once.
+  const std::size_t width = static_cast<std::size_t>(std::max(excess, 0) + 2) +
+                            static_cast<std::size_t>(layout.integerPositions) +
+                            static_cast<std::size_t>(f) + layout.literal.size() + 2;
+  std::string out(width, ' ');
+  char* p = out.data();
+  if (excess > 0) {
+    *p++ = '%';
+    if (negative) *p++ = '-';
+  } else {
+    const int free = -excess;
+    const bool leadingZero = k == 0 && free >= 1;
+    p += leadingZero ? free - 1 : free;
+    if (negative) *p++ = '-';
+    if (leadingZero) *p++ = '0';
+  }
+  p = std::copy(integerDigits.begin(), integerDigits.end(), p);
+  if (layout.hasPoint) {
+    *p++ = '.';
+    p = std::fill_n(p, static_cast<std::size_t>(f) - decimalDigits.size(), '0');
+    p = std::copy(decimalDigits.begin(), decimalDigits.end(), p);
+  }
+  p = std::copy(layout.literal.begin(), layout.literal.end(), p);
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace console {
 
@@ -52,6 +53,23 @@ struct RunTimeError : std::runtime_error {
   ErrorCode code;
   std::string place;
 };
+
+// Runs `step` and returns what it returns. A RunTimeError it throws is thrown
+// again with the same code and `place` instead of its own: for a step that
+// knows nothing of where its input came from. `place` is a text, or a
+// callable giving it, asked for only on a failure.
+template <typename Step, typename Place>
+decltype(auto) placingErrorsAt(Place&& place, Step&& step) {
+  try {
+    return step();
+  } catch (const RunTimeError& e) {
+    if constexpr (std::is_invocable_v<Place>) {
+      throw RunTimeError(e.code, std::string(place()));
+    } else {
+      throw RunTimeError(e.code, std::string(place));
+    }
+  }
+}
 
 // Ctrl+C (standing for Ctrl+Break) or SIGINT: ends the run with the break report.
 struct BreakRequested : std::runtime_error {

@@ -68,12 +68,13 @@ TEST_F(Closing, DecemberAndTheMonthLastShownAreClosed) {
   const std::string december = " 12 " + std::string(10, ' ') + " 0 " + std::string(11, ' ') +
                                " 0 " + std::string(11, ' ') + " 0 \r\n";
   tresovia::saveMonthTotals(con, {12, 0, 0, 0});
+  // April's totals as May's line shows them, with the month 4.
   tresovia::saveMonthTotals(con, {4, 100, 30, 70});
   currentMonth = 12;
   closeMonth();
   currentMonth = 4;
   closeMonth();
-  EXPECT_EQ(dir.read("ttg.dat"), december + dir.read("tt4.dat"));
+  EXPECT_EQ(dir.read("ttg.dat"), december + kMay.substr(0, 1) + "4" + kMay.substr(2));
 }
 
 TEST_F(Closing, TotalsOfAMonthThatIsNoneAreNotSaved) {

@@ -197,7 +197,8 @@ TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {
     std::string account;
     int row;  // 0: nowhere
   };
-  for (const Case& c : std::vector<Case>{{"1", 16}, {"5", 20}, {"2 bis", 17}, {"7", 0}, {"x", 0}}) {
+  for (const Case& c : std::vector<Case>{
+           {"1", 16}, {"2 bis", 17}, {"3", 18}, {"4", 19}, {"5", 20}, {"7", 0}, {"x", 0}}) {
     testing_support::TempDir d;
     d.write("compteur.dat", " 1  1 \r\n");
     console::Terminal term;

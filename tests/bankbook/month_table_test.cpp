@@ -32,7 +32,10 @@ class MonthTable : public ::testing::Test, public testing_support::HeadlessRun {
     terminal.type(" ");
     tresovia::ActionFrame(con, colours);
     tresovia::showEntryTableHeader(ui());
-    tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
+    const tresovia::MonthTableShown shown = tresovia::showMonthTable(con);
+    counter.number = shown.counterNumber;
+    currentMonth = shown.monthAnswer;
+    monthTotals = shown.totals;
   }
 
   tresovia::EntryCounter counter;
@@ -145,7 +148,7 @@ TEST_F(MonthTable, AnswersThatNameNoMonthAreAskedAgain) {
   terminal.type(" ");
   tresovia::ActionFrame(con, colours);
   tresovia::showEntryTableHeader(ui());
-  tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
+  tresovia::showMonthTable(con);
   EXPECT_EQ(con.screen.textAt(2, 1, 7), "FEVRIER");
   EXPECT_EQ(con.speaker.lastTune().empty(), false);
   EXPECT_GE(con.speaker.beeps() - bells, 3 + 3) << "a banner cycle and the bell for each refusal";
@@ -171,7 +174,7 @@ TEST_F(MonthTable, AMissingMonthFileIsAFileError) {
   terminal.typeLine("4");
   tresovia::showEntryTableHeader(ui());
   try {
-    tresovia::showMonthTable(con, counter, currentMonth, monthTotals);
+    tresovia::showMonthTable(con);
     FAIL() << "no error";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::FileNotFound);

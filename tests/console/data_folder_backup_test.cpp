@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "console/storage/file_fault_seam.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
@@ -110,6 +112,45 @@ TEST(DataFolderBackup, AFullDiskRemovesThePartialBackupAndNamesTheFile) {
   EXPECT_EQ(failure->place, "cb1.dat");
   EXPECT_TRUE(folders.empty());
   EXPECT_EQ(size, books.size());
+}
+
+// A copy whose write, flush, close or mode fails may not be whole: the
+// backup fails, naming the file, and leaves no folder behind, so the set-up
+// never replaces the books believing them copied.
+TEST(DataFolderBackup, ACopyThatFailsAtAnyStepFailsTheBackupAndLeavesNoFolder) {
+  for (FileCall call : {FileCall::Write, FileCall::FileFlush, FileCall::Close, FileCall::Chmod}) {
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 2 \r\n");
+    dir.write("banq.dat", "Ma SARL\r\n");
+    const int occurrence = 2;  // the second file's
+    injectFileFailure(call, occurrence, EIO);
+    std::optional<RunTimeError> failure;
+    try {
+      backUpDataFiles(dir.path(), kNames, 0);
+    } catch (const RunTimeError& e) {
+      failure = e;
+    }
+    clearFileFailure();
+    const std::string what = "call " + std::to_string(static_cast<int>(call));
+    ASSERT_TRUE(failure) << what;
+    EXPECT_EQ(failure->code, ErrorCode::FileAccessError) << what;
+    EXPECT_EQ(failure->place, "banq.dat") << what;
+    EXPECT_TRUE(foldersIn(dir.path()).empty()) << what;
+    EXPECT_EQ(fs::directory_iterator(dir.path()) == fs::directory_iterator(), false);
+    EXPECT_EQ(dir.read("coul.dat"), " 2 \r\n");
+    EXPECT_EQ(dir.read("banq.dat"), "Ma SARL\r\n");
+  }
+}
+
+TEST(DataFolderBackup, AnotherUsersWorkingFolderIsNotRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a folder to another user";
+  testing_support::TempDir dir;
+  const std::string name = ".sauvegarde-20261222-171500.abcdefgh.tmp";
+  fs::create_directory(dir.path() / name);
+  dir.write(name + "/coul.dat", "à lui");
+  ASSERT_EQ(::chown((dir.path() / name).c_str(), 65534, 65534), 0);
+  removeStaleBackupFolders(dir.path());
+  EXPECT_EQ(dir.read(name + "/coul.dat"), "à lui");
 }
 
 }  // namespace

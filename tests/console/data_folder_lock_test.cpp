@@ -1,7 +1,18 @@
 #include "console/storage/data_folder_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/storage/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -44,10 +55,86 @@ TEST(DataFolderLock, AFolderOpenedReadOnlyStillLocks) {
   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
 }
 
-TEST(DataFolderLock, AMissingFolderGivesNoLockAndNoError) {
+// The lock never fails open: a folder that cannot be opened or locked is
+// refused with its cause, unless the user waived the lock in so many words.
+TEST(DataFolderLock, AFolderThatCannotBeLockedIsRefusedUnlessTheUserWaivesTheLock) {
   testing_support::TempDir folder;
-  DataFolderLock lock(folder.path() / "absent");
-  EXPECT_FALSE(lock.held());
+  struct Case {
+    const char* what;
+    std::filesystem::path folder;
+    int injected;  // the flock() refusal, 0 for none
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a missing folder", folder.path() / "absent", 0,
+       "Dossier de données impossible à verrouiller : dossier introuvable"},
+      {"a file system without locks", folder.path(), ENOLCK,
+       "Dossier de données impossible à verrouiller : verrous refusés par le système"},
+      {"a refused lock", folder.path(), EACCES,
+       "Dossier de données impossible à verrouiller : accès refusé"},
+  };
+  for (const Case& c : cases) {
+    if (c.injected != 0) injectFileFailure(FileCall::Lock, 1, c.injected);
+    try {
+      DataFolderLock lock(c.folder);
+      ADD_FAILURE() << c.what << ": the run would go on without the lock";
+    } catch (const DataFolderNotLockable& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+    clearFileFailure();
+    if (c.injected != 0) injectFileFailure(FileCall::Lock, 1, c.injected);
+    DataFolderLock waived(c.folder, LockRequirement::WaivedByUser);
+    clearFileFailure();
+    EXPECT_FALSE(waived.held()) << c.what;
+    EXPECT_EQ(waived.refusal(), c.injected != 0 ? c.injected : ENOENT) << c.what;
+  }
+}
+
+TEST(DataFolderLock, OnlyTheSettingOneWaivesTheLock) {
+  const char* saved = std::getenv(kWithoutLockSetting);
+  std::string kept = saved != nullptr ? saved : "";
+  for (const auto& [value, expected] :
+       std::vector<std::pair<const char*, LockRequirement>>{{nullptr, LockRequirement::Required},
+                                                            {"", LockRequirement::Required},
+                                                            {"0", LockRequirement::Required},
+                                                            {"oui", LockRequirement::Required},
+                                                            {"1", LockRequirement::WaivedByUser}}) {
+    if (value == nullptr)
+      ::unsetenv(kWithoutLockSetting);
+    else
+      ::setenv(kWithoutLockSetting, value, 1);
+    EXPECT_EQ(lockRequirementFromEnvironment(), expected) << (value ? value : "(absent)");
+  }
+  if (saved != nullptr)
+    ::setenv(kWithoutLockSetting, kept.c_str(), 1);
+  else
+    ::unsetenv(kWithoutLockSetting);
+}
+
+// With standard input closed, the folder's descriptor is 0: a descriptor
+// like any other, which holds the lock.
+TEST(DataFolderLock, ADescriptorOfZeroHoldsTheLock) {
+  testing_support::TempDir folder;
+  const int savedInput = ::dup(STDIN_FILENO);
+  ASSERT_GE(savedInput, 0);
+  ::close(STDIN_FILENO);
+  std::optional<DataFolderLock> lock;
+  try {
+    lock.emplace(folder.path());
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  const int probe = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int probeLock = probe >= 0 ? ::flock(probe, LOCK_EX | LOCK_NB) : 0;
+  const int probeError = errno;
+  if (probe >= 0) ::close(probe);
+  const bool held = lock && lock->held();
+  lock.reset();
+  ::dup2(savedInput, STDIN_FILENO);
+  ::close(savedInput);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(probeLock, -1) << "a second opening of the folder got the lock";
+  EXPECT_EQ(probeError, EWOULDBLOCK);
 }
 
 TEST(DataFolderLock, TheMessageFitsOneRowAfterEitherProgramName) {

@@ -109,7 +109,10 @@ TEST_F(FileReplacementTest, TheTargetIsTheFileALinkNames) {
   replacement.prepare("b\r\n");
   HandedOverReplacement handed = replacement.handOver();
   EXPECT_EQ(handed.target, directory_ / "cb5.dat");
-  EXPECT_EQ(handed.temporary.filename().string().rfind(".cb5.dat.", 0), 0u) << handed.temporary;
+  EXPECT_EQ(handed.given, directory_ / "lien.dat");
+  // Named after the name given, in its folder, where the start-up looks.
+  EXPECT_EQ(handed.temporary.parent_path(), directory_);
+  EXPECT_EQ(handed.temporary.filename().string().rfind(".lien.dat.", 0), 0u) << handed.temporary;
   fs::remove(handed.temporary);
 }
 

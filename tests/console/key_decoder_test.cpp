@@ -103,6 +103,7 @@ std::vector<WholeCase> wholeCases() {
        {function(1), function(2), function(3), function(4), function(5), function(6), function(7),
         function(8), function(9), function(10), function(11), function(12)}},
       {"f1 and f5, Linux console", "\x1b[[A\x1b[[E", {function(1), function(5)}},
+      {"a Linux console key of that form unknown here is dropped whole", "\x1b[[Fq", chars("q")},
       {"ctrl+arrows, xterm",
        "\x1b[1;5D\x1b[1;5C\x1b[1;5A\x1b[1;5B",
        {CtrlLeft, CtrlRight, CtrlUp, CtrlDown}},
@@ -273,11 +274,34 @@ TEST(KeyDecoder, TakesTheTerminalsOwnKeyStrings) {
   using namespace console::keys;
   KeyDecoder decoder(25 * kMs, {{"\x1b[192z", function(11)},
                                 {"\x1b[M", Delete},
-                                {"\x1b[A", Down},   // a built-in form keeps its meaning
-                                {"\x7f", Delete},   // a single byte keeps its meaning
-                                {"\x1b[9q", ""}});  // no key: ignored
-  Keys keys = decodeAll(decoder, {{"\x1b[192z\x1b[M\x1b[A\x7f", 0}});
-  EXPECT_EQ(show(keys), show({function(11), Delete, Up, Backspace}));
+                                {"\x1b[A", Down},        // a built-in form keeps its meaning
+                                {"\x7f", Delete},        // a single byte keeps its meaning
+                                {"\x1b", function(12)},  // so does a lone Escape
+                                {"\x1b[9q", ""}});       // no key: ignored
+  Keys keys = decodeAll(decoder, {{"\x1b[192z\x1b[M\x1b[A\x7f\x1b", 0}});
+  EXPECT_EQ(show(keys), show({function(11), Delete, Up, Backspace, Escape}));
+}
+
+// A complete sequence that no longer one begins with is a key as soon as it
+// has come, without waiting for the escape delay; one that a longer sequence
+// begins with waits for the delay (or the rest).
+TEST(KeyDecoder, ACompleteSequenceIsAKeyAtOnce) {
+  using namespace console::keys;
+  struct Case {
+    const char* bytes;
+    Keys atOnce;
+  };
+  const Case cases[] = {
+      {"\x1b[A", {Up}},          {"\x1b[3~", {Delete}},
+      {"\x1bOP", {function(1)}}, {"\x1b[1;5D", {CtrlLeft}},
+      {"a\x1b[B", {"a", Down}},  {"\x1b[1", {}},  // ESC [ 1 ~ and others may follow
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(25 * kMs);
+    DecodedKeys got = decoder.decode(c.bytes, 0);
+    EXPECT_EQ(show(got.keys), show(c.atOnce)) << show({c.bytes});
+    EXPECT_EQ(got.waitUntil.has_value(), c.atOnce.empty()) << show({c.bytes});
+  }
 }
 
 TEST(KeyDecoder, TheTerminalsOwnKeyStringsSplitAcrossReads) {

@@ -1,7 +1,10 @@
 #include "console/printer/printer.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -10,13 +13,30 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "console/console.h"
+#include "console/fatal_error.h"
 #include "console/terminal/ending_signals.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
 #include "tests/support/test_support.h"
+
+// While set, posix_spawn fails as a system out of processes would: this
+// definition stands before the C library's for the code linked into the tests.
+bool gSpawnFails = false;
+
+extern "C" int posix_spawn(pid_t* __restrict pid, const char* __restrict path,
+                           const posix_spawn_file_actions_t* __restrict actions,
+                           const posix_spawnattr_t* __restrict attributes,
+                           char* const argv[__restrict_arr], char* const envp[__restrict_arr]) {
+  if (gSpawnFails) return EAGAIN;
+  using Spawn = int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*,
+                        const posix_spawnattr_t*, char* const[], char* const[]);
+  static const auto real = reinterpret_cast<Spawn>(::dlsym(RTLD_NEXT, "posix_spawn"));
+  return real(pid, path, actions, attributes, argv, envp);
+}
 
 namespace {
 
@@ -463,7 +483,11 @@ TEST(PrinterFailure, CommandsThatFail) {
       {"|cat > /dev/null; exit 3", ErrorCode::DeviceIOError},
       {"|exit 1", ErrorCode::DeviceIOError},
       {"|no-such-spooler-command-here", ErrorCode::DeviceUnavailable},
+      // A file that is no program: the shell cannot run it (status 126).
+      {"|/etc/passwd", ErrorCode::DeviceUnavailable},
       {"|", ErrorCode::DeviceUnavailable},
+      // A command ending with the status just below those is a failed print.
+      {"|cat > /dev/null; exit 125", ErrorCode::DeviceIOError},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(failureOf(c.setting, printALine), c.code) << c.setting;
@@ -479,6 +503,11 @@ TEST(PrinterFailure, CommandThatStopsReadingIsABrokenPipe) {
     p.endReport();
   };
   EXPECT_EQ(failureOf("|head -c 10 > /dev/null", printMuch), ErrorCode::DeviceIOError);
+  // A command that lingers a moment after closing its input is awaited, and
+  // its status, not the wait, tells what went wrong.
+  EXPECT_EQ(failureOf("|exec 0<&-; sleep 0.3; exit 3", printMuch, 3000), ErrorCode::DeviceIOError);
+  EXPECT_EQ(failureOf("|exec 0<&-; sleep 0.3; exit 127", printMuch, 3000),
+            ErrorCode::DeviceUnavailable);
 }
 
 TEST(PrinterFailure, PipeWithoutReaderIsUnavailable) {
@@ -508,6 +537,87 @@ TEST(PrinterFailure, DeviceThatStopsTakingBytesTimesOutAndKeepsWhatWasSent) {
     EXPECT_EQ(console::errorMessage(e.code), "Délai d'attente du périphérique écoulé");
   }
   ::close(reader);
+}
+
+}  // namespace
+
+namespace {
+
+// The descriptors the process holds.
+std::set<int> openDescriptors() {
+  std::set<int> found;
+  DIR* folder = ::opendir("/proc/self/fd");
+  while (dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] != '.') found.insert(std::atoi(entry->d_name));
+  }
+  found.erase(::dirfd(folder));
+  ::closedir(folder);
+  return found;
+}
+
+// A command that cannot be started is an unavailable printer, and leaves the
+// process's descriptors as they were: both ends of its pipe closed, no other.
+TEST(PrinterFailure, ACommandThatCannotBeStartedLeavesTheDescriptorsAsTheyWere) {
+  testing_support::TempDir dir;
+  const std::set<int> before = openDescriptors();
+  {
+    Printer printer(dir.path(), "|cat > /dev/null", 300);
+    gSpawnFails = true;
+    try {
+      printer.write("ligne");
+      printer.newLine();
+      printer.endReport();
+      ADD_FAILURE() << "the command started";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code, ErrorCode::DeviceUnavailable);
+    }
+    gSpawnFails = false;
+    EXPECT_EQ(openDescriptors(), before);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+// The program ignores broken pipes for itself; the print command it starts
+// gets the default back, so a command writing into a closed pipe ends as
+// commands do.
+TEST(Printer, ThePrintCommandDoesNotInheritIgnoredBrokenPipes) {
+  testing_support::TempDir dir;
+  const std::string report = (dir.path() / "ignored").string();
+  const std::string setting = "|cat > /dev/null; grep SigIgn /proc/$$/status > '" + report + "'";
+  {
+    Printer printer(dir.path(), setting.c_str(), 2000);
+    printer.write("ligne");
+    printer.newLine();
+    printer.endReport();
+  }
+  const std::string line = dir.read("ignored");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ((ignored >> (SIGPIPE - 1)) & 1u, 0u) << line;
+}
+
+// A break while a command prints on (the notice up on the last row) takes the
+// notice away before the break report is written: the report is what stays.
+TEST(Printer, TheNoticeGoesBeforeTheBreakReport) {
+  testing_support::TempDir dir;
+  SavedSignalHandlers saved;
+  console::installEndingSignals();
+  // The command itself breaks the run once the notice is up (after 300 ms).
+  const std::string setting = "|cat > /dev/null; sleep 0.8; kill -INT $PPID; sleep 3";
+  console::Terminal terminal;
+  console::Console con(terminal, dir.path(), setting.c_str());
+  con.screen.moveTo(25, 1);
+  con.screen.setColours(14, 1);
+  con.screen.write("ligne du bas");
+  const auto bottom = con.screen.rowCells(25);
+  con.screen.moveTo(5, 1);
+  printShortReport(con.printer);
+  EXPECT_THROW(con.printer.endReport(), console::BreakRequested);
+  terminal.type(" ");
+  console::reportBreak(con);
+  EXPECT_EQ(con.screen.rowCells(25), bottom) << testing_support::dump(con.screen);
+  EXPECT_EQ(con.screen.rowText(5).substr(0, 9), "*Rupture*");
+  EXPECT_EQ(con.screen.rowText(6).substr(0, 22), "Appuyez sur une touche");
 }
 
 }  // namespace

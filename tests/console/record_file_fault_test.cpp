@@ -190,21 +190,31 @@ TEST_F(RecordFileFaultTest, TheTemporaryFileHasTheTargetsPermissionsBeforeAnyByt
   ::umask(savedMask);
 }
 
-// A file system that cannot hold the wanted permissions refuses to set them;
-// the save goes on, as the temporary file (created private) shows no one
-// more than the target would.
-TEST_F(RecordFileFaultTest, PermissionsAFileSystemCannotSetDoNotStopASave) {
+// A mode that cannot be set (a file system that cannot hold it refuses it)
+// fails the save, as any other refusal does: the file would otherwise get
+// other permissions than its own behind the user's back.
+TEST_F(RecordFileFaultTest, PermissionsThatCannotBeSetFailTheSaveAndChangeNothing) {
   mode_t savedMask = ::umask(022);
-  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
-    fs::remove(directory_ / "neuf.dat");
-    RecordFiles files(directory_);
-    injectFileFailure(FileCall::Chmod, 1, EPERM);
-    RecordFile& file = files.open(1, "neuf.dat", mode);
-    clearFileFailure();
-    file.writeItem(1);
-    EXPECT_NO_THROW(file.close()) << modeName(mode);
-    EXPECT_EQ(slurp(directory_ / "neuf.dat"), " 1 ") << modeName(mode);
-    EXPECT_EQ(permissionsOf(directory_ / "neuf.dat"), 0600u) << modeName(mode);
+  plant(directory_ / "vieux.dat", "ancien\r\n");
+  ::chmod((directory_ / "vieux.dat").c_str(), 0644);
+  for (const char* name : {"neuf.dat", "vieux.dat"}) {
+    for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+      // An append to a file that exists writes in place: no file is made,
+      // no mode set.
+      if (mode == FileMode::Append && std::string(name) == "vieux.dat") continue;
+      fs::remove(directory_ / "neuf.dat");
+      RecordFiles files(directory_);
+      injectFileFailure(FileCall::Chmod, 1, EPERM);
+      std::optional<RunTimeError> failure = failureOf([&] { files.open(1, name, mode); });
+      clearFileFailure();
+      ASSERT_TRUE(failure) << name << ", " << modeName(mode);
+      EXPECT_EQ(failure->code, ErrorCode::AccessDenied) << name << ", " << modeName(mode);
+      EXPECT_EQ(failure->place, name);
+      EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"vieux.dat"}))
+          << name << ", " << modeName(mode);
+      EXPECT_EQ(slurp(directory_ / "vieux.dat"), "ancien\r\n");
+      EXPECT_EQ(permissionsOf(directory_ / "vieux.dat"), 0644u);
+    }
   }
   ::umask(savedMask);
 }

@@ -410,6 +410,11 @@ TEST_F(RecordFileTest, EveryFailureIsARunTimeErrorNamingTheFile) {
          file.writeItem(1);
        },
        ErrorCode::BadFileNumber, "a.dat"},
+      {"a name holding a zero byte, which would open another file",
+       [](RecordFiles& files, const fs::path&) {
+         files.open(1, std::string("a.dat\0b", 7), FileMode::Output);
+       },
+       ErrorCode::BadFileNumber, std::string("a.dat\0b", 7)},
       {"a number outside the table",
        [](RecordFiles& files, const fs::path&) { files.open(0, "a.dat", FileMode::Output); },
        ErrorCode::BadFileNumber, "#0"},

@@ -136,17 +136,30 @@ TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
     bool reported;
     const char* files;
   };
-  // The save's calls: three files prepared (write, fsync, close each), then
-  // the intent record (write, fsync, close, rename, folder flush), the three
+  // The save's calls: three files prepared (write, fsync, close each), a
+  // folder flush (their names made durable before the record's), then the
+  // intent record (write, fsync, close, rename, folder flush), the three
   // renames, the folder flush after them, the one after the record's removal.
   const std::vector<Case> cases = {
-      {FileCall::Write, 1, ENOSPC, true, "old"},     {FileCall::Write, 3, EIO, true, "old"},
-      {FileCall::FileFlush, 2, EIO, true, "old"},    {FileCall::Close, 3, EIO, true, "old"},
-      {FileCall::Write, 4, ENOSPC, true, "old"},     {FileCall::FileFlush, 4, EIO, true, "old"},
-      {FileCall::Close, 4, EDQUOT, true, "old"},     {FileCall::Rename, 1, EIO, true, "old"},
-      {FileCall::FolderFlush, 1, EIO, true, "old"},  {FileCall::Rename, 2, ENOSPC, true, "old"},
-      {FileCall::Rename, 3, EIO, false, "new"},      {FileCall::Rename, 4, EIO, false, "new"},
-      {FileCall::FolderFlush, 2, EIO, false, "new"}, {FileCall::FolderFlush, 3, EIO, false, "new"},
+      {FileCall::Write, 1, ENOSPC, true, "old"},
+      {FileCall::Write, 3, EIO, true, "old"},
+      {FileCall::FileFlush, 2, EIO, true, "old"},
+      {FileCall::Close, 3, EIO, true, "old"},
+      {FileCall::Write, 4, ENOSPC, true, "old"},
+      {FileCall::FileFlush, 4, EIO, true, "old"},
+      {FileCall::Close, 4, EDQUOT, true, "old"},
+      {FileCall::Rename, 1, EIO, true, "old"},
+      {FileCall::FolderFlush, 1, EIO, true, "old"},
+      {FileCall::FolderFlush, 2, EIO, true, "old"},
+      {FileCall::Rename, 2, ENOSPC, true, "old"},
+      {FileCall::Rename, 3, EIO, false, "new"},
+      {FileCall::Rename, 4, EIO, false, "new"},
+      {FileCall::FolderFlush, 3, EIO, false, "new"},
+      {FileCall::FolderFlush, 4, EIO, false, "new"},
+      // The record's temporary is opened through the same layer: refused,
+      // it fails the save; interrupted by a signal, it is opened again.
+      {FileCall::Open, 4, EMFILE, true, "old"},
+      {FileCall::Open, 4, EINTR, false, "new"},
   };
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);
@@ -245,6 +258,74 @@ TEST_F(SaveUnitTest, AKillAtAnyCallOfTheSaveIsPutRightByTheNextStart) {
   EXPECT_GT(outcomes["new"], 0) << "kills after the record finish it";
 }
 
+// The temporary files named after a name of the folder, whatever it is.
+std::vector<std::string> temporariesIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") found.push_back(name);
+  }
+  return found;
+}
+
+// A data file that is a link into another folder: a kill at each call of
+// its save, alone or in a unit, then a start. No temporary is left anywhere
+// (the save's temporary is in the data folder, where the start looks), the
+// files are all old or all new, and nothing else of the other folder moves.
+TEST_F(SaveUnitTest, AKillInASaveThroughALinkIntoAnotherFolderLeavesNoTemporaryAnywhere) {
+  testing_support::TempDir elsewhere;
+  const FileCall calls[] = {FileCall::Open,  FileCall::Write,  FileCall::FileFlush,
+                            FileCall::Close, FileCall::Rename, FileCall::FolderFlush};
+  int kills = 0;
+  for (bool unit : {false, true}) {
+    for (FileCall call : calls) {
+      for (int occurrence = 1;; ++occurrence) {
+        for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);
+        fs::remove(dir.path() / kNames[1]);
+        elsewhere.write(kNames[1], kOld[1]);
+        elsewhere.write("autre.txt", "sentinelle");
+        fs::create_symlink(elsewhere.path() / kNames[1], dir.path() / kNames[1]);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          RecordFiles files(dir.path());
+          injectFileFailure(call, occurrence, kKillAtCall);
+          try {
+            if (unit) {
+              saveThree(files);
+            } else {
+              files.open(1, kNames[1], FileMode::Output).writeItem(kNew[1]);
+              files.close(1);
+            }
+          } catch (...) {
+            ::_exit(2);
+          }
+          ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string what = std::string(unit ? "unit" : "single") + ", kill at call " +
+                                 std::to_string(static_cast<int>(call)) + " #" +
+                                 std::to_string(occurrence);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (killed) ++kills;
+        recoverInterruptedSaves(dir.path());
+        EXPECT_TRUE(temporariesIn(dir.path()).empty()) << what;
+        EXPECT_TRUE(temporariesIn(elsewhere.path()).empty()) << what;
+        EXPECT_EQ(elsewhere.read("autre.txt"), "sentinelle") << what;
+        if (unit) {
+          EXPECT_NE(state().substr(0, 5), "mixed") << what << ": " << state();
+        } else {
+          const std::string bytes = dir.read(kNames[1]);
+          EXPECT_TRUE(bytes == kOld[1] || bytes == kNew[1]) << what << ": " << bytes;
+        }
+        if (!killed) break;
+      }
+    }
+  }
+  EXPECT_GT(kills, 10);
+}
+
 TEST_F(SaveUnitTest, TheNextStartFinishesARecordWhoseRenamesWereHalfDone) {
   // The moment after the record and one rename, as a kill leaves it.
   RecordFiles files(dir.path());
@@ -279,9 +360,18 @@ TEST_F(SaveUnitTest, ADamagedRecordDecidesNothingAndGoesWithTheTemporaryFiles) {
             "TRESOVIA sauvegarde 1\n26:../.empr1.dat.abcdefgh.tmp 12:../empr1.dat\nfin\n")}) {
     dir.write(kIntentRecordName, bytes);
     dir.write(".empr1.dat.abcdefgh.tmp", "autre");
-    recoverInterruptedSaves(dir.path());
+    const RecoveryReport report = recoverInterruptedSaves(dir.path());
     EXPECT_EQ(state(), "old") << bytes;
-    EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles) << bytes;
+    // Set aside under a dated name, for the user to look at; the files and
+    // the program's own temporary are dealt with as after any kill.
+    EXPECT_FALSE(report.setAsideCause.empty()) << bytes;
+    ASSERT_TRUE(report.setAsideName) << bytes;
+    EXPECT_EQ(report.setAsideName->rfind("sauvegarde-en-cours-ecartee-", 0), 0u);
+    EXPECT_EQ(dir.read(*report.setAsideName), bytes);
+    std::set<std::string> expected = kOnlyTheFiles;
+    expected.insert(*report.setAsideName);
+    EXPECT_EQ(entriesOf(dir.path()), expected) << bytes;
+    fs::remove(dir.path() / *report.setAsideName);
   }
 }
 

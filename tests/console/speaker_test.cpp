@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "console/console.h"
 
 namespace {
@@ -34,6 +37,26 @@ TEST(TuneTest, OctaveAndLengthCarryOverAndNotesTakeAccidentalsAndLengths) {
   EXPECT_EQ(frequencies(notes), (std::vector<int>{7040, 4435, 4435, 8372}));
   EXPECT_DOUBLE_EQ(notes[0].durationMs, 250);
   EXPECT_DOUBLE_EQ(notes[1].durationMs, 125);
+}
+
+// Every semitone of every octave: the equal-tempered scale of A = 440 Hz, an
+// octave 6 note to the whole hertz, a lower one halved per octave and rounded
+// (halves up), computed here from the scale itself.
+TEST(TuneTest, EveryNoteOfEveryOctaveHasItsPitch) {
+  const char* names[12] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
+  for (int octave = 0; octave <= 6; ++octave) {
+    for (int semitone = 0; semitone < 12; ++semitone) {
+      // A of octave 6 is 440 Hz four octaves up, 7040 Hz.
+      const double top = 7040.0 * std::pow(2.0, (semitone - 9) / 12.0);
+      const double topHz = std::floor(top + 0.5);
+      const int expected = static_cast<int>(std::floor(topHz / std::pow(2.0, 6 - octave) + 0.5));
+      console::TuneState state;
+      const std::string tune = "o" + std::to_string(octave) + names[semitone];
+      auto notes = console::parseTune(state, tune);
+      ASSERT_EQ(notes.size(), 1u) << tune;
+      EXPECT_EQ(notes[0].frequencyHz, expected) << tune;
+    }
+  }
 }
 
 TEST(TuneTest, ValuesOutOfRangeAndUnknownCommandsAreRefused) {

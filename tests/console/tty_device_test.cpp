@@ -194,6 +194,8 @@ TEST_F(PseudoTerminal, TheTerminalsOwnKeyStringsAreKeys) {
        "A\x1bP",
        {Up, function(1)}},
       {"linux", "\x1b\t", {BackTab}},
+      // Function keys by the description's own strings, the first to the last.
+      {"sun", "\x1b[224z\x1b[234z\x1b[235z", {function(1), function(11), function(12)}},
       // Elsewhere the same bytes are Alt+A and Alt+P.
       {"xterm-256color",
        "\x1b"
@@ -288,7 +290,7 @@ TEST_F(PseudoTerminal, CtrlCDropsTheKeysBeforeItAndLeavesThoseAfter) {
   typeBytes(
       "a\x03"
       "b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  waitUntilArrived(3);
   EXPECT_THROW(con->keyboard.poll(), console::BreakRequested);
   EXPECT_EQ(nextKey(), "b");
 }
@@ -349,7 +351,7 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
 
 TEST_F(PseudoTerminal, CtrlCBreaksTheRun) {
   typeBytes("\x03");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  waitUntilArrived(1);
   EXPECT_THROW(con->keyboard.poll(), console::BreakRequested);
 }
 

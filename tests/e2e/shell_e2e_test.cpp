@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <thread>
-
 #include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
@@ -48,24 +45,24 @@ TEST_F(ShellEndToEnd, ScreensMatchTheModelAndTheExitRestoresTheTerminal) {
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
   expectPaneMatchesModel(session, {});
 
-  session.press("Space");
+  ASSERT_TRUE(session.press("Space"));
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
   expectPaneMatchesModel(session, {" "});
 
-  session.press("Right");
-  session.press("Down");  // opens the loan menu, as Enter does
+  ASSERT_TRUE(session.press("Right"));
+  ASSERT_TRUE(session.press("Down"));  // opens the loan menu, as Enter does
   ASSERT_TRUE(session.waitForText("SAISIE ENTETE"));
   expectPaneMatchesModel(session, {" ", console::keys::Right, console::keys::Down});
 
-  session.press("Left");  // the exit menu
-  session.press("Down");
+  ASSERT_TRUE(session.press("Left"));  // the exit menu
+  ASSERT_TRUE(session.press("Down"));
   expectPaneMatchesModel(session, {" ", console::keys::Right, console::keys::Down,
                                    console::keys::Left, console::keys::Down});
 
-  session.press("Escape");  // back to the main screen, bar on the exit item
+  ASSERT_TRUE(session.press("Escape"));  // back to the main screen, bar on the exit item
   ASSERT_TRUE(session.waitForText("Utilisez les"));
-  session.press("Enter");
-  session.press("Enter");  // "  SORTIE  "
+  ASSERT_TRUE(session.press("Enter"));
+  ASSERT_TRUE(session.press("Enter"));  // "  SORTIE  "
   ASSERT_TRUE(session.waitForText("EXIT=0"));
   e2e::PaneShot after = session.capture();
   EXPECT_EQ(after.rowText(1).substr(0, 5), "AVANT") << after.text();
@@ -75,15 +72,13 @@ TEST_F(ShellEndToEnd, CtrlCShowsTheBreakReportAndRestoresTheTerminal) {
   TmuxSession session(dir.path());
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
-  session.press("Space");
+  ASSERT_TRUE(session.press("Space"));
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
-  session.press("C-c", 400);
+  ASSERT_TRUE(session.press("C-c"));
   ASSERT_TRUE(session.waitForText("*Rupture*")) << session.capture().text();
   EXPECT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
   // The report discards the keys of its first moments.
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  session.press("Space");
-  EXPECT_TRUE(session.waitForText("EXIT=1")) << session.capture().text();
+  EXPECT_TRUE(session.pressUntil("Space", "EXIT=1")) << session.capture().text();
 }
 
 TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
@@ -107,9 +102,7 @@ TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
     if (sig == SIGINT) {
       // SIGINT stands for Ctrl+Break: the break report waits for a key.
       ASSERT_TRUE(session.waitForText("*Rupture*"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
-      session.press("Space");
-      EXPECT_TRUE(session.waitForText("EXIT=1"));
+      EXPECT_TRUE(session.pressUntil("Space", "EXIT=1"));
     } else {
       EXPECT_TRUE(session.waitForText("EXIT=" + std::to_string(128 + sig)))
           << "signal " << sig << "\n"
@@ -124,7 +117,10 @@ TEST_F(ShellEndToEnd, ASmallTerminalGetsAMessageUntilItGrows) {
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
   session.resize(60, 20);
-  EXPECT_TRUE(session.waitForText("trop petit")) << session.capture().text();
+  EXPECT_TRUE(session.waitForText("Le terminal est trop petit pour TRESOVIA."))
+      << session.capture().text();
+  EXPECT_TRUE(session.waitForText("Agrandissez-le \u00e0 80 colonnes et 25 lignes au moins."))
+      << session.capture().text();
   // Keys typed at the message were aimed at a screen nobody could see: once
   // the terminal grows, the program is still on the screen it showed before.
   session.sendKeys({"Enter", "Enter"});

@@ -59,12 +59,14 @@ struct ProgramRun {
 };
 
 ProgramRun runIn(const fs::path& folder, const std::vector<std::string>& argv,
-                 std::chrono::seconds limit = std::chrono::seconds(60)) {
+                 std::chrono::seconds limit = std::chrono::seconds(60),
+                 const std::vector<testing_support::EnvironmentChange>& more = {}) {
   testing_support::CommandSetting setting;
   setting.workDir = folder;
   setting.timeLimit = limit;
   // The spreadsheets keep a profile under HOME; each run gets its own.
   setting.environment = {{"HOME", folder.string()}};
+  setting.environment.insert(setting.environment.end(), more.begin(), more.end());
   const testing_support::CommandRun done = testing_support::runCommand(argv, setting);
   return ProgramRun{done.status, done.out, done.err};
 }
@@ -340,6 +342,28 @@ TEST_F(SpreadsheetEndToEnd, WhileAnotherProgramHoldsTheFolderNoWorkbookIsWritten
   EXPECT_EQ(refused.status, 3);
   EXPECT_FALSE(fs::exists(out));
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+// The text waits in an unnamed file of TMPDIR until every month is read:
+// nothing of it stays there, and a TMPDIR that cannot hold it is an output
+// failure with nothing written.
+TEST_F(SpreadsheetEndToEnd, TheTextWaitsInAnUnnamedTemporaryFile) {
+  const std::string program = e2e::programPath("tresovia_export").string();
+  const ProgramRun done = runIn(dir.path(), {program}, std::chrono::seconds(20),
+                                {{"TMPDIR", elsewhere.path().string()}});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.out.find("Vente café à Paris"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+
+  const auto before = folderState(dir.path());
+  const ProgramRun failed = runIn(dir.path(), {program, "--csv-fr"}, std::chrono::seconds(20),
+                                  {{"TMPDIR", (elsewhere.path() / "absent").string()}});
+  EXPECT_EQ(failed.status, 5);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err,
+            "tresovia_export : fichier temporaire : Chemin d'accès introuvable ; rien n'est "
+            "exporté\n");
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 // ---- In the spreadsheets themselves ---------------------------------------

@@ -108,6 +108,33 @@ TEST_F(TerminalAsSeen, EachScreenIsItsGoldenPicture) {
   }
 }
 
+// The comparison grid of 100000 at 7 % over 10 years on the real terminal:
+// its final picture, and, while the grid fills, the monthly rates rewritten
+// over the top line (the wait banner covers most of them at the end).
+TEST_F(TerminalAsSeen, TheComparisonGridShowsItsRatesWhileItFills) {
+  dir.write("empr1.dat", " 0 \r\n 0 \r\nDupont\r\n1 rue Haute\r\n75001\r\nParis\r\n");
+  dir.write("empr2.dat", "PR-1\r\nD-7\r\n01/02/94\r\n 100000 \r\n 7 \r\n");
+  dir.write("empr3.dat", " 12 \r\n 10 \r\n 1 \r\n 0 \r\n");
+  vt::PtyProgram program = start();
+  program.keepFrameScreens(true);
+  ASSERT_TRUE(program.waitForText("appuyez sur une touche"));
+  program.send(" ");
+  ASSERT_TRUE(program.waitForText("Utilisez les fl"));
+  for (const std::string& key : {kRight, kEnter, kDown, kDown, kDown, kDown, kDown, kEnter})
+    program.send(key);
+  std::string found = waitForGolden(program, "comparison_grid", 60000);
+  EXPECT_TRUE(found.empty()) << found;
+  // The base monthly rate 7 / 1200 and the rate step, in the plain form.
+  const std::string rates = " 5.833333333333334D-03       1.66666679433547D-04 ";
+  bool shown = false;
+  for (const auto& frame : program.screen().frameEnds()) {
+    std::string row;
+    for (int c = 0; c < static_cast<int>(rates.size()); ++c) row += frame.screen[c].glyph;
+    shown = shown || row == rates;
+  }
+  EXPECT_TRUE(shown) << "no frame showed the rates on the top line";
+}
+
 // The letterhead's eight questions: where each prompt stands, and the cursor
 // right after its "? ", moving on with each character typed.
 TEST_F(TerminalAsSeen, TheRealCursorStandsWhereTheAnswerGoes) {

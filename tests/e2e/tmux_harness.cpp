@@ -262,9 +262,14 @@ void TmuxSession::typeText(const std::string& text) {
   tmux({"send-keys", "-t", "main", "-l", "--", text});
 }
 
-void TmuxSession::press(const std::string& key, int settleMs) {
+bool TmuxSession::press(const std::string& key, int timeoutMs) {
+  const std::string before = tmux({"capture-pane", "-t", "main", "-p", "-e"}).front();
   sendKeys({key});
-  sleepMs(settleMs);
+  for (auto deadline = clockNow() + std::chrono::milliseconds(timeoutMs);;) {
+    if (tmux({"capture-pane", "-t", "main", "-p", "-e"}).front() != before) return true;
+    if (clockNow() > deadline) return false;
+    sleepMs(kPollMs);
+  }
 }
 
 PaneShot TmuxSession::capture() const {

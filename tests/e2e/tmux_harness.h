@@ -59,8 +59,10 @@ class TmuxSession {
   void sendKeys(const std::vector<std::string>& keys);
   // Types `text` literally.
   void typeText(const std::string& text);
-  // Sends one key name and waits `settleMs` for the program to draw.
-  void press(const std::string& key, int settleMs = 150);
+  // Sends one key name and waits until the pane changes: the program has
+  // taken the key and drawn its answer (a lone Escape, once the key decoder
+  // has told it from the start of a sequence). False after `timeoutMs`.
+  bool press(const std::string& key, int timeoutMs = 5000);
   // Waits until a wait banner starts a cycle of its animation, so that a key
   // sent at once reaches it: a banner discards the keys typed before it
   // starts, and takes a key only at the end of a cycle. False after

@@ -94,14 +94,12 @@ Snapshot snapshotOf(const fs::path& folder) {
   return snapshot;
 }
 
-RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
-                     const fs::path& dataFolder, const fs::path& workDirectory,
-                     const Injection* injection, std::map<std::string, long>* counts) {
-  fs::create_directories(workDirectory);
-  const fs::path output = workDirectory / "driver-output.txt";
-  const fs::path report = workDirectory / "shim-counts.txt";
-  fs::remove(report);
-  std::map<std::string, std::string> extra;
+namespace {
+
+// The environment that loads the shim into a program run on `dataFolder`.
+void addShim(const Tools& tools, const Injection* injection, const fs::path& dataFolder,
+             const fs::path& workDirectory, const fs::path& report,
+             std::map<std::string, std::string>& extra) {
   if (injection != nullptr) {
     extra["LD_PRELOAD"] = tools.shim.string();
     // The shim compares with the working directory, which has no symbolic links.
@@ -117,13 +115,56 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
     const char* asan = std::getenv("ASAN_OPTIONS");
     extra["ASAN_OPTIONS"] =
         std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+    if (!injection->record.empty()) extra["FAULT_RECORD"] = injection->record.string();
+    if (!injection->flockError.empty()) extra["FAULT_FLOCK_ERROR"] = injection->flockError;
   }
+}
+
+// Runs `program argv...` in `directory` (unchanged when empty) with
+// `extra` in its environment, its output in `output`; the outcome.
+RunOutcome spawn(const fs::path& program, std::vector<std::string> argvStrings,
+                 const std::map<std::string, std::string>& extra, const fs::path& directory,
+                 const fs::path& output);
+
+}  // namespace
+
+RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
+                     const fs::path& dataFolder, const fs::path& workDirectory,
+                     const Injection* injection, std::map<std::string, long>* counts) {
+  fs::create_directories(workDirectory);
+  const fs::path output = workDirectory / "driver-output.txt";
+  const fs::path report = workDirectory / "shim-counts.txt";
+  fs::remove(report);
+  std::map<std::string, std::string> extra;
+  addShim(tools, injection, dataFolder, workDirectory, report, extra);
+  std::vector<std::string> argvStrings = {tools.driver.string()};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  RunOutcome outcome = spawn(tools.driver, argvStrings, extra, {}, output);
+  if (counts != nullptr) *counts = readCounts(report);
+  return outcome;
+}
+
+RunOutcome runProgram(const Tools& tools, const fs::path& program,
+                      const std::vector<std::string>& args, const fs::path& folder,
+                      const fs::path& workDirectory, const Injection& injection,
+                      const std::map<std::string, std::string>& environment) {
+  fs::create_directories(workDirectory);
+  std::map<std::string, std::string> extra = environment;
+  addShim(tools, &injection, folder, workDirectory, workDirectory / "shim-counts.txt", extra);
+  std::vector<std::string> argvStrings = {program.string()};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  return spawn(program, argvStrings, extra, folder, workDirectory / "program-output.txt");
+}
+
+namespace {
+
+RunOutcome spawn(const fs::path& program, std::vector<std::string> argvStrings,
+                 const std::map<std::string, std::string>& extra, const fs::path& directory,
+                 const fs::path& output) {
   std::vector<std::string> environment = environmentWith(extra);
   std::vector<char*> envp;
   for (std::string& item : environment) envp.push_back(item.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argvStrings = {tools.driver.string()};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& item : argvStrings) argv.push_back(item.data());
   argv.push_back(nullptr);
@@ -134,9 +175,9 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t child = 0;
-  int error =
-      posix_spawn(&child, tools.driver.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("posix_spawn: " + std::string(std::strerror(error)));
   int status = 0;
@@ -154,9 +195,10 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
     if (outcome.status == 1 && outcome.output.rfind("erreur : ", 0) == 0)
       outcome.kind = RunOutcome::ErrorReported;
   }
-  if (counts != nullptr) *counts = readCounts(report);
   return outcome;
 }
+
+}  // namespace
 
 Reference referenceOf(const Tools& tools, const std::string& action, const fs::path& work) {
   Reference reference;
@@ -216,6 +258,20 @@ Snapshot withCreatedFolderNamedAsIn(const Snapshot& found, const Reference& refe
 
 }  // namespace
 
+namespace {
+
+// cb1.dat to cb12.dat, at the top of the folder.
+bool isMonthFile(const std::string& name) {
+  if (name.size() < 7 || name.compare(0, 2, "cb") != 0 ||
+      name.compare(name.size() - 4, 4, ".dat") != 0)
+    return false;
+  const std::string number = name.substr(2, name.size() - 6);
+  return !number.empty() && number.size() <= 2 &&
+         number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
 Verdict judge(const Reference& reference, const Snapshot& foundAsIs, const RunOutcome& outcome) {
   Verdict verdict;
   verdict.outcome = outcome;
@@ -249,6 +305,15 @@ Verdict judge(const Reference& reference, const Snapshot& foundAsIs, const RunOu
     if (!changes) continue;
     if (isOld) ++oldFiles;
     if (isNew) ++newFiles;
+  }
+  for (const auto& [name, bytes] : found) {
+    if (!isMonthFile(name)) continue;
+    const std::string data = bytes.substr(0, bytes.find('\x1a'));
+    if (!data.empty() && data.size() >= 2 && data.compare(data.size() - 2, 2, "\r\n") == 0)
+      continue;
+    if (data.empty()) continue;
+    ++verdict.partialLines;
+    verdict.details.push_back("ligne partielle : " + name);
   }
   verdict.mixedSave = oldFiles > 0 && newFiles > 0;
   if (verdict.mixedSave)

@@ -34,6 +34,8 @@ struct Injection {
   long at = 0;       // the at-th call of that kind; 0 strikes none
   std::string fault;
   long killAfterMicros = -1;
+  std::filesystem::path record = {};  // when set, receives the calls (FAULT_RECORD)
+  std::string flockError = {};        // when set, every flock() fails so (FAULT_FLOCK_ERROR)
 };
 
 // Every file and directory of a folder, by path relative to it: a file maps
@@ -61,6 +63,14 @@ RunOutcome runDriver(const Tools& tools, const std::vector<std::string>& args,
                      const std::filesystem::path& workDirectory, const Injection* injection,
                      std::map<std::string, long>* counts = nullptr);
 
+// Runs `program args...` in `folder` (its working directory) with the shim
+// loaded as `injection` says and `environment` added; standard output and
+// error go to one file of `workDirectory`, returned in the outcome.
+RunOutcome runProgram(const Tools& tools, const std::filesystem::path& program,
+                      const std::vector<std::string>& args, const std::filesystem::path& folder,
+                      const std::filesystem::path& workDirectory, const Injection& injection,
+                      const std::map<std::string, std::string>& environment = {});
+
 // The reference folders and call counts of one action.
 struct Reference {
   std::string action;
@@ -79,8 +89,11 @@ struct Verdict {
   int damagedFiles = 0;    // bytes neither the old nor the new ones (or a file gone)
   bool mixedSave = false;  // among the files the action changes, some old and some new
   int leftoverFiles = 0;   // files or folders in neither reference (temporaries and the like)
-  bool allOld = false;     // every file the action changes holds its old contents
-  bool allNew = false;     // ... its new contents
+  // Month files (cbM.dat) whose data (up to a byte 26) end inside a line: a
+  // part of an entry.
+  int partialLines = 0;
+  bool allOld = false;  // every file the action changes holds its old contents
+  bool allNew = false;  // ... its new contents
   // ok with files not all new; an error with files not all old (or, when it
   // says the next start finishes the save, not all new); or no outcome.
   bool outcomeMismatch = false;
@@ -88,8 +101,8 @@ struct Verdict {
   std::vector<std::string> details;  // one line per fault found
 
   bool sound() const {
-    return damagedFiles == 0 && !mixedSave && leftoverFiles == 0 && !outcomeMismatch &&
-           startStatus == 0;
+    return damagedFiles == 0 && !mixedSave && leftoverFiles == 0 && partialLines == 0 &&
+           !outcomeMismatch && startStatus == 0;
   }
 };
 

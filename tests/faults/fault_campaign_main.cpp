@@ -11,6 +11,13 @@
 // the checks of fault_campaign.h. Prints a Markdown table per action, one per
 // kind of injection, and the first unsound cases; exits 1 when any case is
 // unsound.
+//
+//   fault_campaign --power-loss [--jobs J] [--work DIR]
+//
+// Instead, the power-loss exploration of every saving action
+// (power_loss.h) with the long bounds (kLongExploration): prints a Markdown
+// table of the calls, the folders explored and the unsound ones per action,
+// then the first unsound folders; exits 1 when any is unsound.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -24,6 +31,7 @@
 #include <vector>
 
 #include "tests/faults/fault_campaign.h"
+#include "tests/faults/power_loss.h"
 
 namespace {
 
@@ -49,6 +57,7 @@ struct Tally {
   long damaged = 0;
   long mixed = 0;
   long leftovers = 0;
+  long partial = 0;
   long mismatches = 0;
 
   void add(const Case& c) {
@@ -69,6 +78,7 @@ struct Tally {
     damaged += c.verdict.damagedFiles;
     mixed += c.verdict.mixedSave ? 1 : 0;
     leftovers += c.verdict.leftoverFiles;
+    partial += c.verdict.partialLines;
     mismatches += c.verdict.outcomeMismatch || c.verdict.startStatus != 0 ? 1 : 0;
   }
 };
@@ -76,20 +86,40 @@ struct Tally {
 void printHeader(const char* first) {
   std::printf(
       "| %s | injections | ok | error reported | killed | files damaged | mixed saves "
-      "| temporary files left | outcome not matching the files |\n",
+      "| partial lines | temporary files left | outcome not matching the files |\n",
       first);
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 }
 
 void printRow(const std::string& name, const Tally& t) {
-  std::printf("| %s | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld |\n", name.c_str(),
-              t.injections, t.ok, t.errors, t.killed, t.damaged, t.mixed, t.leftovers,
+  std::printf("| %s | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld |\n", name.c_str(),
+              t.injections, t.ok, t.errors, t.killed, t.damaged, t.mixed, t.partial, t.leftovers,
               t.mismatches);
 }
 
 long countOf(const Reference& reference, const std::string& kind) {
   auto found = reference.counts.find(kind);
   return found == reference.counts.end() ? 0 : found->second;
+}
+
+// The power-loss exploration of every action, and its table.
+int explorePowerLoss(const faults::Tools& tools, const fs::path& work, unsigned jobs) {
+  std::printf("| action | calls | folders explored | unsound |\n|---|---:|---:|---:|\n");
+  std::vector<std::string> unsound;
+  for (const std::string& action : faults::savingActions(tools, work)) {
+    const Reference reference = faults::referenceOf(tools, action, work / "reference");
+    const faults::PowerLossFindings findings =
+        faults::explorePowerLoss(tools, reference, work / action, faults::kLongExploration, jobs);
+    std::printf("| %s | %zu | %zu | %zu |\n", action.c_str(), findings.calls, findings.states,
+                findings.unsound);
+    std::fflush(stdout);
+    for (const std::string& detail : findings.details) unsound.push_back(action + ", " + detail);
+  }
+  std::printf("\n%zu unsound folders listed.\n", unsound.size());
+  for (const std::string& line : unsound) std::printf("- %s\n", line.c_str());
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  return unsound.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -99,15 +129,23 @@ int main(int argc, char** argv) {
   unsigned seed = std::random_device{}();
   unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
   fs::path work = fs::temp_directory_path() / ("tresovia-campaign-" + std::to_string(seed));
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool powerLoss = false;
+  for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
+    if (option == "--power-loss") {
+      powerLoss = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (option == "--random-kills") randomKills = std::stol(argv[i + 1]);
     if (option == "--seed") seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
     if (option == "--jobs") jobs = std::max(1u, static_cast<unsigned>(std::stoul(argv[i + 1])));
     if (option == "--work") work = argv[i + 1];
+    ++i;
   }
   const faults::Tools tools{FAULT_DRIVER_PATH, FAULT_SHIM_PATH};
   fs::create_directories(work);
+  if (powerLoss) return explorePowerLoss(tools, work, jobs);
 
   std::vector<Reference> references;
   for (const std::string& action : faults::savingActions(tools, work))

@@ -23,6 +23,15 @@
 //                 call, wherever the program then is (a kill at a random
 //                 moment of the save, between calls or inside one)
 //
+//   FAULT_RECORD  file that receives every counted call with what it
+//                 changes, for the crash-state explorer (crash_states.h):
+//                 one line per call, "open FD FLAGS L:PATH", "opendir FD
+//                 L:PATH", "write FD OFFSET COUNT" followed by the COUNT
+//                 bytes and a line end, "fsync FD", "close FD", "truncate FD
+//                 LENGTH", "rename L:FROM L:TO", "unlink L:PATH", "rmdir
+//                 L:PATH", "mkdir L:PATH"; paths absolute, L their length
+//   FAULT_FLOCK_ERROR  ENOLCK, EACCES or EIO: every flock() fails so
+//
 // The report also gives "span_us", the microseconds from the first counted
 // call to the end of the program, and "save_us", from the first counted call
 // to the last one, so a caller can choose such moments.
@@ -39,6 +48,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -77,6 +87,8 @@ static struct {
   int action;  // 0 kill, else the errno to fail with
   char report[4096];
   char trace[4096];
+  char record[4096];
+  int flockError;
   long total;
   long byKind[KIND_COUNT];
   long killAfterMicros;  // -1: no timed kill
@@ -124,6 +136,12 @@ static void setUp(void) {
   if (report && strlen(report) < sizeof shim.report) strcpy(shim.report, report);
   const char* trace = getenv("FAULT_TRACE");
   if (trace && strlen(trace) < sizeof shim.trace) strcpy(shim.trace, trace);
+  const char* record = getenv("FAULT_RECORD");
+  if (record && strlen(record) < sizeof shim.record) strcpy(shim.record, record);
+  const char* flockError = getenv("FAULT_FLOCK_ERROR");
+  if (flockError && strcmp(flockError, "ENOLCK") == 0) shim.flockError = ENOLCK;
+  if (flockError && strcmp(flockError, "EACCES") == 0) shim.flockError = EACCES;
+  if (flockError && strcmp(flockError, "EIO") == 0) shim.flockError = EIO;
 }
 
 // Removes "." components and doubled slashes from `path` in place.
@@ -142,6 +160,21 @@ static void tidy(char* path) {
   while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
 }
 
+static char* dirPaths[MAX_TRACKED_FD];
+
+static void absolutePath(int dirfd, const char* path, char* full, size_t size) {
+  if (path[0] == '/') {
+    snprintf(full, size, "%s", path);
+  } else if (dirfd != AT_FDCWD && dirfd >= 0 && dirfd < MAX_TRACKED_FD && dirPaths[dirfd]) {
+    snprintf(full, size, "%s/%s", dirPaths[dirfd], path);
+  } else {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
+    snprintf(full, size, "%s/%s", cwd, path);
+  }
+  tidy(full);
+}
+
 // True when `path`, taken relative to `dirfd`, names the folder or a place inside it.
 static int insideFolder(int dirfd, const char* path) {
   setUp();
@@ -150,14 +183,7 @@ static int insideFolder(int dirfd, const char* path) {
     return dirfd >= 0 && dirfd < MAX_TRACKED_FD && shim.fds[dirfd] == FOLDER_DIRECTORY;
   }
   char full[8192];
-  if (path[0] == '/') {
-    snprintf(full, sizeof full, "%s", path);
-  } else {
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return 0;
-    snprintf(full, sizeof full, "%s/%s", cwd, path);
-  }
-  tidy(full);
+  absolutePath(AT_FDCWD, path, full, sizeof full);
   if (strncmp(full, shim.folder, shim.folderLength) != 0) return 0;
   return full[shim.folderLength] == '\0' || full[shim.folderLength] == '/';
 }
@@ -180,6 +206,50 @@ static void writeTrace(int kind, const char* where) {
   if (length > 0)
     (void)!REAL(write)(fd, line, (size_t)length < sizeof line ? (size_t)length : sizeof line - 1);
   REAL(close)(fd);
+}
+
+// Appends `length` bytes to the record file, whole.
+static void appendToRecord(const char* bytes, size_t length) {
+  if (!shim.record[0]) return;
+  int fd = REAL(open)(shim.record, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  while (length > 0) {
+    ssize_t written = REAL(write)(fd, bytes, length);
+    if (written <= 0) break;
+    bytes += written;
+    length -= (size_t)written;
+  }
+  REAL(close)(fd);
+}
+
+// The absolute, tidied form of `path` taken relative to `dirfd`.
+static void absolutePath(int dirfd, const char* path, char* full, size_t size);
+
+// One line of the record: `format` and its arguments, with "%P" unused:
+// paths are passed already as "L:PATH" by recordPath.
+static void recordLine(const char* format, ...) {
+  if (!shim.record[0]) return;
+  char line[20000];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length > 0 && (size_t)length < sizeof line) appendToRecord(line, (size_t)length);
+}
+
+// "L:PATH" of `path` relative to `dirfd`, in `out`.
+static const char* recordPath(int dirfd, const char* path, char* out, size_t size) {
+  char full[8192];
+  absolutePath(dirfd, path, full, sizeof full);
+  snprintf(out, size, "%zu:%s", strlen(full), full);
+  return out;
+}
+
+static void recordWrite(int fd, const void* buffer, size_t count, long long offset) {
+  if (!shim.record[0]) return;
+  recordLine("write %d %lld %zu\n", fd, offset, count);
+  appendToRecord((const char*)buffer, count);
+  appendToRecord("\n", 1);
 }
 
 static void* killLater(void* unused) {
@@ -245,6 +315,22 @@ static int openCommon(int dirfd, const char* path, int flags, mode_t mode) {
         how = WRITE_FILE;
     }
     track(fd, how);
+    if (fd < MAX_TRACKED_FD) {
+      free(dirPaths[fd]);
+      dirPaths[fd] = NULL;
+    }
+    if (how != UNTRACKED) {
+      char recorded[8300];
+      recordPath(dirfd, path, recorded, sizeof recorded);
+      if (how == FOLDER_DIRECTORY) {
+        char full[8192];
+        absolutePath(dirfd, path, full, sizeof full);
+        if (fd < MAX_TRACKED_FD) dirPaths[fd] = strdup(full);
+        recordLine("opendir %d %s\n", fd, recorded);
+      } else {
+        recordLine("open %d %d %s\n", fd, flags, recorded);
+      }
+    }
   }
   return fd;
 }
@@ -313,39 +399,57 @@ int creat64(const char* path, mode_t mode) {
     }                                           \
   } while (0)
 
+// Records the bytes that a write at `offset` (-1: the current position) put
+// in a tracked file.
+static void recordWritten(int fd, const void* buffer, ssize_t written, long long offset) {
+  if (written <= 0 || trackedAs(fd) != WRITE_FILE || !shim.record[0]) return;
+  if (offset < 0) offset = (long long)lseek(fd, 0, SEEK_CUR) - written;
+  recordWrite(fd, buffer, (size_t)written, offset);
+}
+
 ssize_t write(int fd, const void* buffer, size_t count) {
   ON_WRITE_FD(fd, KIND_WRITE);
-  return REAL(write)(fd, buffer, count);
+  ssize_t written = REAL(write)(fd, buffer, count);
+  recordWritten(fd, buffer, written, -1);
+  return written;
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   ON_WRITE_FD(fd, KIND_WRITE);
-  return REAL(pwrite)(fd, buffer, count, offset);
+  ssize_t written = REAL(pwrite)(fd, buffer, count, offset);
+  recordWritten(fd, buffer, written, offset);
+  return written;
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
   ON_WRITE_FD(fd, KIND_WRITE);
-  return REAL(pwrite64)(fd, buffer, count, offset);
+  ssize_t written = REAL(pwrite64)(fd, buffer, count, offset);
+  recordWritten(fd, buffer, written, offset);
+  return written;
 }
 
 ssize_t writev(int fd, const struct iovec* vectors, int count) {
   ON_WRITE_FD(fd, KIND_WRITE);
+  if (trackedAs(fd) == WRITE_FILE) recordLine("opaque %d\n", fd);
   return REAL(writev)(fd, vectors, count);
 }
 
 ssize_t sendfile(int out, int in, off_t* offset, size_t count) {
   ON_WRITE_FD(out, KIND_WRITE);
+  if (trackedAs(out) == WRITE_FILE) recordLine("opaque %d\n", out);
   return REAL(sendfile)(out, in, offset, count);
 }
 
 ssize_t sendfile64(int out, int in, off64_t* offset, size_t count) {
   ON_WRITE_FD(out, KIND_WRITE);
+  if (trackedAs(out) == WRITE_FILE) recordLine("opaque %d\n", out);
   return REAL(sendfile64)(out, in, offset, count);
 }
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count,
                         unsigned int flags) {
   ON_WRITE_FD(out, KIND_WRITE);
+  if (trackedAs(out) == WRITE_FILE) recordLine("opaque %d\n", out);
   return REAL(copy_file_range)(in, inOffset, out, outOffset, count, flags);
 }
 
@@ -358,7 +462,9 @@ static int flushCall(int fd, int (*real)(int)) {
       return -1;
     }
   }
-  return real(fd);
+  int result = real(fd);
+  if (how != UNTRACKED && result == 0) recordLine("fsync %d\n", fd);
+  return result;
 }
 
 int fsync(int fd) { return flushCall(fd, REAL(fsync)); }
@@ -368,6 +474,7 @@ int close(int fd) {
   int how = trackedAs(fd);
   int error = how == WRITE_FILE ? countCall(KIND_CLOSE, fdName(fd)) : 0;
   track(fd, UNTRACKED);
+  if (how != UNTRACKED) recordLine("close %d\n", fd);
   int result = REAL(close)(fd);
   if (error) {
     errno = error;
@@ -378,7 +485,10 @@ int close(int fd) {
 
 int ftruncate(int fd, off_t length) {
   ON_WRITE_FD(fd, KIND_TRUNCATE);
-  return REAL(ftruncate)(fd, length);
+  int result = REAL(ftruncate)(fd, length);
+  if (result == 0 && trackedAs(fd) == WRITE_FILE)
+    recordLine("truncate %d %lld\n", fd, (long long)length);
+  return result;
 }
 
 int ftruncate64(int fd, off64_t length) {
@@ -403,15 +513,31 @@ int truncate(const char* path, off_t length) {
   return REAL(truncate)(path, length);
 }
 
+// Records a rename, removal or creation of a name inside the folder.
+static void recordNames(const char* kind, int dirfd, const char* path, int toDir, const char* to,
+                        int result) {
+  if (result != 0 || !shim.record[0]) return;
+  char first[8300];
+  char second[8300];
+  recordPath(dirfd, path, first, sizeof first);
+  if (to)
+    recordLine("%s %s %s\n", kind, first, recordPath(toDir, to, second, sizeof second));
+  else
+    recordLine("%s %s\n", kind, first);
+}
+
 int rename(const char* from, const char* to) {
-  if (insideFolder(AT_FDCWD, from) || insideFolder(AT_FDCWD, to)) {
+  int inside = insideFolder(AT_FDCWD, from) || insideFolder(AT_FDCWD, to);
+  if (inside) {
     int error = countCall(KIND_RENAME, to);
     if (error) {
       errno = error;
       return -1;
     }
   }
-  return REAL(rename)(from, to);
+  int result = REAL(rename)(from, to);
+  if (inside) recordNames("rename", AT_FDCWD, from, AT_FDCWD, to, result);
+  return result;
 }
 
 static int renameCommon(int fromDir, const char* from, int toDir, const char* to) {
@@ -428,43 +554,75 @@ static int renameCommon(int fromDir, const char* from, int toDir, const char* to
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
   int error = renameCommon(fromDir, from, toDir, to);
   if (error) return error;
-  return REAL(renameat)(fromDir, from, toDir, to);
+  int result = REAL(renameat)(fromDir, from, toDir, to);
+  if (insideFolder(fromDir, from) || insideFolder(toDir, to))
+    recordNames("rename", fromDir, from, toDir, to, result);
+  return result;
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
   int error = renameCommon(fromDir, from, toDir, to);
   if (error) return error;
-  return REAL(renameat2)(fromDir, from, toDir, to, flags);
+  int result = REAL(renameat2)(fromDir, from, toDir, to, flags);
+  if (insideFolder(fromDir, from) || insideFolder(toDir, to))
+    recordNames("rename", fromDir, from, toDir, to, result);
+  return result;
 }
 
 int unlink(const char* path) {
   ON_PATH(AT_FDCWD, path, KIND_UNLINK);
-  return REAL(unlink)(path);
+  int result = REAL(unlink)(path);
+  if (insideFolder(AT_FDCWD, path)) recordNames("unlink", AT_FDCWD, path, 0, NULL, result);
+  return result;
 }
 
 int unlinkat(int dirfd, const char* path, int flags) {
   ON_PATH(dirfd, path, KIND_UNLINK);
-  return REAL(unlinkat)(dirfd, path, flags);
+  int result = REAL(unlinkat)(dirfd, path, flags);
+  if (insideFolder(dirfd, path))
+    recordNames((flags & AT_REMOVEDIR) ? "rmdir" : "unlink", dirfd, path, 0, NULL, result);
+  return result;
 }
 
 int rmdir(const char* path) {
   ON_PATH(AT_FDCWD, path, KIND_UNLINK);
-  return REAL(rmdir)(path);
+  int result = REAL(rmdir)(path);
+  if (insideFolder(AT_FDCWD, path)) recordNames("rmdir", AT_FDCWD, path, 0, NULL, result);
+  return result;
 }
 
 int remove(const char* path) {
   ON_PATH(AT_FDCWD, path, KIND_UNLINK);
-  return REAL(remove)(path);
+  struct stat status;
+  int folder = lstat(path, &status) == 0 && S_ISDIR(status.st_mode);
+  int result = REAL(remove)(path);
+  if (insideFolder(AT_FDCWD, path))
+    recordNames(folder ? "rmdir" : "unlink", AT_FDCWD, path, 0, NULL, result);
+  return result;
 }
 
 int mkdir(const char* path, mode_t mode) {
   ON_PATH(AT_FDCWD, path, KIND_MKDIR);
-  return REAL(mkdir)(path, mode);
+  int result = REAL(mkdir)(path, mode);
+  if (insideFolder(AT_FDCWD, path)) recordNames("mkdir", AT_FDCWD, path, 0, NULL, result);
+  return result;
 }
 
 int mkdirat(int dirfd, const char* path, mode_t mode) {
   ON_PATH(dirfd, path, KIND_MKDIR);
-  return REAL(mkdirat)(dirfd, path, mode);
+  int result = REAL(mkdirat)(dirfd, path, mode);
+  if (insideFolder(dirfd, path)) recordNames("mkdir", dirfd, path, 0, NULL, result);
+  return result;
+}
+
+// flock() fails as FAULT_FLOCK_ERROR says: a file system without locks.
+int flock(int fd, int operation) {
+  setUp();
+  if (shim.flockError) {
+    errno = shim.flockError;
+    return -1;
+  }
+  return REAL(flock)(fd, operation);
 }
 
 int link(const char* from, const char* to) {

@@ -28,6 +28,7 @@
 #include "console/console.h"
 #include "console/storage/data_folder_start.h"
 #include "console/terminal/keys.h"
+#include "import/import_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
 #include "ui/widgets.h"
@@ -37,6 +38,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using Files = std::map<std::string, std::string>;
+
+// The statement the import action reads: movements of May, beside the
+// entries cb5.dat holds, and of June.
+const char* const kStatement =
+    "Date;Libell\xC3\xA9;Montant\r\n"
+    "03/05/2027;EDF;-62,30\r\n"
+    "04/05/2027;VIR SALAIRE;1 800,00\r\n"
+    "02/06/2027;CB CARREFOUR;-45,20\r\n";
 
 // A data folder after some months of use: every file the set-up creates,
 // most of them holding data, so that each saving action changes bytes that
@@ -58,19 +67,28 @@ Files folderInUse() {
   files["cb5.dat"] =
       "\"1\",\"Loyer\",\"1001\",\"450\",\"D\",\"01/05\"\r\n"
       "\"2\",\"Salaire\",\"\",\"1800.5\",\"R\",\"02/05\"\r\n";
+  // A month file from an old editor: a Ctrl+Z and a remnant after its data.
+  files["cb6.dat"] =
+      "\"3\",\"Assurance\",\"1003\",\"80\",\"D\",\"01/06\"\r\n\x1a"
+      "reste\r\n";
   files["tt4.dat"] = " 4             100           30            70 \r\n";
   files["tt5.dat"] = " 5             10            5             5 \r\n";
   files["ttg.dat"] = " 4             100           30            70 \r\n";
   files["ttgan.dat"] = " 1             2             3 \r\n";
   files["empr.dat"] = "";
+  files["releve.csv"] = kStatement;
   return files;
 }
 
 struct SavingAction {
   const char* name;
   // Types the keys and calls the action of `app`, a run on `con`; null for
-  // the set-up utility, which is a program of its own.
+  // the programs of their own (the set-up utility, the import).
   void (*perform)(console::Console& con, tresovia::Application& app);
+  // A program of its own, run in the folder: its exit status.
+  int (*program)() = nullptr;
+  // The program takes the folder's lock and makes its start itself.
+  bool startsItself = false;
 };
 
 void typeLines(console::Terminal& terminal, std::initializer_list<const char*> lines) {
@@ -108,6 +126,15 @@ void endEntryCapture(console::Console& con, tresovia::Application& app) {
   app.captureEntries();
 }
 
+// The capture's end into June, whose file ends with a byte 26 and a remnant:
+// the entry goes before that byte, with the counter, one unit.
+void endCaptureBeforeCtrlZ(console::Console& con, tresovia::Application& app) {
+  app.loadAccountNames();
+  typeLines(con.terminal, {"20", "2", "Gaz", "", "40", "d", "04/06", "6", "n", "o"});
+  con.terminal.type(" ");
+  app.captureEntries();
+}
+
 void showMonthTable(console::Console& con, tresovia::Application& app) {
   con.terminal.type(" ");
   con.terminal.typeLine("5");
@@ -137,13 +164,53 @@ void chooseColours(console::Console& con, tresovia::Application& app) {
   app.ColourMenu();
 }
 
+int runSetUp() {
+  console::Terminal headless;
+  console::Console con(headless);
+  std::ostringstream progress;
+  std::ostringstream failure;
+  int status = setup::runWithPlainLines(con, progress, failure);
+  if (status == 0) {
+    std::cout << "ok\n";
+    return 0;
+  }
+  std::string line = failure.str();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cout << "erreur : " << line << '\n';
+  return 1;
+}
+
+// tresovia_import --compte 1 releve.csv, in the folder.
+int runStatementImport() {
+  bookimport::ImportRequest request;
+  request.account = 1;
+  request.statements = {"releve.csv"};
+  std::ostringstream report;
+  std::ostringstream failure;
+  int status = bookimport::runImport(".", request, report, failure);
+  if (status == 0) {
+    std::cout << "ok\n";
+    return 0;
+  }
+  std::string line = failure.str();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cout << "erreur : " << line << '\n';
+  return 1;
+}
+
 const std::vector<SavingAction>& savingActions() {
   static const std::vector<SavingAction> actions = {
-      {"letterhead", saveLetterhead},      {"loan-dossier", saveLoanDossier},
-      {"account-names", saveAccountNames}, {"capture-end", endEntryCapture},
-      {"month-table", showMonthTable},     {"month-closing", closeMonth},
-      {"general-closing", generalClosing}, {"colours", chooseColours},
-      {"tresovia-init", nullptr},
+      {"letterhead", saveLetterhead},
+      {"loan-dossier", saveLoanDossier},
+      {"account-names", saveAccountNames},
+      {"capture-end", endEntryCapture},
+      {"capture-end-ctrl-z", endCaptureBeforeCtrlZ},
+      {"month-table", showMonthTable},
+      {"month-closing", closeMonth},
+      {"general-closing", generalClosing},
+      {"colours", chooseColours},
+      {"tresovia-init", nullptr, runSetUp},
+      {"import", nullptr, runStatementImport, true},
   };
   return actions;
 }
@@ -163,24 +230,8 @@ std::optional<console::DataFolderLock> startPrograms(int& status) {
   return console::startInDataFolder(".", "fault_driver", std::cout, status);
 }
 
-int runSetUp() {
-  console::Terminal headless;
-  console::Console con(headless);
-  std::ostringstream progress;
-  std::ostringstream failure;
-  int status = setup::runWithPlainLines(con, progress, failure);
-  if (status == 0) {
-    std::cout << "ok\n";
-    return 0;
-  }
-  std::string line = failure.str();
-  while (!line.empty() && line.back() == '\n') line.pop_back();
-  std::cout << "erreur : " << line << '\n';
-  return 1;
-}
-
 int runAction(const SavingAction& action) {
-  if (action.perform == nullptr) return runSetUp();
+  if (action.program != nullptr) return action.program();
   console::Terminal headless;
   console::Console con(headless);
   try {
@@ -244,6 +295,7 @@ int main(int argc, char** argv) {
   if (args[0] == "prepare") return prepare(args[2]);
   if (args[0] != "run") return usage();
   if (::chdir(args[2].c_str()) != 0) return 2;
+  if (action->startsItself) return runAction(*action);
   std::optional<console::DataFolderLock> lock = startPrograms(status);
   if (!lock) return status;
   return runAction(*action);

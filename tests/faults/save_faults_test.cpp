@@ -28,7 +28,8 @@ using faults::Verdict;
 const faults::Tools kTools{FAULT_DRIVER_PATH, FAULT_SHIM_PATH};
 
 // The calls a save may be struck at, and the faults struck there.
-const std::vector<std::string> kStruckKinds = {"write", "fsync", "close", "rename", "dirsync"};
+const std::vector<std::string> kStruckKinds = {"write",  "fsync",    "close",
+                                               "rename", "truncate", "dirsync"};
 const std::vector<std::string> kFaults = {"kill", "ENOSPC", "EIO"};
 
 // Two cores are enough to keep the whole campaign of an action short.
@@ -110,8 +111,9 @@ TEST_P(SaveFaults, EveryStruckCallLeavesAllOldOrAllNewAndNoTemporary) {
 
 // Every saving action of the two programs, as the driver names them.
 const std::vector<std::string> kSavingActions = {
-    "letterhead",    "loan-dossier",    "account-names", "capture-end",  "month-table",
-    "month-closing", "general-closing", "colours",       "tresovia-init"};
+    "letterhead",  "loan-dossier",  "account-names",   "capture-end", "capture-end-ctrl-z",
+    "month-table", "month-closing", "general-closing", "colours",     "tresovia-init",
+    "import"};
 
 std::string actionName(const testing::TestParamInfo<std::string>& info) {
   std::string name;
@@ -229,6 +231,27 @@ TEST(FaultJudge, AFolderNamedAfterTheMomentIsComparedWhateverItsName) {
       reference,
       {{"a.dat", "new a"}, {"copie-2", faults::kDirectoryMarker}, {"copie-2/a.dat", "old"}}, ok);
   EXPECT_EQ(halfCopied.damagedFiles, 1);
+}
+
+// A month file whose data end inside a line holds a part of an entry,
+// whatever the references say; a byte 26 and what follows it are no data.
+TEST(FaultJudge, CountsMonthFilesEndingInsideALine) {
+  Reference reference;
+  const std::string entry = "\"1\",\"a\",\"\",\"5\",\"r\",\"01/05\"\r\n";
+  reference.before = {{"cb5.dat", entry},
+                      {"cb6.dat", entry + "\x1a"
+                                          "reste"}};
+  reference.after = reference.before;
+  RunOutcome killed;
+  killed.kind = RunOutcome::Killed;
+  EXPECT_EQ(faults::judge(reference, reference.before, killed).partialLines, 0);
+  Verdict cut = faults::judge(reference,
+                              {{"cb5.dat", entry + "\"2\",\"b"},
+                               {"cb6.dat", entry + "\"2\"\x1a"
+                                                   "reste"}},
+                              killed);
+  EXPECT_EQ(cut.partialLines, 2);
+  EXPECT_FALSE(cut.sound());
 }
 
 }  // namespace

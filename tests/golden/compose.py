@@ -757,6 +757,83 @@ def loan_entry(w):
     input_prompt(w, 4, 7, "Nom client: ")
 
 
+def letterhead_save(w):
+    """The letterhead's save, waiting for the key that writes it."""
+    choose(w, 2, 2)
+    w.action_frame()
+    w.s.write_at(12, 18, "ENREGISTREMENT:    appuyez sur ENTREE")
+    w.s.newline()
+    w.wait_banner()
+
+
+def month_closing(w):
+    """The month closing: the action frame and the banner, nothing else."""
+    choose(w, 3, 5)
+    w.action_frame()
+    w.wait_banner()
+
+
+def printer_check(w):
+    """The letterhead print: the header read, the printer check waiting."""
+    choose(w, 4, 2)
+    w.action_frame()
+    s = w.s
+    s.write_at(12, 18, "LECTURE EN COURS appuyez sur une touche")
+    s.newline()
+    w.wait_banner()
+    s.write_at(12, 18, "VERIFIEZ L'IMPRIMANTE EN LIGNE")
+    s.newline()
+    w.wait_banner()
+
+
+YEAR_LINES = [(3, 1500, 250.5, 1249.5), (5, 100, 30, 70)]
+
+
+def general_closing(w):
+    """The year table of March and May, the question asked."""
+    choose(w, 3, 7)
+    w.action_frame()
+    s = w.s
+    s.colours(w.role(9), w.role(6))
+    w.box(3, 1, 24, 80)
+    w.box(3, 1, 5, 80)
+    for col, text in ((3, "MOIS"), (25, "RECETTES"), (40, "DEPENSES"), (55, "SOLDES")):
+        s.write_at(4, col, text)
+    s.newline()
+    w.wait_banner()
+    totals = [0.0, 0.0, 0.0]
+    for month, receipts, expenses, balance in YEAR_LINES:
+        totals = [t + v for t, v in zip(totals, (receipts, expenses, balance))]
+        s.write_at(5 + month, 2, plain(month))
+        for col, value in zip((25, 40, 55), (receipts, expenses, balance)):
+            s.tab(col)
+            for ch in masked("######.##", value):
+                s.put(ch)
+        s.newline()
+    s.write_at(23, 2, "TOTAUX")
+    for col, value in zip((25, 40, 55), totals):
+        s.tab(col)
+        for ch in masked("######.##", value):
+            s.put(ch)
+    s.newline()
+    input_prompt(w, 2, 2, "Est-ce correct :")
+
+
+def bulletin_choice(w):
+    """The print menu's bank item: the choice of bulletin, its answer asked."""
+    choose(w, 4, 4)
+    s = w.s
+    s.write_at(11, 20, "LECTURE EN COURS une touche SVP")
+    s.newline()
+    s.colours(w.role(9), w.role(6))
+    w.box(6, 20, 12, 60)
+    s.write_at(8, 25, " COMPTE MENSUELS : 1 ")
+    s.newline()
+    s.write_at(9, 25, " COMPTE ANNUELS  : 2 ")
+    s.newline()
+    input_prompt(w, 10, 25, " REPONSE :")
+
+
 def setup_start(w):
     s = w.s
     s.clear()
@@ -799,6 +876,16 @@ def setup_all_created(w):
     s.newline()
 
 
+def setup_all_created_with_backup(w):
+    """The last message of a set-up that first copied the old files away."""
+    setup_all_created(w)
+    s = w.s
+    s.write_at(12, 20, "Anciens fichiers copiés dans ")
+    s.vary(s.row, s.col, 27, "the backup's name, sauvegarde-YYYYMMDD-HHMMSS/")
+    s.write("sauvegarde-AAAAMMJJ-HHMMSS/")
+    s.newline()
+
+
 def setup_failure(w):
     """banq.dat cannot be written: the report line and the wait for a key."""
     setup_start(w)
@@ -830,10 +917,17 @@ SCREENS = {
     "entry_capture": (entry_capture, "the capture after the counter was corrected to 0"),
     "monthly_table": (monthly_table, "February's table of three entries, its banner waiting"),
     "depreciation_table": (depreciation_table, "the table of the worked example, its banner waiting"),
+    "letterhead_save": (letterhead_save, "the letterhead's save, its banner waiting"),
+    "month_closing": (month_closing, "the month closing's banner waiting"),
+    "printer_check": (printer_check, "the letterhead print's printer check waiting"),
+    "general_closing": (general_closing, "the year table of two closed months, its question asked"),
+    "bulletin_choice": (bulletin_choice, "the choice of bank bulletin, its answer asked"),
     "setup_management_files": (setup_management_files, "the set-up's first group of files made"),
     "setup_management_created": (setup_management_created, "the set-up's first group announced"),
     "setup_accounts_and_totals": (setup_accounts_and_totals, "the set-up's second group of files made"),
     "setup_all_created": (setup_all_created, "the set-up's last message, before its long pause"),
+    "setup_all_created_with_backup": (setup_all_created_with_backup,
+                                      "the set-up's last message after a backup"),
     "setup_failure": (setup_failure, "the set-up stopped by a write-protected banq.dat"),
 }
 

@@ -118,25 +118,33 @@ std::vector<ManualPage> manualPages() {
   ManualPage tresovia{"tresovia.1",
                       "tresovia",
                       dataFiles(),
-                      {"0", "1", "2", "3", "4", "70", "128+n"},
-                      {"TRESOVIA_PRINTER", "TERM", "ESCDELAY", "COLUMNS", "LINES"}};
+                      {"0", "1", "2", "3", "4", "6", "70", "128+n"},
+                      {"TRESOVIA_PRINTER", "TERM", "ESCDELAY", "TRESOVIA_SANS_VERROU", "COLUMNS",
+                       "LINES"}};
   for (const char* f : {"imprimante.prn", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     tresovia.files.push_back(f);
   ManualPage init{"tresovia_init.1",
                   "tresovia_init",
                   dataFiles(),
-                  {"0", "1", "2", "3", "4", "70", "128+n"},
-                  {"TERM"}};
+                  {"0", "1", "2", "3", "4", "6", "70", "128+n"},
+                  {"TERM", "TRESOVIA_SANS_VERROU"}};
   for (const char* f : {"sauvegarde-AAAAMMJJ-HHMMSS/", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     init.files.push_back(f);
   ManualPage exporter{"tresovia_export.1",
                       "tresovia_export",
                       monthFiles("cb"),
-                      {"0", "1", "2", "3", "4", "5", "70", "128+n"},
-                      {"TMPDIR"}};
+                      {"0", "1", "2", "3", "4", "5", "6", "70", "128+n"},
+                      {"TMPDIR", "TRESOVIA_SANS_VERROU"}};
   for (const char* f : {"compte.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     exporter.files.push_back(f);
-  return {tresovia, init, exporter};
+  ManualPage importer{"tresovia_import.1",
+                      "tresovia_import",
+                      monthFiles("cb"),
+                      {"0", "1", "2", "3", "4", "5", "70", "128+n"},
+                      {}};
+  for (const char* f : {"compteur.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+    importer.files.push_back(f);
+  return {tresovia, init, exporter, importer};
 }
 
 // Test names show the page, not its bytes.

@@ -74,7 +74,7 @@ TEST_F(DebianPackage, ItsControlFieldsNameThePackageItsVersionMachineAndNcurses)
   EXPECT_EQ(field("Architecture"), trimmed(arch.out));
 
   std::string depends = field("Depends");
-  for (const char* library : {"libncursesw6", "libtinfo6", "libc6"}) {
+  for (const char* library : {"libncursesw6", "libtinfo6", "libc6", "libofx7"}) {
     EXPECT_TRUE(std::regex_search(depends, std::regex("(^|, )" + std::string(library) + "( |,|$)")))
         << library << " in " << depends;
   }
@@ -108,8 +108,9 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
   }
   for (const char* wanted :
        {"./usr/bin/tresovia", "./usr/bin/tresovia_init", "./usr/bin/tresovia_export",
-        "./usr/share/man/man1/tresovia.1.gz", "./usr/share/man/man1/tresovia_init.1.gz",
-        "./usr/share/man/man1/tresovia_export.1.gz", "./usr/share/doc/tresovia/copyright",
+        "./usr/bin/tresovia_import", "./usr/share/man/man1/tresovia.1.gz",
+        "./usr/share/man/man1/tresovia_init.1.gz", "./usr/share/man/man1/tresovia_export.1.gz",
+        "./usr/share/man/man1/tresovia_import.1.gz", "./usr/share/doc/tresovia/copyright",
         "./usr/share/doc/tresovia/changelog.gz"})
     EXPECT_EQ(files.count(wanted), 1u) << wanted << "\n" << listing.out;
 
@@ -118,7 +119,7 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
   CommandRun extraction =
       runCommand({"dpkg-deb", "-x", packages[0].string(), unpacked.path().string()});
   ASSERT_EQ(extraction.status, 0) << extraction.err;
-  for (const char* program : {"tresovia", "tresovia_init", "tresovia_export"}) {
+  for (const char* program : {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import"}) {
     CommandRun version =
         runCommand({(unpacked.path() / "usr" / "bin" / program).string(), "--version"});
     EXPECT_EQ(version.status, 0) << version.err;

@@ -498,6 +498,74 @@ TEST(DataFilesSetup, AKillPartWayNeverLeavesAHalfResetFolder) {
   }
 }
 
+// A mode that cannot be set, at any file of the set-up (the backup's
+// copies or the new files), fails the set-up: no file changes, no backup
+// stays, and the report names the cause, where the mode used to be
+// narrowed to 0600 without a word.
+TEST(DataFilesSetup, AModeThatCannotBeSetFailsTheSetUpAndChangesNothing) {
+  for (int occurrence : {1, 2, 3, 4, 20, 37}) {
+    TempDir dir;
+    dir.write("coul.dat", " 2 \r\n");
+    dir.write("banq.dat", "Ma SARL\r\n");
+    const std::map<std::string, std::string> before = filesIn(dir.path());
+    console::Terminal terminal;
+    console::Console con(terminal, dir.path());
+    std::ostringstream out;
+    std::ostringstream err;
+    console::injectFileFailure(console::FileCall::Chmod, occurrence, EPERM);
+    const int status = runWithPlainLines(con, out, err);
+    console::clearFileFailure();
+    EXPECT_EQ(status, console::kExitSetupFailed) << "mode #" << occurrence << ": " << out.str();
+    EXPECT_EQ(err.str().rfind("Erreur 70 : Accès refusé (", 0), 0u) << err.str();
+    EXPECT_EQ(filesIn(dir.path()), before) << "mode #" << occurrence;
+    EXPECT_EQ(foldersIn(dir.path()), std::vector<std::string>{}) << "mode #" << occurrence;
+  }
+}
+
+// In a folder its user may write but not list (mode 0300), the set-up
+// cannot flush the folder as its unit needs before the intent record, and
+// fails there, its backup already made: no backup stays, its working folder
+// goes whatever mode it was given, and no file changes. Run as an
+// unprivileged user (nobody, when this process is root), for whom the mode
+// holds.
+TEST(DataFilesSetup, AFailedSetUpInAFolderThatCannotBeListedLeavesNoBackup) {
+  const uid_t self = ::geteuid();
+  const uid_t user = self == 0 ? 65534 : self;
+  TempDir dir;
+  dir.write("coul.dat", " 2 \r\n");
+  dir.write("cb4.dat", "\"1\",\"a\"\r\n");
+  const std::map<std::string, std::string> before = filesIn(dir.path());
+  if (self == 0) {
+    ASSERT_EQ(::chown(dir.path().c_str(), user, user), 0);
+    for (const char* name : {"coul.dat", "cb4.dat"})
+      ASSERT_EQ(::chown((dir.path() / name).c_str(), user, user), 0);
+  }
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0300), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (self == 0 && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
+      ::_exit(3);
+    console::Terminal terminal;
+    console::Console con(terminal, dir.path());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int run = runWithPlainLines(con, out, err);
+    const bool reported =
+        err.str().rfind("Erreur 70 : Accès refusé (mise en place de sauvegarde-", 0) == 0;
+    ::_exit(run == console::kExitSetupFailed && reported ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(dir.path().c_str(), 0700);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  console::recoverInterruptedSaves(dir.path());
+  EXPECT_EQ(foldersIn(dir.path()), std::vector<std::string>{});
+  std::map<std::string, std::string> after = filesIn(dir.path());
+  EXPECT_EQ(after, before);
+}
+
 struct ReportLineCase {
   console::ErrorCode code;
   std::string fileName;

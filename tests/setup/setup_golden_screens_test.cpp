@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "console/storage/save_unit.h"
 #include "setup/data_files_setup.h"
 #include "tests/support/golden_screen.h"
@@ -39,6 +41,21 @@ TEST_F(SetupGoldenScreens, EachStageOfASetUp) {
   terminal.setStepBudget(0, 1);
   EXPECT_THROW(announceAllFilesCreated(con, nullptr, save), console::StepBudgetExceeded);
   expectPicture("setup_all_created");
+}
+
+TEST_F(SetupGoldenScreens, TheLastMessageNamesTheBackupOfTheOldFiles) {
+  dir.write("coul.dat", " 2 \r\n");
+  SetupSave save(con);
+  backUpOldFiles(save, std::time(nullptr));
+  ASSERT_TRUE(save.backup);
+  createManagementFiles(con, nullptr, save);
+  announceManagementFilesCreated(con, nullptr);
+  createAccountAndTotalFiles(con, nullptr, save);
+  putFilesInPlace(save);
+  terminal.setStepBudget(0, 1);
+  EXPECT_THROW(announceAllFilesCreated(con, nullptr, save), console::StepBudgetExceeded);
+  expectPicture("setup_all_created_with_backup");
+  EXPECT_EQ(con.screen.textAt(12, 49, 27), save.backup->name + "/");
 }
 
 TEST_F(SetupGoldenScreens, TheReportOfAFileThatMayNotBeWritten) {

@@ -185,6 +185,23 @@ TEST_F(MainLoopTest, TheTitleScreenIgnoresKeysTypedBeforeIt) {
   EXPECT_EQ(s.textAt(22, 1, 80), std::string(80, ' '));
 }
 
+// Each item of the colour menu from the second on chooses the scheme of its
+// number; the backdrop shows the scheme's role 1 (a background of 8 or more
+// shows as that value minus 8).
+TEST(ColourMenu, EachItemChoosesTheSchemeOfItsNumber) {
+  const int backdrop[9] = {0, 0, 1, 3, 4, 5, 6, 7, 2};
+  for (int item = 2; item <= 8; ++item) {
+    testing_support::HeadlessRun run;
+    run.dir.write("coul.dat", " 6 \r\n");
+    for (const std::string& key : {std::string(" "), Left, Enter}) run.terminal.type(key);
+    for (int i = 1; i < item; ++i) run.terminal.type(Down);
+    run.terminal.type(Enter);
+    EXPECT_THROW(tresovia::runProgram(run.con), console::KeysExhausted);
+    EXPECT_EQ(run.dir.read("coul.dat"), " " + std::to_string(item) + " \r\n") << item;
+    EXPECT_EQ(run.con.screen.cell(2, 1).bg, backdrop[item]) << item;
+  }
+}
+
 TEST_F(MainLoopTest, ChoosingAColourRedrawsAtOnceSavesItAndTheNextRunUsesIt) {
   keys({" ", Left, Enter, Down, Enter});  // "FOND BLEU  "
   ASSERT_EQ(runToEnd(), -1);

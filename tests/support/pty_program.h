@@ -45,6 +45,8 @@ class PtyProgram {
   int waitForExit(int timeoutMs = 5000);
 
   const VtScreen& screen() const { return screen_; }
+  // Keeps what the terminal showed at the end of every frame (VtScreen).
+  void keepFrameScreens(bool keep) { screen_.keepFrameScreens(keep); }
   // The terminal modes the pseudo-terminal was made with (those of a fresh
   // one: echo, canonical input, signals from the keys), and the modes it has
   // now, as the program left them (still readable once it has ended).

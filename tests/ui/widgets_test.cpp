@@ -52,6 +52,20 @@ TEST_F(WidgetTest, DrawBoxFramesAndBlanksItsInside) {
   EXPECT_EQ(con.screen.textAt(11, 1, 2), "╚═");
 }
 
+// The narrowest boxes: one column inside, and none.
+TEST_F(WidgetTest, DrawBoxThreeAndTwoColumnsWide) {
+  con.screen.moveTo(13, 1);
+  con.screen.write("xxxxxxxxxx");
+  tresovia::DrawBox(con.screen, 12, 1, 14, 3);
+  EXPECT_EQ(con.screen.textAt(12, 1, 3), "╔═╗");
+  EXPECT_EQ(con.screen.textAt(13, 1, 4), "║ ║x");
+  EXPECT_EQ(con.screen.textAt(14, 1, 3), "╚═╝");
+  tresovia::DrawBox(con.screen, 16, 5, 18, 6);
+  EXPECT_EQ(con.screen.textAt(16, 5, 2), "╔╗");
+  EXPECT_EQ(con.screen.textAt(17, 5, 2), "║║");
+  EXPECT_EQ(con.screen.textAt(18, 5, 2), "╚╝");
+}
+
 TEST_F(WidgetTest, PrintCentredStartsAtTheCentredColumn) {
   tresovia::PrintCentred(con.screen, 25, "SORTIE du logiciel");
   EXPECT_EQ(con.screen.textAt(25, 32, 18), "SORTIE du logiciel");

@@ -1,0 +1,210 @@
+#include "import/csv_statement.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "import/column_names.h"
+#include "import/statement_error.h"
+
+namespace bookimport {
+
+namespace {
+
+// How many of the header rows may come before the header itself.
+constexpr int kRowsSearchedForHeader = 10;
+
+// The separator found most often outside quotes in `line`; ";" on a tie.
+char separatorOf(std::string_view line) {
+  int semicolons = 0, tabs = 0, commas = 0;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    semicolons += c == ';';
+    tabs += c == '\t';
+    commas += c == ',';
+  }
+  if (semicolons >= tabs && semicolons >= commas) return ';';
+  return tabs >= commas ? '\t' : ',';
+}
+
+// One record of the file: its fields, and the line it starts on.
+struct Record {
+  int line = 0;
+  std::vector<std::string> fields;
+  bool blank() const {
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
+      return f.find_first_not_of(" \t") == std::string::npos;
+    });
+  }
+};
+
+// Reads the next record, a quoted field running on over line ends. False at
+// the end of the file.
+bool nextRecord(StatementFile& file, char separator, Record& record) {
+  std::string line;
+  if (!file.nextLine(line)) return false;
+  record.line = file.lineNumber();
+  record.fields.assign(1, "");
+  bool quoted = false;
+  while (true) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      std::string& field = record.fields.back();
+      if (quoted) {
+        if (c != '"')
+          field += c;
+        else if (i + 1 < line.size() && line[i + 1] == '"')
+          field += '"', ++i;
+        else
+          quoted = false;
+      } else if (c == '"') {
+        quoted = true;
+      } else if (c == separator) {
+        record.fields.emplace_back();
+      } else {
+        field += c;
+      }
+    }
+    if (!quoted) return true;
+    if (!file.nextLine(line)) throw StatementError(record.line, "guillemet ouvert jamais fermé");
+    record.fields.back() += '\n';
+  }
+}
+
+struct Layout {
+  char separator = ';';
+  DecimalMark usual = DecimalMark::Comma;
+  std::vector<ColumnRole> roles;
+  int column(ColumnRole role) const {
+    auto at = std::find(roles.begin(), roles.end(), role);
+    return at == roles.end() ? -1 : static_cast<int>(at - roles.begin());
+  }
+};
+
+const std::string& fieldOf(const Record& record, int column) {
+  return record.fields[static_cast<std::size_t>(column)];
+}
+
+bool filled(const std::string& field) {
+  return field.find_first_not_of(" \t") != std::string::npos;
+}
+
+// The movement of one data row; throws StatementError for what cannot be read.
+Movement movementOf(const Record& record, const Layout& layout) {
+  const int needed = static_cast<int>(layout.roles.size());
+  const int present = static_cast<int>(record.fields.size());
+  int last = 0;
+  for (int k = 0; k < needed; ++k)
+    if (layout.roles[static_cast<std::size_t>(k)] != ColumnRole::Ignored) last = k;
+  if (present <= last)
+    throw StatementError(record.line, "colonnes manquantes (" + std::to_string(present) +
+                                          " au lieu de " + std::to_string(last + 1) + ")");
+  Movement movement;
+  movement.line = record.line;
+  const std::string& dateText = fieldOf(record, layout.column(ColumnRole::Date));
+  std::optional<CalendarDate> date = readDate(dateText);
+  if (!date) throw StatementError(record.line, "date illisible " + quotedInMessage(dateText));
+  movement.date = *date;
+  movement.label = fieldOf(record, layout.column(ColumnRole::Label));
+  if (int cheque = layout.column(ColumnRole::Cheque); cheque >= 0)
+    movement.cheque = fieldOf(record, cheque);
+  auto amountOf = [&](const std::string& text) {
+    std::optional<std::int64_t> cents = readAmount(text, layout.usual);
+    if (!cents) throw StatementError(record.line, "montant illisible " + quotedInMessage(text));
+    return *cents;
+  };
+  if (int amount = layout.column(ColumnRole::Amount); amount >= 0) {
+    movement.cents = amountOf(fieldOf(record, amount));
+    return movement;
+  }
+  const std::string& debit = fieldOf(record, layout.column(ColumnRole::Debit));
+  const std::string& credit = fieldOf(record, layout.column(ColumnRole::Credit));
+  if (filled(debit) == filled(credit))
+    throw StatementError(
+        record.line, filled(debit) ? "débit et crédit remplis tous deux" : "ni débit ni crédit");
+  if (filled(debit))
+    movement.cents = -std::abs(amountOf(debit));
+  else
+    movement.cents = std::abs(amountOf(credit));
+  return movement;
+}
+
+Layout layoutOf(char separator, std::vector<ColumnRole> roles) {
+  Layout layout;
+  layout.separator = separator;
+  layout.usual = separator == ',' ? DecimalMark::Point : DecimalMark::Comma;
+  layout.roles = std::move(roles);
+  return layout;
+}
+
+std::string unknownHeaderReason(std::string_view header) {
+  return "colonnes non reconnues dans l'en-tête " + quotedInMessage(header, 200) +
+         " : nommez-les avec --colonnes (par exemple --colonnes date,libelle,montant ou "
+         "date,libelle,debit,credit ; - pour une colonne à laisser)";
+}
+
+// Finds the header row and the layout it gives; the file is left after it.
+Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
+  std::string line;
+  std::optional<std::pair<int, std::string>> first;
+  for (int rows = 0; rows < kRowsSearchedForHeader;) {
+    if (!file.nextLine(line)) break;
+    if (line.find_first_not_of(" \t;,") == std::string::npos) continue;
+    ++rows;
+    const char separator = separatorOf(line);
+    Record header;
+    header.line = file.lineNumber();
+    // The header row is read again as a record, quotes and all.
+    {
+      Record parsed;
+      parsed.line = header.line;
+      parsed.fields.assign(1, "");
+      bool quoted = false;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+          quoted = !quoted;
+        else if (c == separator && !quoted)
+          parsed.fields.emplace_back();
+        else
+          parsed.fields.back() += c;
+      }
+      header = parsed;
+    }
+    if (!named.empty()) {
+      Layout layout = layoutOf(separator, named);
+      bool readsAsMovement = true;
+      try {
+        movementOf(header, layout);
+      } catch (const StatementError&) {
+        readsAsMovement = false;
+      }
+      if (readsAsMovement)
+        throw StatementError(header.line,
+                             "la première ligne est un mouvement, non un en-tête : "
+                             "ajoutez une ligne d'en-tête avant elle");
+      return layout;
+    }
+    if (!first) first = {header.line, line};
+    std::vector<ColumnRole> roles = recognisedColumns(header.fields);
+    if (!roles.empty()) return layoutOf(separator, roles);
+  }
+  if (!first) throw StatementError(0, "relevé vide : aucun mouvement");
+  throw StatementError(first->first, unknownHeaderReason(first->second));
+}
+
+}  // namespace
+
+void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+                      const MovementSink& sink) {
+  file.rewind();
+  const Layout layout = headerLayout(file, columns);
+  Record record;
+  while (nextRecord(file, layout.separator, record)) {
+    if (record.blank()) continue;
+    sink(movementOf(record, layout));
+  }
+}
+
+}  // namespace bookimport

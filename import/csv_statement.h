@@ -1,0 +1,30 @@
+// A bank statement in CSV: a header row, then one movement a row.
+//
+// The separator is the one of ";", tab and "," found most often in the
+// header row (outside quotes); fields may be quoted, a quoted field holding
+// separators, doubled quotes and line ends. The decimal mark is "," in a
+// ";" or tab file and "." in a "," file where a lone mark could be either
+// (import/statement_values.h). Columns are recognised from the header's
+// names, accents, case and punctuation aside: the date ("Date", "Date
+// opération", "Date comptable"…, "Date valeur" only when no other), the
+// label ("Libellé…", "Intitulé", "Description", "Désignation", "Opération"),
+// the amount ("Montant…", one signed column) or the debit and credit
+// ("Débit…", "Crédit…"), the cheque number (a name holding "chèque"). The
+// header is the first of the first ten non-empty rows where these are found
+// (the rows above it, a bank's account summary, are left aside); with named
+// columns (import/statement_reader.h columnsNamed) it is the first
+// non-empty row, refused when it reads as a movement. Empty rows are
+// skipped. A debit column's amount is an expense and a credit column's a
+// receipt, their signs aside; a row must fill exactly one of them.
+#pragma once
+
+#include <vector>
+
+#include "import/statement_reader.h"
+
+namespace bookimport {
+
+void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+                      const MovementSink& sink);
+
+}  // namespace bookimport

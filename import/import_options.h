@@ -1,0 +1,41 @@
+// The command line of tresovia_import:
+//   tresovia_import --compte N [--essai] [--annee AAAA] [--colonnes LISTE] FICHIER...
+// "--compte=N", "--annee=AAAA" and "--colonnes=LISTE" are read too, "--"
+// ends the options, "--help" (-h) and "--version" ask for the usage and the
+// version. Pure: reads nothing but its arguments.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/statement_reader.h"
+
+namespace bookimport {
+
+inline constexpr const char* kProgramName = "tresovia_import";
+
+struct ImportRequest {
+  int account = 0;                  // 1 to 5
+  bool dryRun = false;              // --essai: show what would be done, change nothing
+  std::optional<int> year;          // --annee: the one year imported
+  std::vector<ColumnRole> columns;  // --colonnes, empty when not given
+  std::vector<std::filesystem::path> statements;
+};
+
+struct ImportCommand {
+  enum class Kind { Run, ShowHelp, ShowVersion, Refuse } kind = Kind::Run;
+  ImportRequest request;  // Run
+  std::string refusal;    // Refuse: one French line, UTF-8, without its newline
+};
+
+// Reads argv[1] to argv[argc - 1]. Any fault refuses the whole line, even
+// beside --help: an unknown option, an option without its value, an account
+// outside 1 to 5, a year that is not four digits, an unreadable --colonnes
+// list, no --compte, no file. The refusal quotes the argument at fault with
+// its control characters shown as '?'. Otherwise the usage wins over the
+// version and both over running.
+ImportCommand readImportCommand(int argc, const char* const argv[]);
+
+}  // namespace bookimport

@@ -1,0 +1,145 @@
+#include "import/import_report.h"
+
+#include "console/text/cp437.h"
+#include "console/text/numbers.h"
+#include "datafiles/data_file_names.h"
+
+namespace bookimport {
+
+namespace {
+
+// `utf8` padded with blanks, or cut, to `width` characters.
+std::string fitted(const std::string& utf8, std::size_t width) {
+  std::string result;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size() && characters < width; ++characters) {
+    std::size_t length = 1;
+    while (i + length < utf8.size() &&
+           (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
+      ++length;
+    result.append(utf8, i, length);
+    i += length;
+  }
+  result.append(width - characters, ' ');
+  return result;
+}
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// A number in its plain form without the sign blank and trailing blank.
+std::string plainNumber(double value) {
+  std::string text = console::formatNumber(value);
+  const std::size_t first = text.find_first_not_of(' ');
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n > 1 ? many : one);
+}
+
+}  // namespace
+
+ImportReport::ImportReport(std::ostream& out, const ImportRequest& request, int year,
+                           double counterStart)
+    : out_(out), request_(request), year_(year), counterStart_(counterStart) {
+  if (request_.dryRun)
+    out_ << "Essai : rien n'est changé. Compte " << request_.account << ", année " << year_
+         << ".\n";
+}
+
+void ImportReport::startStatement(const std::string& shownName, StatementFormat format,
+                                  TextEncoding encoding) {
+  statement_ = shownName;
+  counts_ = {};
+  if (!request_.dryRun) return;
+  out_ << '\n'
+       << shownName << " (" << formatName(format)
+       << (format == StatementFormat::Csv || format == StatementFormat::Qif
+               ? encoding == TextEncoding::Utf8 ? ", UTF-8" : ", Windows-1252"
+               : "")
+       << ") :\n";
+  out_ << "  Ligne  Date        Montant      D/R  Libellé                         Suite\n";
+}
+
+void ImportReport::movement(const Movement& movement, const PlannedEntry& planned,
+                            Decision decision) {
+  ++counts_.movements;
+  counts_.cut += planned.cut;
+  counts_.replaced += static_cast<long>(planned.replaced);
+  std::string outcome;
+  switch (decision) {
+    case Decision::Added:
+      ++counts_.added;
+      ++added_;
+      monthsWritten_ |= 1u << (planned.month - 1);
+      outcome = std::string(request_.dryRun ? "à ajouter (" : "ajouté (") +
+                datafiles::monthFileName(planned.month) + ")";
+      break;
+    case Decision::Present:
+      ++counts_.present;
+      outcome = "déjà présent";
+      break;
+    case Decision::OtherYear:
+      ++counts_.otherYear;
+      outcome = "hors de l'année " + std::to_string(year_);
+      break;
+  }
+  if (!request_.dryRun && decision != Decision::OtherYear) return;
+  if (planned.cut) outcome += ", libellé coupé";
+  if (planned.replaced != 0)
+    outcome += ", " + plural(static_cast<long>(planned.replaced), "caractère remplacé",
+                             "caractères remplacés");
+  out_ << (request_.dryRun ? "" : statement_ + ", ")
+       << rightAligned(std::to_string(movement.line), 7) << "  " << planned.entry.date << "  "
+       << rightAligned(planned.entry.amount, 11) << "  " << planned.entry.kind << "    "
+       << fitted(console::cp437ToUtf8(planned.entry.label), 30) << "  " << outcome << '\n';
+}
+
+std::string ImportReport::countsLine(const Counts& counts) const {
+  std::string line = statement_ + " : " + plural(counts.movements, "mouvement", "mouvements") +
+                     ", " + std::to_string(counts.added) +
+                     (request_.dryRun ? " à ajouter" : " ajoutés") + ", " +
+                     std::to_string(counts.present) + " déjà présents, " +
+                     std::to_string(counts.otherYear) + " hors de l'année " + std::to_string(year_);
+  if (counts.cut != 0)
+    line += ", " + plural(counts.cut, "libellé coupé", "libellés coupés") + " à 255 caractères";
+  if (counts.replaced != 0)
+    line += ", " + plural(counts.replaced, "caractère remplacé", "caractères remplacés") +
+            " (? sans équivalent, ' pour un guillemet)";
+  return line;
+}
+
+void ImportReport::endStatement() {
+  if (request_.dryRun)
+    out_ << "  " << countsLine(counts_) << '\n';
+  else
+    summaries_.push_back(countsLine(counts_));
+}
+
+void ImportReport::finish() {
+  for (const std::string& summary : summaries_) out_ << summary << '\n';
+  std::string months;
+  for (int m = 1; m <= 12; ++m)
+    if (monthsWritten_ & (1u << (m - 1)))
+      months += (months.empty() ? "" : ", ") + datafiles::monthFileName(m);
+  const std::string counter = plainNumber(counterStart_);
+  const std::string after = plainNumber(counterStart_ + static_cast<double>(added_));
+  if (request_.dryRun) {
+    out_ << '\n'
+         << "Essai : " << plural(added_, "écriture serait ajoutée", "écritures seraient ajoutées")
+         << " au compte " << request_.account;
+    if (added_ != 0) out_ << " (" << months << ", compteur " << counter << " -> " << after << ")";
+    out_ << " ; rien n'est changé.\n";
+  } else if (added_ == 0) {
+    out_ << "Aucune écriture ajoutée : rien n'est changé.\n";
+  } else {
+    out_ << plural(added_, "écriture ajoutée", "écritures ajoutées") << " au compte "
+         << request_.account << " (" << months << ") ; compteur " << counter << " -> " << after
+         << ".\n";
+  }
+  out_ << std::flush;
+}
+
+}  // namespace bookimport

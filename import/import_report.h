@@ -1,0 +1,55 @@
+// What tresovia_import tells of its run on standard output, in UTF-8.
+//
+// --essai: a table, one row a movement (its line, date, amount, D or R,
+// label as the entry would hold it, and what is done with it: "à ajouter
+// (cbM.dat)", "déjà présent" or "hors de l'année AAAA"), each statement's
+// counts, then the whole: nothing is changed. Without --essai: the
+// movements of other years, one row each, as they are left out; then,
+// once the save is done, each statement's counts and the whole (entries
+// added, month files, counter before and after). A label cut to the
+// capture's length and characters replaced are noted on the row and
+// counted.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "import/import_options.h"
+#include "import/import_plan.h"
+#include "import/statement_file.h"
+
+namespace bookimport {
+
+enum class Decision { Added, Present, OtherYear };
+
+class ImportReport {
+ public:
+  ImportReport(std::ostream& out, const ImportRequest& request, int year, double counterStart);
+
+  void startStatement(const std::string& shownName, StatementFormat format, TextEncoding encoding);
+  void movement(const Movement& movement, const PlannedEntry& planned, Decision decision);
+  void endStatement();
+  // The whole, after the save (or, for --essai, after the plan).
+  void finish();
+
+  long added() const { return added_; }
+
+ private:
+  struct Counts {
+    long movements = 0, added = 0, present = 0, otherYear = 0, cut = 0, replaced = 0;
+  };
+  std::string countsLine(const Counts& counts) const;
+
+  std::ostream& out_;
+  const ImportRequest& request_;
+  int year_;
+  double counterStart_;
+  std::string statement_;
+  Counts counts_;
+  std::vector<std::string> summaries_;
+  unsigned monthsWritten_ = 0;
+  long added_ = 0;
+};
+
+}  // namespace bookimport

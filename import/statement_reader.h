@@ -1,0 +1,43 @@
+// The movements of one bank statement, whatever its form: CSV, OFX or QIF,
+// recognised from the content (the file's name is not looked at).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "import/movement.h"
+#include "import/statement_file.h"
+
+namespace bookimport {
+
+enum class StatementFormat { Csv, Ofx, Qif };
+
+// What each column of a CSV statement holds, when the user names them.
+enum class ColumnRole { Date, Label, Amount, Debit, Credit, Cheque, Ignored };
+
+// The roles named by a --colonnes list ("date,libelle,montant": one name a
+// column, in order; "-" or an empty name for a column to leave aside;
+// accents and case do not matter). Empty when a name is unknown, or the
+// list lacks a date, a label or an amount (one signed column, or a debit
+// and a credit column), or names a role twice.
+std::vector<ColumnRole> columnsNamed(std::string_view list);
+
+// OFX when the text opens with an OFX header or element, QIF when its first
+// line is a QIF "!" line, CSV otherwise.
+StatementFormat formatOf(const StatementFile& file);
+
+// The French name of `format` for the messages ("CSV", "OFX", "QIF").
+const char* formatName(StatementFormat format);
+
+using MovementSink = std::function<void(const Movement&)>;
+
+// Reads the whole statement from its first line and hands each movement to
+// `sink`, in the statement's order. `columns`, when not empty, names the
+// columns of a CSV statement (the other forms name their own fields).
+// Throws StatementError at the first line that cannot be read; the movements
+// already handed over are then to be forgotten.
+void readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+                   const MovementSink& sink);
+
+}  // namespace bookimport

@@ -1,0 +1,82 @@
+// The unnamed scratch file of a long text: what is written comes back whole
+// and in order, nothing of it is ever seen in its folder, and a folder that
+// cannot hold it is named as a failure.
+#include "console/storage/scratch_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/text/run_time_error.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// TMPDIR set to `folder` while it lives, as it was afterwards.
+class TemporaryFolderSetting {
+ public:
+  explicit TemporaryFolderSetting(const std::string& folder) {
+    if (const char* before = std::getenv("TMPDIR")) before_ = before;
+    had_ = std::getenv("TMPDIR") != nullptr;
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryFolderSetting() {
+    if (had_) {
+      ::setenv("TMPDIR", before_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::string before_;
+  bool had_ = false;
+};
+
+TEST(ScratchFile, GivesBackEverythingInOrderAndLeavesNoNameInItsFolder) {
+  testing_support::TempDir folder;
+  TemporaryFolderSetting setting(folder.path().string());
+  console::ScratchFile scratch;
+  std::string written;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string piece = "ligne " + std::to_string(i) + " é\r\n";
+    scratch.write(piece);
+    written += piece;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "the file has no name";
+  folder.write("copie", "");
+  const int out = ::open((folder.path() / "copie").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  ASSERT_GE(out, 0);
+  EXPECT_EQ(scratch.copyTo(out), 0);
+  ::close(out);
+  EXPECT_EQ(folder.read("copie"), written);
+}
+
+TEST(ScratchFile, AWriteThatTheOutputRefusesIsItsErrorNumber) {
+  testing_support::TempDir folder;
+  TemporaryFolderSetting setting(folder.path().string());
+  console::ScratchFile scratch;
+  scratch.write("texte");
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(scratch.copyTo(full), ENOSPC);
+  ::close(full);
+}
+
+TEST(ScratchFile, AMissingTemporaryFolderIsNamedAsTheTemporaryFile) {
+  testing_support::TempDir folder;
+  TemporaryFolderSetting setting((folder.path() / "absent").string());
+  try {
+    console::ScratchFile scratch;
+    FAIL() << "a scratch file in a missing folder";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::PathNotFound);
+    EXPECT_EQ(e.place, "fichier temporaire");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// tresovia_import, the real program, in a folder set up by the real
+// tresovia_init: the entries it adds shown by the real tresovia's monthly
+// table and month closing in tmux, and given back by tresovia_export.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_harness.h"
+#include "tests/support/command_run.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::TmuxSession;
+
+testing_support::CommandRun run(const std::string& program,
+                                const std::vector<std::string>& arguments, const fs::path& folder) {
+  std::vector<std::string> argv = {fs::absolute(e2e::programPath(program)).string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  testing_support::CommandSetting setting;
+  setting.workDir = folder;
+  setting.timeLimit = std::chrono::seconds(20);
+  return testing_support::runCommand(argv, setting);
+}
+
+// March of a bank's CSV: two receipts and an expense, Windows-1252 accents,
+// and one movement of February.
+const char* const kStatement =
+    "Date;Libell\xE9;D\xE9"
+    "bit;Cr\xE9"
+    "dit\r\n"
+    "02/03/2027;Vente comptoir;;100,00\r\n"
+    "05/03/2027;Loyer mars;30,00;\r\n"
+    "09/03/2027;Avoir r\xE9gl\xE9;;50,50\r\n"
+    "27/02/2027;Frais;1,20;\r\n";
+
+class ImportEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::CommandRun init = run("tresovia_init", {}, dir.path());
+    ASSERT_EQ(init.status, 0) << init.err;
+    statement.write("releve.csv", kStatement);
+  }
+  std::string statementPath() const { return (statement.path() / "releve.csv").string(); }
+
+  testing_support::TempDir dir;
+  testing_support::TempDir statement;
+};
+
+TEST_F(ImportEndToEnd, TheImportedEntriesReachTheMonthlyTableTheClosingAndTheExport) {
+  testing_support::CommandRun imported =
+      run("tresovia_import", {"--compte", "2", statementPath()}, dir.path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  EXPECT_EQ(dir.read("cb3.dat"),
+            "\"2\",\"Vente comptoir\",\"\",\"100.00\",\"R\",\"02/03/2027\"\r\n"
+            "\"2\",\"Loyer mars\",\"\",\"30.00\",\"D\",\"05/03/2027\"\r\n"
+            "\"2\",\"Avoir r\x82gl\x82\",\"\",\"50.50\",\"R\",\"09/03/2027\"\r\n");
+  EXPECT_EQ(dir.read("cb2.dat"), "\"2\",\"Frais\",\"\",\"1.20\",\"D\",\"27/02/2027\"\r\n");
+  EXPECT_EQ(dir.read("compteur.dat"), " 5 " + std::string(11, ' ') + " 5 \r\n");
+  // The same statement again adds nothing.
+  testing_support::CommandRun again =
+      run("tresovia_import", {"--compte", "2", statementPath()}, dir.path());
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(dir.read("compteur.dat"), " 5 " + std::string(11, ' ') + " 5 \r\n");
+
+  if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  // The account names, as their save item would have left them.
+  dir.write("compte.dat", "BNP\r\nBanque Postale\r\nCaisse\r\nLivret\r\nEpargne\r\n");
+  TmuxSession session(dir.path());
+  session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+  session.sendKeys({"Space"});
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.sendKeys(
+      {"Right", "Right", "Enter", "Down", "Down", "Down", "Enter"});  // TABLEAU MENSUEL
+  ASSERT_TRUE(session.passBanner()) << session.capture().text();
+  session.typeText("3");
+  session.sendKeys({"Enter"});
+  ASSERT_TRUE(session.waitForText("BALANCE DU MOIS:   120.50")) << session.capture().text();
+  const e2e::PaneShot table = session.capture();
+  EXPECT_EQ(table.rowText(2).substr(0, 4), "MARS");
+  EXPECT_NE(table.rowText(1).find("compteur :  5"), std::string::npos) << table.text();
+  EXPECT_NE(table.rowText(7).find("Vente comptoir"), std::string::npos) << table.text();
+  EXPECT_NE(table.rowText(7).find("02/03/2027"), std::string::npos) << table.text();
+  EXPECT_NE(table.rowText(8).find("Loyer mars"), std::string::npos) << table.text();
+  EXPECT_NE(table.rowText(8).find("-30.00"), std::string::npos) << table.text();
+  EXPECT_NE(table.rowText(9).find("Avoir réglé"), std::string::npos) << table.text();
+  EXPECT_NE(table.text().find("TOTAL RECETTES :   150.50"), std::string::npos);
+  EXPECT_NE(table.text().find("TOTAL DEPENSES :    30.00"), std::string::npos);
+  ASSERT_TRUE(session.passBanner()) << session.capture().text();
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  const std::string march = " 3 " + std::string(11, ' ') + " 150.5 " + std::string(7, ' ') +
+                            " 30 " + std::string(10, ' ') + " 120.5 \r\n";
+  EXPECT_EQ(dir.read("tt3.dat"), march);
+
+  session.sendKeys({"Enter", "Down", "Down", "Down", "Down", "Enter"});  // CLOTURE MOIS
+  ASSERT_TRUE(session.passBanner()) << session.capture().text();
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  EXPECT_EQ(dir.read("ttg.dat"), march);
+  session.sendKeys({"Left", "Left", "Enter", "Enter"});  // SORTIE
+  ASSERT_TRUE(session.waitForText("EXIT=0")) << session.capture().text();
+
+  testing_support::CommandRun exported = run("tresovia_export", {"--lf"}, dir.path());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out,
+            "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\n"
+            "2,2,Frais,,1.20,D,27/02/2027,-1.2\n"
+            "3,2,Vente comptoir,,100.00,R,02/03/2027,100\n"
+            "3,2,Loyer mars,,30.00,D,05/03/2027,-30\n"
+            "3,2,Avoir réglé,,50.50,R,09/03/2027,50.5\n");
+}
+
+TEST_F(ImportEndToEnd, TheCommandLineAsAScriptSeesIt) {
+  testing_support::CommandRun help = run("tresovia_import", {"--help"}, dir.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage : tresovia_import --compte N", 0), 0u) << help.out;
+  testing_support::CommandRun version = run("tresovia_import", {"--version"}, dir.path());
+  EXPECT_EQ(version.out, "tresovia_import " TRESOVIA_VERSION "\n");
+  testing_support::CommandRun refused =
+      run("tresovia_import", {"--compte", "9", "x.csv"}, dir.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "tresovia_import : --compte attend un numéro de compte de 1 à 5 : « 9 » "
+            "(tresovia_import --help pour l'aide)\n");
+  testing_support::CommandRun dry =
+      run("tresovia_import", {"--compte", "1", "--essai", statementPath()}, dir.path());
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("Essai : 4 écritures seraient ajoutées au compte 1 (cb2.dat, cb3.dat, "
+                         "compteur 1 -> 5) ; rien n'est changé."),
+            std::string::npos)
+      << dry.out;
+  EXPECT_EQ(dir.read("cb3.dat"), "");
+}
+
+}  // namespace
