@@ -115,12 +115,12 @@ std::vector<std::string> dataFiles() {
 }
 
 std::vector<ManualPage> manualPages() {
-  ManualPage tresovia{"tresovia.1",
-                      "tresovia",
-                      dataFiles(),
-                      {"0", "1", "2", "3", "4", "6", "70", "128+n"},
-                      {"TRESOVIA_PRINTER", "TERM", "ESCDELAY", "TRESOVIA_SANS_VERROU", "COLUMNS",
-                       "LINES"}};
+  ManualPage tresovia{
+      "tresovia.1",
+      "tresovia",
+      dataFiles(),
+      {"0", "1", "2", "3", "4", "6", "70", "128+n"},
+      {"TRESOVIA_PRINTER", "TERM", "ESCDELAY", "TRESOVIA_SANS_VERROU", "COLUMNS", "LINES"}};
   for (const char* f : {"imprimante.prn", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     tresovia.files.push_back(f);
   ManualPage init{"tresovia_init.1",
