@@ -34,8 +34,6 @@ void noteSignal(int sig) {
   wake();
 }
 
-void noteResize(int) { wake(); }
-
 void openWakePipe() {
   if (wakeRead >= 0) return;
   int ends[2];
@@ -55,6 +53,8 @@ constexpr int kEndingSignals[] = {
 };
 
 }  // namespace
+
+void noteResize(int) { wake(); }
 
 void installEndingSignals() {
   openWakePipe();

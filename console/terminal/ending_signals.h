@@ -24,6 +24,12 @@ void installEndingSignals();
 // could be made: the waits then wake for signals as poll's interruption).
 int signalWakeDescriptor();
 
+// The SIGWINCH handler, for whoever takes that signal (the terminal device
+// does, so that ncurses installs none of its own): it writes a wake-up to the
+// self-pipe, once the pipe is open, so that a resize signalled while the
+// program is not yet waiting still wakes the next wait.
+void noteResize(int);
+
 // Empties the self-pipe; true when it held a wake-up. Never blocks.
 bool drainSignalWakes();
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/terminal/crash_restore.h"
+#include "console/terminal/ending_signals.h"
 #include "console/terminal/keys.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_type.h"
@@ -119,15 +120,17 @@ SCREEN* newtermAtGridSize(const char* termName, FILE* out, FILE* in) {
   return screen;
 }
 
-// Wakes the wait for keys, which then looks at the window's size again.
-extern "C" void onResize(int) {}
-
 }  // namespace
 
 void TtyDevice::takeResizeSignal() {
   struct sigaction ours {};
-  ours.sa_handler = onResize;
+  // The handler that writes to the self-pipe the wait for keys polls: a
+  // handler that only interrupted the wait would lose every resize signalled
+  // while the program was drawing or reading keys, and the wait would then
+  // block at the old size until the next key.
+  ours.sa_handler = noteResize;
   sigemptyset(&ours.sa_mask);
+  ours.sa_flags = SA_RESTART;  // the wake-up is the pipe's byte, not an interruption
   resizeSignalTaken_ = sigaction(SIGWINCH, &ours, &resizeBefore_) == 0;
 }
 

@@ -60,6 +60,8 @@ class TtyDevice {
 
   void bell();
   int inputFd() const { return inFd_; }
+  // The window's size as last read (by present or stale); 0 x 0 before.
+  WindowSize windowSize() const { return window_; }
   // Restores the terminal; idempotent.
   void close();
 
