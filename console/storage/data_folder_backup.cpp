@@ -136,19 +136,6 @@ std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
   return PreparedBackup{backup, working};
 }
 
-std::optional<std::string> backUpDataFiles(const fs::path& folder,
-                                           std::span<const std::string> names, std::time_t when) {
-  std::optional<PreparedBackup> prepared = prepareBackup(folder, names, when);
-  if (!prepared) return std::nullopt;
-  if (::rename(prepared->working.c_str(), (folder / prepared->name).c_str()) != 0) {
-    int error = errno;
-    removeBackup(folder, prepared->working.filename().string());
-    throw RunTimeError(codeForSystemError(error), prepared->name);
-  }
-  flushFolder(folder);
-  return prepared->name;
-}
-
 bool isBackupFolderName(std::string_view name) {
   // "sauvegarde-" AAAAMMJJ "-" HHMMSS, then "-2" to "-99" when taken
   if (name.substr(0, kBackupStem.size()) != kBackupStem) return false;
