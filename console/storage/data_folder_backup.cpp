@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/storage/date_stamp.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
@@ -27,14 +28,6 @@ bool allDigits(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
   return !text.empty();
-}
-
-std::string stampOf(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return std::string(text, length);
 }
 
 bool isRegularFile(const fs::path& path) {

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "console/storage/data_folder_backup.h"
+#include "console/storage/date_stamp.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_append.h"
 #include "console/storage/temporary_name.h"
@@ -206,14 +207,6 @@ void closeRecord(const std::vector<fs::path>& otherFolders, const fs::path& fold
   flushDirectory(folder);
   ::unlink((folder / kIntentRecordName).c_str());
   flushDirectory(folder);
-}
-
-std::string stampOf(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return std::string(text, length);
 }
 
 // Renames the record of `folder` to a dated name the user can open; that
