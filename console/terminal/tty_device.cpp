@@ -287,25 +287,34 @@ bool TtyDevice::present(const Screen& screen) {
   set_term(screen_);
   followSize();
   if (fit_ != WindowFit::Usable) {
-    if (!messageShown_) {
-      curs_set(0);
-      cursorState_ = 0;
-      Look plain = lookOf(7, 0, colourMode_, emphasisFg_, emphasisBg_);
-      attr_set(plain.attrs, plain.pair, nullptr);
-      bkgdset(' ' | COLOR_PAIR(plain.pair));
-      erase();
-      const WindowMessage message = windowMessage(fit_);
-      mvaddstr(0, 0, message.first.c_str());
-      mvaddstr(1, 0, message.second.c_str());
-      refresh();
-      messageShown_ = true;
-    }
+    showWindowMessage();
     fullRedraw_ = true;
     return false;
   }
   messageShown_ = false;
-  int top = (LINES - Screen::kRows) / 2;
-  int left = (COLS - Screen::kColumns) / 2;
+  const int top = (LINES - Screen::kRows) / 2;
+  const int left = (COLS - Screen::kColumns) / 2;
+  drawChangedCells(screen, top, left);
+  showInOneUpdate(screen, top, left);
+  return true;
+}
+
+void TtyDevice::showWindowMessage() {
+  if (messageShown_) return;
+  curs_set(0);
+  cursorState_ = 0;
+  Look plain = lookOf(7, 0, colourMode_, emphasisFg_, emphasisBg_);
+  attr_set(plain.attrs, plain.pair, nullptr);
+  bkgdset(' ' | COLOR_PAIR(plain.pair));
+  erase();
+  const WindowMessage message = windowMessage(fit_);
+  mvaddstr(0, 0, message.first.c_str());
+  mvaddstr(1, 0, message.second.c_str());
+  refresh();
+  messageShown_ = true;
+}
+
+void TtyDevice::drawChangedCells(const Screen& screen, int top, int left) {
   if (fullRedraw_) {
     // After a resize the terminal may hold anything: repaint it whole.
     attrset(A_NORMAL);
@@ -326,6 +335,9 @@ bool TtyDevice::present(const Screen& screen) {
     }
   }
   fullRedraw_ = false;
+}
+
+void TtyDevice::showInOneUpdate(const Screen& screen, int top, int left) {
   int wanted = screen.cursorVisible() ? (screen.cursorTall() ? 2 : 1) : 0;
   wmove(stdscr, top + screen.row() - 1, left + std::min(screen.column(), Screen::kColumns) - 1);
   static constexpr char kBeginUpdate[] = "\x1b[?2026h";
@@ -337,7 +349,6 @@ bool TtyDevice::present(const Screen& screen) {
   showCursor(wanted);
   ignored = ::write(outFd_, kEndUpdate, sizeof kEndUpdate - 1);
   (void)ignored;
-  return true;
 }
 
 void TtyDevice::showCursor(int wanted) {

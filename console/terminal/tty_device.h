@@ -65,6 +65,12 @@ class TtyDevice {
 
  private:
   void setUpColours();
+  // The steps of present: the notice of a window that cannot hold the grid,
+  // the cells changed since the last update (every cell after a resize), and
+  // the update sent at once with the cursor.
+  void showWindowMessage();
+  void drawChangedCells(const Screen& screen, int top, int left);
+  void showInOneUpdate(const Screen& screen, int top, int left);
   // Shows the cursor as `wanted`: 0 hidden, 1 usual, 2 insert mode's block.
   void showCursor(int wanted);
   // Takes the window's current size when it changed, and tells ncurses the
