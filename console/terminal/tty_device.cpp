@@ -138,6 +138,18 @@ void TtyDevice::giveBackResizeSignal() {
 
 TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive)
     : inFd_(inFd), outFd_(outFd), interactive_(interactive) {
+  refuseUnusableSettings(termName);
+  openStreams();
+  // ncurses starts at the grid's size, never at the window's, and leaves
+  // resizes alone: followSize tells it a size it can hold, so that no window
+  // size takes it past its buffers or its limits.
+  if (interactive_) takeResizeSignal();
+  openScreen(termName);
+  setUpModes();
+  if (interactive_) armCrashRestore(outFd_, restoreSequence());
+}
+
+void TtyDevice::refuseUnusableSettings(const char* termName) {
   // Refused here, before ncurses writes anything of its own (its English line
   // on an unknown type).
   type_ = checkTerminalType(termName != nullptr ? termName : std::getenv("TERM"), outFd_);
@@ -146,14 +158,16 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
           refusedSizeSetting(std::getenv("COLUMNS"), std::getenv("LINES"))) {
     throw NoTerminal(*refusal);
   }
+}
+
+void TtyDevice::openStreams() {
   if (interactive_) saveTerminalModes(inFd_);
   in_ = interactive_ ? fdopen(dup(inFd_), "r") : fopen("/dev/null", "r");
   out_ = fdopen(dup(outFd_), "w");
   if (in_ == nullptr || out_ == nullptr) throw NoTerminal("impossible d'ouvrir le terminal");
-  // ncurses starts at the grid's size, never at the window's, and leaves
-  // resizes alone: followSize tells it a size it can hold, so that no window
-  // size takes it past its buffers or its limits.
-  if (interactive_) takeResizeSignal();
+}
+
+void TtyDevice::openScreen(const char* termName) {
   screen_ = newtermAtGridSize(termName, out_, in_);
   if (screen_ == nullptr) {
     throw NoTerminal(std::string("type de terminal inconnu : ") +
@@ -167,6 +181,9 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
     window_ = {Screen::kRows, Screen::kColumns};
     fit_ = WindowFit::Usable;
   }
+}
+
+void TtyDevice::setUpModes() {
   raw();
   noecho();
   nonl();
@@ -179,14 +196,16 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   scrollok(stdscr, FALSE);
   curs_set(0);
   setUpColours();
+}
 
+std::string TtyDevice::restoreSequence() const {
   std::string restore = "\x1b[?2026l";
   appendCapability(restore, "sgr0");
   appendCapability(restore, "cnorm");
   appendCapability(restore, "rmkx");
   appendCapability(restore, "rmcup");
   restore += type_.usualCursor;
-  if (interactive_) armCrashRestore(outFd_, restore);
+  return restore;
 }
 
 TtyDevice::~TtyDevice() {

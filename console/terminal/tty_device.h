@@ -64,6 +64,14 @@ class TtyDevice {
   void close();
 
  private:
+  // The steps of the constructor: the settings refused before ncurses
+  // writes anything, the streams, the screen, the modes and colours, and what
+  // a crash sends to give the terminal back.
+  void refuseUnusableSettings(const char* termName);
+  void openStreams();
+  void openScreen(const char* termName);
+  void setUpModes();
+  std::string restoreSequence() const;
   void setUpColours();
   // The steps of present: the notice of a window that cannot hold the grid,
   // the cells changed since the last update (every cell after a resize), and
