@@ -434,71 +434,118 @@ std::string formatUsing(std::string_view mask, double value) {
   return out;
 }
 
+namespace {
+
+// Reads forward through a number in which blanks may stand between any two
+// characters: `next` looks past them without consuming them, so trailing
+// blanks stay after the scan's end, and `take` consumes the character it saw.
+class BlankSkippingReader {
+ public:
+  BlankSkippingReader(std::string_view text, std::size_t pos, NumberScan& scan)
+      : text_(text), pos_(pos), scan_(scan) {}
+
+  char next() const {
+    const std::size_t at = skipBlanks(text_, pos_);
+    return at < text_.size() ? text_[at] : '\0';
+  }
+  void take() { pos_ = scan_.end = skipBlanks(text_, pos_) + 1; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_;
+  NumberScan& scan_;
+};
+
+// The digits of a decimal number without its leading zeros, and how many of
+// them stood after the point.
+struct Mantissa {
+  std::string digits;
+  std::int64_t fractionDigits = 0;
+};
+
+Mantissa readMantissa(BlankSkippingReader& reader, NumberScan& scan) {
+  Mantissa mantissa;
+  bool point = false;
+  for (;;) {
+    const char c = reader.next();
+    if (isDigit(c)) {
+      scan.hasDigits = true;
+      if (point) ++mantissa.fractionDigits;
+      // Leading zeros only shift the value.
+      if (!mantissa.digits.empty() || c != '0') mantissa.digits += c;
+      reader.take();
+    } else if (c == '.' && !point) {
+      point = true;
+      scan.hasPointOrExponent = true;
+      reader.take();
+    } else {
+      return mantissa;
+    }
+  }
+}
+
+// The E/D exponent after the mantissa, 0 when there is none; the letter and
+// its sign are taken even without exponent digits.
+std::int64_t readExponent(BlankSkippingReader& reader, NumberScan& scan) {
+  const char marker = reader.next();
+  if (marker != 'E' && marker != 'e' && marker != 'D' && marker != 'd') return 0;
+  scan.hasPointOrExponent = true;
+  reader.take();
+  bool negative = false;
+  const char sign = reader.next();
+  if (sign == '+' || sign == '-') {
+    negative = sign == '-';
+    reader.take();
+  }
+  std::int64_t exponent = 0;
+  for (char c = reader.next(); isDigit(c); c = reader.next()) {
+    // Saturated far beyond any double: the value is then 0 or an overflow anyway.
+    if (exponent < 1'000'000'000'000'000) exponent = exponent * 10 + (c - '0');
+    reader.take();
+  }
+  return negative ? -exponent : exponent;
+}
+
+// Sets the value (or the overflow) of the number written `mantissa` times ten
+// to the power `exponent`.
+void setDecimalValue(const Mantissa& mantissa, std::int64_t exponent, bool negative,
+                     NumberScan& scan) {
+  const std::string& digits = mantissa.digits;
+  std::size_t significant = digits.size();
+  while (significant > 0 && digits[significant - 1] == '0') --significant;
+  const std::int64_t power =
+      exponent - mantissa.fractionDigits + static_cast<std::int64_t>(digits.size() - significant);
+  double magnitude = 0;
+  if (decimalToDouble(std::string_view(digits).substr(0, significant), power, magnitude)) {
+    scan.value = negative && magnitude != 0 ? -magnitude : magnitude;
+  } else {
+    scan.overflow = true;
+  }
+}
+
+// Reads the signed decimal form that starts at `pos` of `text`.
+void scanDecimalForm(std::string_view text, std::size_t pos, NumberScan& scan) {
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    scan.end = ++pos;
+  }
+  BlankSkippingReader reader(text, pos, scan);
+  const Mantissa mantissa = readMantissa(reader, scan);
+  const std::int64_t exponent = readExponent(reader, scan);
+  setDecimalValue(mantissa, exponent, negative, scan);
+}
+
+}  // namespace
+
 NumberScan scanNumber(std::string_view text) {
   NumberScan scan;
-  std::size_t pos = skipBlanks(text, 0);
+  const std::size_t pos = skipBlanks(text, 0);
   scan.end = pos;
   if (pos < text.size() && text[pos] == '&') {
     scanRadixForm(text, pos, scan);
   } else {
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-      negative = text[pos] == '-';
-      scan.end = ++pos;
-    }
-    std::string digits;
-    std::int64_t fractionDigits = 0;
-    bool point = false;
-    // Blanks may stand between any two characters of the number; `next` looks
-    // past them without consuming them, so trailing blanks stay after `end`.
-    auto next = [&]() -> char {
-      const std::size_t at = skipBlanks(text, pos);
-      return at < text.size() ? text[at] : '\0';
-    };
-    auto take = [&]() { pos = scan.end = skipBlanks(text, pos) + 1; };
-    for (;;) {
-      const char c = next();
-      if (isDigit(c)) {
-        scan.hasDigits = true;
-        if (point) ++fractionDigits;
-        if (!digits.empty() || c != '0') digits += c;  // leading zeros only shift the value
-        take();
-      } else if (c == '.' && !point) {
-        point = true;
-        scan.hasPointOrExponent = true;
-        take();
-      } else {
-        break;
-      }
-    }
-    std::int64_t exponent = 0;
-    const char marker = next();
-    if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') {
-      scan.hasPointOrExponent = true;
-      take();
-      bool exponentNegative = false;
-      const char sign = next();
-      if (sign == '+' || sign == '-') {
-        exponentNegative = sign == '-';
-        take();
-      }
-      for (char c = next(); isDigit(c); c = next()) {
-        // Saturated far beyond any double: the value is then 0 or an overflow anyway.
-        if (exponent < 1'000'000'000'000'000) exponent = exponent * 10 + (c - '0');
-        take();
-      }
-      if (exponentNegative) exponent = -exponent;
-    }
-    std::size_t significant = digits.size();
-    while (significant > 0 && digits[significant - 1] == '0') --significant;
-    const std::int64_t power =
-        exponent - fractionDigits + static_cast<std::int64_t>(digits.size() - significant);
-    double magnitude = 0;
-    if (decimalToDouble(std::string_view(digits).substr(0, significant), power, magnitude)) {
-      scan.value = negative && magnitude != 0 ? -magnitude : magnitude;
-    } else {
-      scan.overflow = true;
-    }
+    scanDecimalForm(text, pos, scan);
   }
   if (scan.hasDigits && scan.end < text.size() && isTypeMark(text[scan.end])) {
     scan.typeMark = text[scan.end];
