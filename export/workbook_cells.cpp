@@ -19,15 +19,17 @@ std::string_view withoutBlanks(std::string_view text) {
 }
 
 // The number of `fewest` to `most` digits at the start of `text`, which it
-// then leaves; nullopt when there are fewer or more.
+// then leaves; nullopt when there are fewer or more. A run longer than
+// `most` is refused as soon as it is seen, before its value could overflow.
 std::optional<int> takeDigits(std::string_view& text, std::size_t fewest, std::size_t most) {
   std::size_t count = 0;
   int value = 0;
   while (count < text.size() && isDigit(text[count])) {
+    if (count == most) return std::nullopt;
     value = value * 10 + (text[count] - '0');
     ++count;
   }
-  if (count < fewest || count > most) return std::nullopt;
+  if (count < fewest) return std::nullopt;
   text.remove_prefix(count);
   return value;
 }

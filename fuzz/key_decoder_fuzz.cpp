@@ -1,7 +1,7 @@
 // The key decoder over arbitrary terminal bytes. Every key it gives is one
 // character or character 0 and a scan code; a byte never gives more keys than
-// the longest code-page-437 form a character can take (a lone Latin-1 byte ¾
-// is typed as "3/4"); the same bytes split in pieces read at the same moment decode as the
+// the longest code-page-437 form of a character (a Latin-1 byte such as ¾ is
+// typed as "3/4"); the same bytes split in pieces read at the same moment decode as the
 // bytes read whole; after a pause longer than the escape delay nothing stays
 // held; printable ASCII comes out as itself. Pieces read at moments that
 // drift apart (gaps longer than the delay included) obey the same rules of
@@ -11,7 +11,6 @@
 // them, then the terminal's bytes.
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,24 +28,6 @@ using Keys = std::vector<std::string>;
 
 constexpr std::int64_t kDelay = console::kDefaultEscapeDelayMicros;
 constexpr std::int64_t kStart = 1'000'000;
-
-// The most keys one character can become: the longest form of the table over
-// every code point.
-std::size_t longestForm() {
-  static const std::size_t longest = [] {
-    std::size_t most = 1;
-    for (char32_t ch = 0; ch <= 0x10FFFF; ++ch) {
-      const std::optional<std::string> form = console::cp437Form(ch);
-      if (form && form->size() > most) most = form->size();
-    }
-    return most;
-  }();
-  return longest;
-}
-
-bool tooManyKeys(const Keys& keys, std::string_view bytes) {
-  return keys.size() > bytes.size() * longestForm();
-}
 
 // Key strings such as a terminal description gives, some of them already
 // known to the decoder, one its own.
@@ -127,13 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     append(whole, settled);
   }
   checkKeys(whole, bytes);
-  if (tooManyKeys(whole, bytes)) finding("plus de touches que d'octets", visible(bytes));
+  if (whole.size() > bytes.size() * console::kLongestCp437Form)
+    finding("plus de touches que la plus longue forme par octet", visible(bytes));
   if (decodeInPieces(bytes, seed, false, ownKeys) != whole) {
     finding("les mêmes octets en morceaux se lisent autrement", visible(bytes));
   }
   const Keys spread = decodeInPieces(bytes, seed, true, ownKeys);
   checkKeys(spread, bytes);
-  if (tooManyKeys(spread, bytes)) finding("plus de touches que d'octets", visible(bytes));
+  if (spread.size() > bytes.size() * console::kLongestCp437Form)
+    finding("plus de touches que la plus longue forme par octet", visible(bytes));
 
   bool printable = true;
   for (unsigned char c : bytes) printable = printable && c >= 0x20 && c < 0x7F;

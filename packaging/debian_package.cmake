@@ -12,18 +12,19 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TRESOVIA")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "gestion d'emprunts, livre de banque et amortissements en mode texte")
+# The long description only: the Description field's first line is the
+# summary above, which the long description must not repeat.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "gestion d'emprunts, livre de banque et amortissements en mode texte
-TRESOVIA est un petit logiciel de gestion pour une entreprise ou un ménage,
+  "TRESOVIA est un petit logiciel de gestion pour une entreprise ou un ménage,
 en français, conduit entièrement au clavier sur un écran texte en couleurs de
 80 colonnes et 25 lignes : en-tête de l'entreprise, dossier d'emprunt et son
 tableau d'amortissement, livre de banque de cinq comptes avec tableau mensuel
 et clôtures, amortissement d'immobilisations, états imprimés.
 .
 tresovia_init prépare un dossier de données ; tresovia y travaille ;
-tresovia_export en écrit le livre de banque en CSV ou en classeur pour un tableur ;
-tresovia_import y ajoute les mouvements d'un relevé bancaire (CSV, OFX, QIF) ;
-tresovia_pdf met ses impressions en pages dans un document PDF.")
+tresovia_export en écrit le livre de banque en CSV ou en classeur pour un
+tableur ; tresovia_import y ajoute les mouvements d'un relevé bancaire (CSV,
+OFX, QIF) ; tresovia_pdf met ses impressions en pages dans un document PDF.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRESOVIA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -48,5 +49,16 @@ else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libcairo2, libpango-1.0-0, libpangocairo-1.0-0")
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${TRESOVIA_PDF_FONT_PACKAGE}")
 endif()
+
+# The copyright file and the changelog every Debian package carries, in
+# /usr/share/doc/tresovia (the changelog compressed as Debian wants it, with no
+# name or time stamp inside, so the package is the same from one build to the next).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  COMMAND gzip -9nf -k ${PROJECT_BINARY_DIR}/packaging/changelog
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog)
+add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  DESTINATION share/doc/tresovia)
 
 include(CPack)

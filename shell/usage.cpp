@@ -3,32 +3,31 @@
 namespace tresovia {
 
 std::string_view usageText() {
-  // 24 lines: the whole text and the shell's prompt after it fit on one
+  // At most 24 lines: the whole text and the shell's prompt after it fit on one
   // 80 x 25 screen. The manual page tells the rest.
   return "Usage : tresovia [--help | --version]\n"
-         "TRESOVIA : emprunts, livre de banque, amortissements et états imprimés, en\n"
-         "français, au clavier, sur un terminal d'au moins 80 colonnes et 25 lignes.\n"
+         "TRESOVIA : emprunts, livre de banque, amortissements et états imprimés, au\n"
+         "clavier, sur un terminal d'au moins 80 colonnes et 25 lignes. Il travaille sur\n"
+         "les fichiers de données du dossier courant, que tresovia_init y crée une fois :\n"
+         "  mkdir ~/compta && cd ~/compta && tresovia_init && tresovia\n"
          "\n"
-         "Le programme travaille sur les fichiers de données du dossier courant\n"
-         "(coul.dat, banq.dat, compte.dat, cb1.dat...), que tresovia_init y crée une\n"
-         "fois : mkdir ~/compta && cd ~/compta && tresovia_init && tresovia\n"
+         "Menus : flèches ← → sur la barre, ↑ ↓ dans un menu, Entrée lance, Échap ferme.\n"
+         "Pour quitter : menu SORTIE, article SORTIE. Ctrl+C arrête tout (« *Rupture* »).\n"
          "\n"
-         "Touches :\n"
-         "  flèches ← →      parcourir la barre de menus, ou passer au menu voisin\n"
-         "  flèches ↑ ↓      choisir dans un menu déroulant (↓ ouvre aussi le menu)\n"
-         "  Entrée, Échap    ouvrir le menu ou lancer l'article ; fermer le menu\n"
-         "  O ou N           répondre aux questions O/N\n"
-         "  Ctrl+C           arrêter le programme (rapport « *Rupture* »)\n"
-         "  Pour quitter : menu SORTIE, article SORTIE.\n"
+         "Saisie : chaque réponse se termine par Entrée.\n"
+         "  un texte avec une virgule se tape entre guillemets : \"12, rue des Lilas\" ;\n"
+         "  le guillemet ne peut pas faire partie d'un texte ;\n"
+         "  un montant prend un point décimal : 12.50 (12,50 est refusé) ; les dates\n"
+         "  sont libres (01/05), sauf le départ d'un emprunt, un nombre (20270301) ;\n"
+         "  Échap efface la réponse en cours ; Ctrl+C arrête le programme ;\n"
+         "  un caractère absent de l'écran s'écrit à sa façon (Ê : E, € : EUR), ou est\n"
+         "  refusé d'un bip.\n"
          "\n"
-         "Impression : la variable TRESOVIA_PRINTER dit où vont les états :\n"
-         "  absente ou vide  le fichier imprimante.prn du dossier courant\n"
-         "  un chemin        ce fichier ou ce périphérique (/dev/usb/lp0...)\n"
-         "  |commande        cette commande, qui lit chaque état sur son entrée\n"
-         "                   (TRESOVIA_PRINTER='|lp -o raw' tresovia)\n"
+         "Impression : TRESOVIA_PRINTER dit où vont les états. Absente ou vide : le\n"
+         "fichier imprimante.prn du dossier courant ; un chemin : ce fichier ou ce\n"
+         "périphérique ; |commande : cette commande (TRESOVIA_PRINTER='|lp -o raw').\n"
          "\n"
-         "Options : -h, --help cette aide ; --version la version.\n"
-         "Le manuel : man tresovia\n";
+         "Options : -h, --help cette aide ; --version la version. Manuel : man tresovia\n";
 }
 
 }  // namespace tresovia

@@ -325,13 +325,14 @@ void Printer::endReport() {
 }
 
 void Printer::abandonReport() noexcept {
+  // The line left open gets its end, as far as the destination takes it.
+  if (descriptor_ >= 0 && column_ != 1) {
+    ssize_t ignored = ::write(descriptor_, "\r\n", 2);
+    (void)ignored;
+  }
   if (child_ > 0) {
     finishCommand(false, CommandWait::Brief);
   } else if (descriptor_ >= 0) {
-    if (column_ != 1) {
-      ssize_t ignored = ::write(descriptor_, "\r\n", 2);
-      (void)ignored;
-    }
     ::close(descriptor_);
     descriptor_ = -1;
   }

@@ -110,10 +110,10 @@ class Printer {
   // and a signal that ends the run throws TerminationRequested.
   void endReport();
 
-  // After a report cut short by a failure (the run goes on): a command gets
-  // the end of its input and is awaited briefly, its status no longer
-  // counting; a file or device gets a line end when a line was left open,
-  // as far as it takes one, and is closed, to be opened again by the next
+  // After a report cut short by a failure (the run goes on): a line left
+  // open gets its end, as far as the destination takes it; then a command
+  // gets the end of its input and is awaited briefly, its status no longer
+  // counting, and a file or device is closed, to be opened again by the next
   // report, which starts at column 1. What was sent stays sent. Never throws.
   void abandonReport() noexcept;
 

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/storage/date_stamp.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
@@ -27,14 +28,6 @@ bool allDigits(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
   return !text.empty();
-}
-
-std::string stampOf(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return std::string(text, length);
 }
 
 bool isRegularFile(const fs::path& path) {
@@ -134,19 +127,6 @@ std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
   flushFolder(working);
   flushFolder(folder);
   return PreparedBackup{backup, working};
-}
-
-std::optional<std::string> backUpDataFiles(const fs::path& folder,
-                                           std::span<const std::string> names, std::time_t when) {
-  std::optional<PreparedBackup> prepared = prepareBackup(folder, names, when);
-  if (!prepared) return std::nullopt;
-  if (::rename(prepared->working.c_str(), (folder / prepared->name).c_str()) != 0) {
-    int error = errno;
-    removeBackup(folder, prepared->working.filename().string());
-    throw RunTimeError(codeForSystemError(error), prepared->name);
-  }
-  flushFolder(folder);
-  return prepared->name;
 }
 
 bool isBackupFolderName(std::string_view name) {

@@ -12,33 +12,30 @@
 
 namespace console {
 
-// Copies each of `names` that is a regular file of `folder` (a symbolic link
-// to one counts, and its contents are copied) into a new folder
-// "sauvegarde-AAAAMMJJ-HHMMSS" of `folder`, the local time of `when`; when
-// that name is taken, "-2", "-3"... up to "-99" is added, so an earlier
-// backup is never touched. Each copy has the permissions of its original
-// from its creation on, and is flushed to disk; the backup folder gets the
-// permissions of `folder` (no wider access than the originals have), and
-// both folders are flushed. Returns the backup folder's name, or nullopt
-// when none of `names` is there (then nothing is created). Anything but a
-// regular file (a FIFO, a device) is left out, never opened. A failure
-// throws RunTimeError (DiskFull, AccessDenied...) naming the file being
-// copied, after removing the partial backup folder: the originals are never
-// changed.
-std::optional<std::string> backUpDataFiles(const std::filesystem::path& folder,
-                                           std::span<const std::string> names, std::time_t when);
-
 // A backup made complete under a hidden working name, not yet in place.
 struct PreparedBackup {
   std::string name;               // the dated name it is to take in the folder
   std::filesystem::path working;  // ".NAME.xxxxxxxx.tmp" in the folder, holding every copy
 };
 
-// As backUpDataFiles, but the copies are left, complete and flushed, in a
-// hidden working folder named as a save names its temporary file, so that a
-// save unit can rename it into place with the files it replaces: a kill
-// before the unit is decided then leaves no backup once the next start has
-// removed the working folder (removeStaleBackupFolders).
+// Copies each of `names` that is a regular file of `folder` (a symbolic link
+// to one counts, and its contents are copied) into a backup that is to be
+// named "sauvegarde-AAAAMMJJ-HHMMSS", the local time of `when`; when that
+// name is taken in `folder`, "-2", "-3"... up to "-99" is added, so an
+// earlier backup is never touched. Each copy has the permissions of its
+// original from its creation on, and is flushed to disk; the backup folder
+// gets the permissions of `folder` (no wider access than the originals
+// have), and both folders are flushed. Returns nullopt when none of `names`
+// is there (then nothing is created). Anything but a regular file (a FIFO, a
+// device) is left out, never opened. A failure throws RunTimeError
+// (DiskFull, AccessDenied...) naming the file being copied, after removing
+// the partial backup: the originals are never changed.
+//
+// The copies are left, complete and flushed, in a hidden working folder
+// named as a save names its temporary file, so that a save unit can rename
+// it into place with the files it replaces: a kill before the unit is
+// decided then leaves no backup once the next start has removed the working
+// folder (removeStaleBackupFolders).
 std::optional<PreparedBackup> prepareBackup(const std::filesystem::path& folder,
                                             std::span<const std::string> names, std::time_t when);
 

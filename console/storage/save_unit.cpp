@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "console/storage/data_folder_backup.h"
+#include "console/storage/date_stamp.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_append.h"
 #include "console/storage/temporary_name.h"
@@ -208,14 +209,6 @@ void closeRecord(const std::vector<fs::path>& otherFolders, const fs::path& fold
   flushDirectory(folder);
 }
 
-std::string stampOf(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return std::string(text, length);
-}
-
 // Renames the record of `folder` to a dated name the user can open; that
 // name, or nullopt when the folder refuses the rename.
 std::optional<std::string> setRecordAside(const fs::path& folder) {
@@ -393,61 +386,84 @@ int renameAll(const std::vector<PathRename>& renames, std::string& failedName) {
 
 void SaveUnit::commit() {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
-  const fs::path& folder = files_.directory();
   if (prepared_.empty()) {
-    finished_ = true;
-    if (!appends_.empty()) appendAlone(folder, appends_);
-    appends_.clear();
+    commitAppendsAlone();
     return;
   }
-  if (!appends_.empty()) {
-    // The appends go first, covered by their record; the intent record then
-    // decides them with the renames.
-    try {
-      writeAppendRecord(folder, appends_);
-    } catch (...) {
-      abandon();
-      throw;
-    }
-    try {
-      writeAppendedBytes(appends_);
-    } catch (...) {
-      undoAppends(folder, appends_);
-      abandon();
-      throw;
-    }
-  }
-  std::vector<PathRename> renames;
-  std::vector<fs::path> otherFolders;
-  for (const Prepared& prepared : prepared_) {
-    renames.push_back({prepared.temporary, prepared.target, prepared.name});
-    if (fs::path other = directoryOf(prepared.target); other != folder)
-      otherFolders.push_back(other);
-  }
+  if (!appends_.empty()) writeAppendsUndecided();
+  if (prepared_.size() + appends_.size() > 1) writeIntentRecordOrUndo();
+  putFirstFileInPlace();
+  finishRenames();
+}
 
-  if (prepared_.size() + appends_.size() > 1) {
-    try {
-      writeIntentRecord();
-    } catch (...) {
-      undoAppends(folder, appends_);
-      abandon();
-      throw;
-    }
+void SaveUnit::commitAppendsAlone() {
+  finished_ = true;
+  if (!appends_.empty()) appendAlone(files_.directory(), appends_);
+  appends_.clear();
+}
+
+// The appends go first, covered by their record; the intent record then
+// decides them with the renames.
+void SaveUnit::writeAppendsUndecided() {
+  const fs::path& folder = files_.directory();
+  try {
+    writeAppendRecord(folder, appends_);
+  } catch (...) {
+    abandon();
+    throw;
   }
-  // Until one rename is done the unit can still be undone whole.
-  if (int error = renameFile(renames.front().temporary, renames.front().target); error != 0) {
-    std::string name = prepared_.front().name;
-    // The temporary files go first, so that a record left behind by a
-    // failing removal lists only renames that can no longer be done; the
-    // appends are truncated back before the intent record goes, so that a
-    // kill meanwhile still finds their record undecided.
-    ::unlink((folder / kIntentRecordName).c_str());
+  try {
+    writeAppendedBytes(appends_);
+  } catch (...) {
     undoAppends(folder, appends_);
     abandon();
-    throw RunTimeError(codeForSystemError(error), name);
+    throw;
   }
+}
+
+void SaveUnit::writeIntentRecordOrUndo() {
+  try {
+    writeIntentRecord();
+  } catch (...) {
+    undoAppends(files_.directory(), appends_);
+    abandon();
+    throw;
+  }
+}
+
+// Until one rename is done the unit can still be undone whole.
+void SaveUnit::putFirstFileInPlace() {
+  const Prepared& first = prepared_.front();
+  const int error = renameFile(first.temporary, first.target);
+  if (error == 0) return;
+  const std::string name = first.name;
+  const fs::path& folder = files_.directory();
+  // The temporary files go first, so that a record left behind by a
+  // failing removal lists only renames that can no longer be done; the
+  // appends are truncated back before the intent record goes, so that a
+  // kill meanwhile still finds their record undecided.
+  ::unlink((folder / kIntentRecordName).c_str());
+  undoAppends(folder, appends_);
+  abandon();
+  throw RunTimeError(codeForSystemError(error), name);
+}
+
+std::vector<fs::path> SaveUnit::otherFolders() const {
+  std::vector<fs::path> folders;
+  for (const Prepared& prepared : prepared_)
+    if (fs::path other = directoryOf(prepared.target); other != files_.directory())
+      folders.push_back(other);
+  return folders;
+}
+
+void SaveUnit::finishRenames() {
   finished_ = true;
   decided_ = true;
+  const fs::path& folder = files_.directory();
+  const std::vector<fs::path> others = otherFolders();
+  std::vector<PathRename> renames;
+  for (const Prepared& prepared : prepared_)
+    renames.push_back({prepared.temporary, prepared.target, prepared.name});
   std::string failedName;
   int error = renameAll(renames, failedName);
   if (error != 0) error = renameAll(renames, failedName);
@@ -460,7 +476,7 @@ void SaveUnit::commit() {
   // record must stay too, or the next start would truncate them back.
   const bool appendsSettled = appends_.empty() || removeAppendRecord(folder) == 0;
   appends_.clear();
-  if (appendsSettled) closeRecord(otherFolders, folder);
+  if (appendsSettled) closeRecord(others, folder);
 }
 
 RecoveryReport recoverInterruptedSaves(const fs::path& folder) {

@@ -127,6 +127,14 @@ class SaveUnit {
   };
   std::string recordText() const;
   void writeIntentRecord();
+  // The steps of commit, in their order.
+  void commitAppendsAlone();
+  void writeAppendsUndecided();
+  void writeIntentRecordOrUndo();
+  void putFirstFileInPlace();
+  void finishRenames();
+  // The folders, other than the data folder, that the renames change.
+  std::vector<std::filesystem::path> otherFolders() const;
   void removeTemporaries() noexcept;
 
   RecordFiles& files_;

@@ -34,8 +34,6 @@ void noteSignal(int sig) {
   wake();
 }
 
-void noteResize(int) { wake(); }
-
 void openWakePipe() {
   if (wakeRead >= 0) return;
   int ends[2];
@@ -55,6 +53,8 @@ constexpr int kEndingSignals[] = {
 };
 
 }  // namespace
+
+void noteResize(int) { wake(); }
 
 void installEndingSignals() {
   openWakePipe();
@@ -79,11 +79,12 @@ void installEndingSignals() {
 
 int signalWakeDescriptor() { return wakeRead; }
 
-void drainSignalWakes() {
-  if (wakeRead < 0) return;
+bool drainSignalWakes() {
+  if (wakeRead < 0) return false;
+  bool drained = false;
   char bytes[64];
-  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
-  }
+  while (::read(wakeRead, bytes, sizeof bytes) > 0) drained = true;
+  return drained;
 }
 
 }  // namespace console

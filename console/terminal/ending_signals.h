@@ -24,7 +24,13 @@ void installEndingSignals();
 // could be made: the waits then wake for signals as poll's interruption).
 int signalWakeDescriptor();
 
-// Empties the self-pipe. Never blocks.
-void drainSignalWakes();
+// The SIGWINCH handler, for whoever takes that signal (the terminal device
+// does, so that ncurses installs none of its own): it writes a wake-up to the
+// self-pipe, once the pipe is open, so that a resize signalled while the
+// program is not yet waiting still wakes the next wait.
+void noteResize(int);
+
+// Empties the self-pipe; true when it held a wake-up. Never blocks.
+bool drainSignalWakes();
 
 }  // namespace console

@@ -218,61 +218,90 @@ std::size_t KeyDecoder::takeEscape(std::size_t pos, bool final, std::vector<std:
   return 1;
 }
 
-std::size_t KeyDecoder::takeText(std::size_t pos, bool final, std::vector<std::string>& keys) {
-  auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(held_[i]); };
-  unsigned char lead = byteAt(pos);
-  if (lead < 0x80) {
-    if (lead == '\r' || lead == '\n') {
-      keys.push_back(keys::Enter);
-    } else if (lead == 0x7F || lead == '\b') {
-      keys.push_back(keys::Backspace);
-    } else {
-      pushCharacter(lead, keys);  // Ctrl+C included: the caller hears the break
-    }
-    return 1;
+namespace {
+
+// The key of a byte below 0x80: Enter, Backspace or the character itself
+// (Ctrl+C included: the caller hears the break).
+void pushAsciiKey(unsigned char byte, std::vector<std::string>& keys) {
+  if (byte == '\r' || byte == '\n') {
+    keys.push_back(keys::Enter);
+  } else if (byte == 0x7F || byte == '\b') {
+    keys.push_back(keys::Backspace);
+  } else {
+    pushCharacter(byte, keys);
   }
-  // UTF-8: the number of continuation bytes and the range of the first one
-  // (which rules out overlong forms, surrogates and code points past U+10FFFF).
+}
+
+// What a UTF-8 lead byte says of its character: the number of continuation
+// bytes, the range of the first one (which rules out overlong forms,
+// surrogates and code points past U+10FFFF) and the lead's bits of the code
+// point. No continuation byte at all for a byte that leads no character.
+struct Utf8Lead {
   std::size_t more = 0;
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
-  char32_t ch = 0;
+  char32_t bits = 0;
+};
+
+Utf8Lead utf8LeadOf(unsigned char lead) {
+  Utf8Lead shape;
   if (inRange(lead, 0xC2, 0xDF)) {
-    more = 1;
-    ch = lead & 0x1Fu;
+    shape.more = 1;
+    shape.bits = lead & 0x1Fu;
   } else if (inRange(lead, 0xE0, 0xEF)) {
-    more = 2;
-    ch = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
+    shape.more = 2;
+    shape.bits = lead & 0x0Fu;
+    if (lead == 0xE0) shape.low = 0xA0;
+    if (lead == 0xED) shape.high = 0x9F;
   } else if (inRange(lead, 0xF0, 0xF4)) {
-    more = 3;
-    ch = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
+    shape.more = 3;
+    shape.bits = lead & 0x07u;
+    if (lead == 0xF0) shape.low = 0x90;
+    if (lead == 0xF4) shape.high = 0x8F;
   }
-  bool valid = more > 0;
-  for (std::size_t k = 1; valid && k <= more; ++k) {
-    if (pos + k >= held_.size()) {
-      if (!final) return 0;  // the rest of the character may still come
-      valid = false;
-      break;
-    }
-    unsigned char next = byteAt(pos + k);
-    if (!inRange(next, k == 1 ? low : 0x80, k == 1 ? high : 0xBF)) {
-      valid = false;
-      break;
-    }
+  return shape;
+}
+
+// One UTF-8 character read from held bytes: whole, cut short by the end of
+// the bytes held so far, or not UTF-8 at all.
+enum class Utf8State { Whole, Cut, Invalid };
+struct Utf8Character {
+  Utf8State state = Utf8State::Invalid;
+  char32_t ch = 0;
+  std::size_t length = 0;  // the bytes it takes, when whole
+};
+
+Utf8Character readUtf8(std::string_view held, std::size_t pos) {
+  const Utf8Lead shape = utf8LeadOf(static_cast<unsigned char>(held[pos]));
+  if (shape.more == 0) return {};
+  char32_t ch = shape.bits;
+  for (std::size_t k = 1; k <= shape.more; ++k) {
+    if (pos + k >= held.size()) return {Utf8State::Cut};
+    const unsigned char next = static_cast<unsigned char>(held[pos + k]);
+    if (!inRange(next, k == 1 ? shape.low : 0x80, k == 1 ? shape.high : 0xBF)) return {};
     ch = (ch << 6) | (next & 0x3Fu);
   }
-  if (!valid) {
+  return {Utf8State::Whole, ch, shape.more + 1};
+}
+
+}  // namespace
+
+std::size_t KeyDecoder::takeText(std::size_t pos, bool final, std::vector<std::string>& keys) {
+  const unsigned char lead = static_cast<unsigned char>(held_[pos]);
+  if (lead < 0x80) {
+    pushAsciiKey(lead, keys);
+    return 1;
+  }
+  const Utf8Character read = readUtf8(held_, pos);
+  if (read.state == Utf8State::Cut && !final) return 0;  // the rest of the character may still come
+  if (read.state != Utf8State::Whole) {
     // A terminal that is not in UTF-8 sends Latin-1: read this one byte so,
     // and go on with the next byte as a new start.
     pushCharacter(lead, keys);
     return 1;
   }
-  pushCharacter(ch, keys);
-  return more + 1;
+  pushCharacter(read.ch, keys);
+  return read.length;
 }
 
 }  // namespace console

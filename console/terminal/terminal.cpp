@@ -35,6 +35,15 @@ constexpr int kNoTimeout = -1;
 // size besides: a terminal that is not the program's controlling one sends
 // no SIGWINCH when it grows.
 constexpr int kTooSmallSliceMs = 250;
+// After a wake-up by a signal or a resize, the wait looks at the window again
+// this much later: the kernel may signal a new size before it holds it, so
+// the size read at the wake-up may still be the old one.
+constexpr int kResizeSettleMs = 50;
+// How many such looks, at most, find the size the window had before the
+// wake-up before the wait gives up on a change (a signal with no resize, or
+// a size stored later still): half a second in all. Once the size changes,
+// one more look follows each change, until a look finds it unchanged.
+constexpr int kResizeSettleLooks = 10;
 
 std::int64_t steadyMicros() {
   using namespace std::chrono;
@@ -107,7 +116,7 @@ void Terminal::readTty(int timeoutMs) {
   struct pollfd polled[2] = {{tty_->inputFd(), POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
   const nfds_t count = polled[1].fd >= 0 ? 2 : 1;
   int ready = ::poll(polled, count, timeoutMs);
-  if (count == 2 && (polled[1].revents & POLLIN)) drainSignalWakes();
+  if (count == 2 && (polled[1].revents & POLLIN) && drainSignalWakes()) startSettling();
   checkSignals();
   const struct pollfd& waiting = polled[0];
   if (ready > 0 && (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
@@ -120,6 +129,29 @@ void Terminal::readTty(int timeoutMs) {
     available_.clear();
     throw BreakRequested();
   }
+}
+
+void Terminal::startSettling() {
+  settling_ = true;
+  sizeBeforeLook_ = tty_->windowSize();
+  settleLooksLeft_ = kResizeSettleLooks;
+}
+
+int Terminal::waitTimeoutMs() {
+  if (!settling_) return kNoTimeout;
+  const WindowSize now = tty_->windowSize();
+  if (now != sizeBeforeLook_) {
+    // The size moved since the last look: look once more, should it still move.
+    sizeBeforeLook_ = now;
+    settleLooksLeft_ = 1;
+  }
+  if (settleLooksLeft_ == 0) {
+    // Settled: the wait blocks again until a key, a signal or a resize.
+    settling_ = false;
+    return kNoTimeout;
+  }
+  --settleLooksLeft_;
+  return kResizeSettleMs;
 }
 
 void Terminal::showNow() {
@@ -231,7 +263,7 @@ std::string Terminal::waitKey() {
     readTty(0);
     while (available_.empty()) {
       showNow();
-      readTty(kNoTimeout);
+      readTty(waitTimeoutMs());
     }
   }
   emptyPolls_ = 0;

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/window_size.h"
+
 namespace console {
 
 class Screen;
@@ -125,6 +127,12 @@ class Terminal {
   void checkSignals();
   void showNow();
   void spendStep(bool overBudget);
+  // A wake-up by a signal or a resize: the window's size is to be looked at
+  // again shortly, from the size it had until now.
+  void startSettling();
+  // The timeout of the next blocking wait for a key: none, unless the size
+  // is still settling after a wake-up (kResizeSettleMs); counts that look.
+  int waitTimeoutMs();
 
   bool headless_ = true;
   std::unique_ptr<TtyDevice> tty_;
@@ -145,6 +153,11 @@ class Terminal {
   std::int64_t changesSinceKey_ = 0;
   std::int64_t microsAtLastKey_ = 0;
   bool budgetExceeded_ = false;
+  // While a wake-up's size settles (a new size may follow its signal): the
+  // looks left, and the size the window had before the last one.
+  bool settling_ = false;
+  int settleLooksLeft_ = 0;
+  WindowSize sizeBeforeLook_;
 };
 
 }  // namespace console

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/terminal/crash_restore.h"
+#include "console/terminal/ending_signals.h"
 #include "console/terminal/keys.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_type.h"
@@ -119,15 +120,17 @@ SCREEN* newtermAtGridSize(const char* termName, FILE* out, FILE* in) {
   return screen;
 }
 
-// Wakes the wait for keys, which then looks at the window's size again.
-extern "C" void onResize(int) {}
-
 }  // namespace
 
 void TtyDevice::takeResizeSignal() {
   struct sigaction ours {};
-  ours.sa_handler = onResize;
+  // The handler that writes to the self-pipe the wait for keys polls: a
+  // handler that only interrupted the wait would lose every resize signalled
+  // while the program was drawing or reading keys, and the wait would then
+  // block at the old size until the next key.
+  ours.sa_handler = noteResize;
   sigemptyset(&ours.sa_mask);
+  ours.sa_flags = SA_RESTART;  // the wake-up is the pipe's byte, not an interruption
   resizeSignalTaken_ = sigaction(SIGWINCH, &ours, &resizeBefore_) == 0;
 }
 
@@ -138,6 +141,18 @@ void TtyDevice::giveBackResizeSignal() {
 
 TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive)
     : inFd_(inFd), outFd_(outFd), interactive_(interactive) {
+  refuseUnusableSettings(termName);
+  openStreams();
+  // ncurses starts at the grid's size, never at the window's, and leaves
+  // resizes alone: followSize tells it a size it can hold, so that no window
+  // size takes it past its buffers or its limits.
+  if (interactive_) takeResizeSignal();
+  openScreen(termName);
+  setUpModes();
+  if (interactive_) armCrashRestore(outFd_, restoreSequence());
+}
+
+void TtyDevice::refuseUnusableSettings(const char* termName) {
   // Refused here, before ncurses writes anything of its own (its English line
   // on an unknown type).
   type_ = checkTerminalType(termName != nullptr ? termName : std::getenv("TERM"), outFd_);
@@ -146,14 +161,16 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
           refusedSizeSetting(std::getenv("COLUMNS"), std::getenv("LINES"))) {
     throw NoTerminal(*refusal);
   }
+}
+
+void TtyDevice::openStreams() {
   if (interactive_) saveTerminalModes(inFd_);
   in_ = interactive_ ? fdopen(dup(inFd_), "r") : fopen("/dev/null", "r");
   out_ = fdopen(dup(outFd_), "w");
   if (in_ == nullptr || out_ == nullptr) throw NoTerminal("impossible d'ouvrir le terminal");
-  // ncurses starts at the grid's size, never at the window's, and leaves
-  // resizes alone: followSize tells it a size it can hold, so that no window
-  // size takes it past its buffers or its limits.
-  if (interactive_) takeResizeSignal();
+}
+
+void TtyDevice::openScreen(const char* termName) {
   screen_ = newtermAtGridSize(termName, out_, in_);
   if (screen_ == nullptr) {
     throw NoTerminal(std::string("type de terminal inconnu : ") +
@@ -167,6 +184,9 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
     window_ = {Screen::kRows, Screen::kColumns};
     fit_ = WindowFit::Usable;
   }
+}
+
+void TtyDevice::setUpModes() {
   raw();
   noecho();
   nonl();
@@ -179,14 +199,16 @@ TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive
   scrollok(stdscr, FALSE);
   curs_set(0);
   setUpColours();
+}
 
+std::string TtyDevice::restoreSequence() const {
   std::string restore = "\x1b[?2026l";
   appendCapability(restore, "sgr0");
   appendCapability(restore, "cnorm");
   appendCapability(restore, "rmkx");
   appendCapability(restore, "rmcup");
   restore += type_.usualCursor;
-  if (interactive_) armCrashRestore(outFd_, restore);
+  return restore;
 }
 
 TtyDevice::~TtyDevice() {
@@ -287,25 +309,34 @@ bool TtyDevice::present(const Screen& screen) {
   set_term(screen_);
   followSize();
   if (fit_ != WindowFit::Usable) {
-    if (!messageShown_) {
-      curs_set(0);
-      cursorState_ = 0;
-      Look plain = lookOf(7, 0, colourMode_, emphasisFg_, emphasisBg_);
-      attr_set(plain.attrs, plain.pair, nullptr);
-      bkgdset(' ' | COLOR_PAIR(plain.pair));
-      erase();
-      const WindowMessage message = windowMessage(fit_);
-      mvaddstr(0, 0, message.first.c_str());
-      mvaddstr(1, 0, message.second.c_str());
-      refresh();
-      messageShown_ = true;
-    }
+    showWindowMessage();
     fullRedraw_ = true;
     return false;
   }
   messageShown_ = false;
-  int top = (LINES - Screen::kRows) / 2;
-  int left = (COLS - Screen::kColumns) / 2;
+  const int top = (LINES - Screen::kRows) / 2;
+  const int left = (COLS - Screen::kColumns) / 2;
+  drawChangedCells(screen, top, left);
+  showInOneUpdate(screen, top, left);
+  return true;
+}
+
+void TtyDevice::showWindowMessage() {
+  if (messageShown_) return;
+  curs_set(0);
+  cursorState_ = 0;
+  Look plain = lookOf(7, 0, colourMode_, emphasisFg_, emphasisBg_);
+  attr_set(plain.attrs, plain.pair, nullptr);
+  bkgdset(' ' | COLOR_PAIR(plain.pair));
+  erase();
+  const WindowMessage message = windowMessage(fit_);
+  mvaddstr(0, 0, message.first.c_str());
+  mvaddstr(1, 0, message.second.c_str());
+  refresh();
+  messageShown_ = true;
+}
+
+void TtyDevice::drawChangedCells(const Screen& screen, int top, int left) {
   if (fullRedraw_) {
     // After a resize the terminal may hold anything: repaint it whole.
     attrset(A_NORMAL);
@@ -326,6 +357,9 @@ bool TtyDevice::present(const Screen& screen) {
     }
   }
   fullRedraw_ = false;
+}
+
+void TtyDevice::showInOneUpdate(const Screen& screen, int top, int left) {
   int wanted = screen.cursorVisible() ? (screen.cursorTall() ? 2 : 1) : 0;
   wmove(stdscr, top + screen.row() - 1, left + std::min(screen.column(), Screen::kColumns) - 1);
   static constexpr char kBeginUpdate[] = "\x1b[?2026h";
@@ -337,7 +371,6 @@ bool TtyDevice::present(const Screen& screen) {
   showCursor(wanted);
   ignored = ::write(outFd_, kEndUpdate, sizeof kEndUpdate - 1);
   (void)ignored;
-  return true;
 }
 
 void TtyDevice::showCursor(int wanted) {

@@ -60,11 +60,27 @@ class TtyDevice {
 
   void bell();
   int inputFd() const { return inFd_; }
+  // The window's size as last read (by present or stale); 0 x 0 before.
+  WindowSize windowSize() const { return window_; }
   // Restores the terminal; idempotent.
   void close();
 
  private:
+  // The steps of the constructor: the settings refused before ncurses
+  // writes anything, the streams, the screen, the modes and colours, and what
+  // a crash sends to give the terminal back.
+  void refuseUnusableSettings(const char* termName);
+  void openStreams();
+  void openScreen(const char* termName);
+  void setUpModes();
+  std::string restoreSequence() const;
   void setUpColours();
+  // The steps of present: the notice of a window that cannot hold the grid,
+  // the cells changed since the last update (every cell after a resize), and
+  // the update sent at once with the cursor.
+  void showWindowMessage();
+  void drawChangedCells(const Screen& screen, int top, int left);
+  void showInOneUpdate(const Screen& screen, int top, int left);
   // Shows the cursor as `wanted`: 0 hidden, 1 usual, 2 insert mode's block.
   void showCursor(int wanted);
   // Takes the window's current size when it changed, and tells ncurses the

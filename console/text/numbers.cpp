@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -273,54 +274,38 @@ Decimal plainDigitsOf(double magnitude) {
   return decimal;
 }
 
-// scaledDigits(expansionOf(magnitude), decimals) taken from the shortest
-// form that reads back as `magnitude`, when that form decides it: true, and
-// `scaled` set, when at most 13 digits are kept and the digits
-// after them do not start with 49 or 50. The shortest form and the 18-digit
-// expansion then differ by less than a thousandth of the last digit kept, so
-// rounding half up on either gives the same digits; nearer a half (or with
-// more digits kept) only the expansion decides. False, leaving `scaled`,
-// otherwise.
-bool scaledFromShortest(double magnitude, int decimals, std::string& scaled) {
+// scaledDigits(expansionOf(magnitude), decimals) as an integer, computed from
+// the exact binary value when that decides it: true, and `scaled` set, when
+// magnitude * 10^decimals is below 10^13 and its fraction is not within 2^-16
+// of a half. The expansion's 18th digit then stands for at most 10^-5 of the
+// last place kept, so the expansion is within 5e-6 of that place from the
+// exact value and both round half up the same way; nearer a half only the
+// expansion decides. False, leaving `scaled`, otherwise.
+bool scaledFromBinary(double magnitude, int decimals, std::uint64_t& scaled) {
+  static constexpr std::uint64_t kPowers[] = {
+      1,        10,        100,        1000,        10000,        100000,        1000000,
+      10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
   constexpr int kMostKept = 13;
-  // More than kMostKept digits kept (the value at least 10^(13 - decimals)):
-  // seen at once, without the shortest form.
-  static constexpr double kLimits[kMostKept + 1] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
-                                                    1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-  if (decimals > kMostKept || magnitude >= kLimits[kMostKept - decimals]) return false;
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                                    std::chars_format::scientific);
-  std::array<char, 20> digits{};
-  int count = 0;
-  const char* p = text.data();
-  for (; p != result.ptr && *p != 'e'; ++p)
-    if (*p != '.') digits[static_cast<std::size_t>(count++)] = *p;
-  const int keep = exponentAfter(p, result.ptr) + decimals + 1;
-  if (keep > kMostKept) return false;
-  if (keep < 0) {  // below a tenth of the last place kept: rounds to nothing
-    scaled = "0";
+  if (decimals > kMostKept || magnitude >= static_cast<double>(kPowers[kMostKept - decimals])) {
+    return false;
+  }
+  // magnitude = mantissa * 2^-shift exactly, shift >= 1 below 2^52.
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+  const int shift = 1075 - std::max(biased, 1);
+  if (shift >= 128) {  // zero, or below 2^-75: far below half of the last place kept
+    scaled = 0;
     return true;
   }
-  auto digitAt = [&](int i) { return i < count ? digits[static_cast<std::size_t>(i)] : '0'; };
-  const char first = digitAt(keep);
-  const char second = digitAt(keep + 1);
-  if ((first == '4' && second == '9') || (first == '5' && second == '0')) return false;
-  std::array<char, kMostKept + 1> kept{};
-  kept[0] = '0';  // room for a carry out of the first digit
-  for (int i = 0; i < keep; ++i) kept[static_cast<std::size_t>(i + 1)] = digitAt(i);
-  if (first >= '5') {
-    for (int i = keep; i >= 0; --i) {
-      char& digit = kept[static_cast<std::size_t>(i)];
-      if (digit != '9') {
-        ++digit;
-        break;
-      }
-      digit = '0';
-    }
-  }
-  const int start = kept[0] == '0' ? 1 : 0;
-  scaled.assign(kept.data() + start, kept.data() + keep + 1);
+  __extension__ using Wide = unsigned __int128;
+  const Wide product = Wide{mantissa} * kPowers[decimals];  // below 2^53 * 10^13 < 2^97
+  const Wide half = Wide{1} << (shift - 1);
+  const Wide rest = product & ((half << 1) - 1);
+  const Wide margin = half >> 15;  // 2^-16 of the last place
+  if (rest + margin >= half && rest <= half + margin) return false;
+  scaled = static_cast<std::uint64_t>(product >> shift) + (rest > half ? 1 : 0);
   return true;
 }
 
@@ -390,18 +375,26 @@ std::string formatUsing(std::string_view mask, double value) {
   const bool negative = value < 0;
   const int f = layout.decimals;
 
-  std::string scaled;
+  // The digits of |value| * 10^f rounded, without leading zeros; none for zero.
+  std::array<char, 24> fast{};
+  std::string slow;
+  std::string_view scaled;
   Decimal decimal;
-  if (value != 0 && !scaledFromShortest(std::fabs(value), f, scaled)) {
+  std::uint64_t rounded = 0;
+  if (scaledFromBinary(std::fabs(value), f, rounded)) {
+    if (rounded != 0) {
+      const auto end = std::to_chars(fast.data(), fast.data() + fast.size(), rounded).ptr;
+      scaled = std::string_view(fast.data(), static_cast<std::size_t>(end - fast.data()));
+    }
+  } else {
     decimal = expansionOf(std::fabs(value));
-    scaled = scaledDigits(decimal, f);
+    slow = scaledDigits(decimal, f);
+    if (slow != "0") scaled = slow;
   }
-  if (scaled == "0") scaled.clear();
   // The rounded value's integer digits (none below 1) and its f decimals.
   const std::size_t decimalsWritten = std::min(scaled.size(), static_cast<std::size_t>(f));
-  const std::string_view integerDigits =
-      std::string_view(scaled).substr(0, scaled.size() - decimalsWritten);
-  const std::string_view decimalDigits = std::string_view(scaled).substr(integerDigits.size());
+  const std::string_view integerDigits = scaled.substr(0, scaled.size() - decimalsWritten);
+  const std::string_view decimalDigits = scaled.substr(integerDigits.size());
   const int k = static_cast<int>(integerDigits.size());
   const int excess = k + (negative ? 1 : 0) - layout.integerPositions;
 
@@ -441,71 +434,118 @@ std::string formatUsing(std::string_view mask, double value) {
   return out;
 }
 
+namespace {
+
+// Reads forward through a number in which blanks may stand between any two
+// characters: `next` looks past them without consuming them, so trailing
+// blanks stay after the scan's end, and `take` consumes the character it saw.
+class BlankSkippingReader {
+ public:
+  BlankSkippingReader(std::string_view text, std::size_t pos, NumberScan& scan)
+      : text_(text), pos_(pos), scan_(scan) {}
+
+  char next() const {
+    const std::size_t at = skipBlanks(text_, pos_);
+    return at < text_.size() ? text_[at] : '\0';
+  }
+  void take() { pos_ = scan_.end = skipBlanks(text_, pos_) + 1; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_;
+  NumberScan& scan_;
+};
+
+// The digits of a decimal number without its leading zeros, and how many of
+// them stood after the point.
+struct Mantissa {
+  std::string digits;
+  std::int64_t fractionDigits = 0;
+};
+
+Mantissa readMantissa(BlankSkippingReader& reader, NumberScan& scan) {
+  Mantissa mantissa;
+  bool point = false;
+  for (;;) {
+    const char c = reader.next();
+    if (isDigit(c)) {
+      scan.hasDigits = true;
+      if (point) ++mantissa.fractionDigits;
+      // Leading zeros only shift the value.
+      if (!mantissa.digits.empty() || c != '0') mantissa.digits += c;
+      reader.take();
+    } else if (c == '.' && !point) {
+      point = true;
+      scan.hasPointOrExponent = true;
+      reader.take();
+    } else {
+      return mantissa;
+    }
+  }
+}
+
+// The E/D exponent after the mantissa, 0 when there is none; the letter and
+// its sign are taken even without exponent digits.
+std::int64_t readExponent(BlankSkippingReader& reader, NumberScan& scan) {
+  const char marker = reader.next();
+  if (marker != 'E' && marker != 'e' && marker != 'D' && marker != 'd') return 0;
+  scan.hasPointOrExponent = true;
+  reader.take();
+  bool negative = false;
+  const char sign = reader.next();
+  if (sign == '+' || sign == '-') {
+    negative = sign == '-';
+    reader.take();
+  }
+  std::int64_t exponent = 0;
+  for (char c = reader.next(); isDigit(c); c = reader.next()) {
+    // Saturated far beyond any double: the value is then 0 or an overflow anyway.
+    if (exponent < 1'000'000'000'000'000) exponent = exponent * 10 + (c - '0');
+    reader.take();
+  }
+  return negative ? -exponent : exponent;
+}
+
+// Sets the value (or the overflow) of the number written `mantissa` times ten
+// to the power `exponent`.
+void setDecimalValue(const Mantissa& mantissa, std::int64_t exponent, bool negative,
+                     NumberScan& scan) {
+  const std::string& digits = mantissa.digits;
+  std::size_t significant = digits.size();
+  while (significant > 0 && digits[significant - 1] == '0') --significant;
+  const std::int64_t power =
+      exponent - mantissa.fractionDigits + static_cast<std::int64_t>(digits.size() - significant);
+  double magnitude = 0;
+  if (decimalToDouble(std::string_view(digits).substr(0, significant), power, magnitude)) {
+    scan.value = negative && magnitude != 0 ? -magnitude : magnitude;
+  } else {
+    scan.overflow = true;
+  }
+}
+
+// Reads the signed decimal form that starts at `pos` of `text`.
+void scanDecimalForm(std::string_view text, std::size_t pos, NumberScan& scan) {
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    scan.end = ++pos;
+  }
+  BlankSkippingReader reader(text, pos, scan);
+  const Mantissa mantissa = readMantissa(reader, scan);
+  const std::int64_t exponent = readExponent(reader, scan);
+  setDecimalValue(mantissa, exponent, negative, scan);
+}
+
+}  // namespace
+
 NumberScan scanNumber(std::string_view text) {
   NumberScan scan;
-  std::size_t pos = skipBlanks(text, 0);
+  const std::size_t pos = skipBlanks(text, 0);
   scan.end = pos;
   if (pos < text.size() && text[pos] == '&') {
     scanRadixForm(text, pos, scan);
   } else {
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-      negative = text[pos] == '-';
-      scan.end = ++pos;
-    }
-    std::string digits;
-    std::int64_t fractionDigits = 0;
-    bool point = false;
-    // Blanks may stand between any two characters of the number; `next` looks
-    // past them without consuming them, so trailing blanks stay after `end`.
-    auto next = [&]() -> char {
-      const std::size_t at = skipBlanks(text, pos);
-      return at < text.size() ? text[at] : '\0';
-    };
-    auto take = [&]() { pos = scan.end = skipBlanks(text, pos) + 1; };
-    for (;;) {
-      const char c = next();
-      if (isDigit(c)) {
-        scan.hasDigits = true;
-        if (point) ++fractionDigits;
-        if (!digits.empty() || c != '0') digits += c;  // leading zeros only shift the value
-        take();
-      } else if (c == '.' && !point) {
-        point = true;
-        scan.hasPointOrExponent = true;
-        take();
-      } else {
-        break;
-      }
-    }
-    std::int64_t exponent = 0;
-    const char marker = next();
-    if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') {
-      scan.hasPointOrExponent = true;
-      take();
-      bool exponentNegative = false;
-      const char sign = next();
-      if (sign == '+' || sign == '-') {
-        exponentNegative = sign == '-';
-        take();
-      }
-      for (char c = next(); isDigit(c); c = next()) {
-        // Saturated far beyond any double: the value is then 0 or an overflow anyway.
-        if (exponent < 1'000'000'000'000'000) exponent = exponent * 10 + (c - '0');
-        take();
-      }
-      if (exponentNegative) exponent = -exponent;
-    }
-    std::size_t significant = digits.size();
-    while (significant > 0 && digits[significant - 1] == '0') --significant;
-    const std::int64_t power =
-        exponent - fractionDigits + static_cast<std::int64_t>(digits.size() - significant);
-    double magnitude = 0;
-    if (decimalToDouble(std::string_view(digits).substr(0, significant), power, magnitude)) {
-      scan.value = negative && magnitude != 0 ? -magnitude : magnitude;
-    } else {
-      scan.overflow = true;
-    }
+    scanDecimalForm(text, pos, scan);
   }
   if (scan.hasDigits && scan.end < text.size() && isTypeMark(text[scan.end])) {
     scan.typeMark = text[scan.end];

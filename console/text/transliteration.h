@@ -27,6 +27,10 @@ namespace console {
 // faithful form, combining marks on their own, values that are no character).
 std::optional<std::string> cp437Form(char32_t ch);
 
+// The most codes a form has ("EUR", "..."): a character from outside never
+// takes more room than this in a text of the program.
+inline constexpr std::size_t kLongestCp437Form = 3;
+
 // What a whole UTF-8 text comes to.
 struct Cp437Transliteration {
   std::string text;  // the forms of the characters that have one, in order

@@ -17,12 +17,14 @@
 
 #include "console/storage/file_fault_seam.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/backup_in_place.h"
 #include "tests/support/test_support.h"
 
 namespace console {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::backUpDataFiles;
 
 std::vector<std::string> foldersIn(const fs::path& directory) {
   std::vector<std::string> folders;

@@ -238,6 +238,43 @@ TEST(MaskedForm, EveryMask) {
   }
 }
 
+// Corners of the rounding: halves exact in binary, values whose 18-digit
+// expansion reaches a half their binary value stays below, carries into a new
+// digit, negatives that round to zero or past the field, the widest values
+// rounded from their binary digits (below 10^13 once scaled) and the limits.
+TEST(MaskedForm, RoundingCorners) {
+  const std::vector<MaskCase> cases = {
+      {"##.##", 0.375, " 0.38"},  // exactly a half
+      {"####", -2.5, "  -3"},
+      {"####", -0.5, "  -1"},
+      {"###.", 12.5, " 13."},
+      // 1000.0049999999999954...: its expansion 1000.00500000000000 rounds up.
+      {"######.##", 1000.005, "  1000.01"},
+      {"######.##", 1000.255, "  1000.26"},
+      {"######.##", -1000.005, " -1000.01"},
+      {"####.##", 999.9951, "1000.00"},
+      {"#.##", 0.996, "1.00"},
+      {"#.##", -0.996, "%-1.00"},
+      {"#.##", -0.5, "-.50"},
+      {".##", 0.25, ".25"},
+      {".##", -0.25, "%-.25"},
+      {"##############.##", 99999999999.994, "   99999999999.99"},
+      {"##############.##", 99999999999.996, "  100000000000.00"},
+      {"##############.##", 100000000000, "  100000000000.00"},
+      {"##############.##", -100000000000.005, " -100000000000.01"},
+      {"#.#############", 0.1, "0.1000000000000"},
+      {"#.##############", 0.1, "0.10000000000000"},
+      {"#.#############", -5e-14, "-.0000000000001"},
+      {"##.##", 5e-324, " 0.00"},
+      {"##.##", -5e-324, "-0.00"},
+      {"####", std::numeric_limits<double>::max(), "% 180D+306"},
+      {"####", -std::numeric_limits<double>::max(), "%-180D+306"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatUsing(c.mask, c.value), c.masked) << c.mask << " " << c.value;
+  }
+}
+
 TEST(MaskedForm, NonFiniteValueIsAnOverflow) {
   EXPECT_THROW(formatUsing("####", std::numeric_limits<double>::infinity()), RunTimeError);
   EXPECT_THROW(formatUsing("##.##", std::numeric_limits<double>::quiet_NaN()), RunTimeError);

@@ -209,6 +209,42 @@ TEST(Printer, AppendsToWhatTheFileAlreadyHolds) {
   EXPECT_EQ(dir.read("imprimante.prn"), "earlier\r\nfirstsecond\r\n");
 }
 
+// A report cut short by a failure is closed: its open line gets its end, so
+// the next report starts on a fresh line at column 1, after what was sent.
+TEST(Printer, AnAbandonedReportLeavesTheNextOneOnAFreshLine) {
+  testing_support::TempDir dir;
+  {
+    Printer printer(dir.path());
+    printer.write("cut");
+    printer.abandonReport();
+    EXPECT_EQ(printer.column(), 1);
+    printer.tab(5);
+    printer.write("next");
+    printer.newLine();
+    printer.endReport();
+    // After a whole line nothing is added.
+    printer.abandonReport();
+    printer.write("last");
+    printer.newLine();
+  }
+  EXPECT_EQ(dir.read("imprimante.prn"), "cut\r\n    next\r\nlast\r\n");
+}
+
+// A command whose report is abandoned gets the end of its line and of its
+// input, and the next report goes to a command of its own.
+TEST(Printer, AnAbandonedCommandReportEndsThatCommand) {
+  testing_support::TempDir dir;
+  std::string command = "|cat >> '" + (dir.path() / "spool").string() + "'";
+  Printer printer(dir.path(), command.c_str());
+  printer.write("half");
+  printer.abandonReport();
+  EXPECT_EQ(dir.read("spool"), "half\r\n");
+  printer.write("whole");
+  printer.newLine();
+  printer.endReport();
+  EXPECT_EQ(dir.read("spool"), "half\r\nwhole\r\n");
+}
+
 TEST(Printer, ChosenPathIsOpenedAsAPathFromTheDataDirectory) {
   testing_support::TempDir dir;
   {

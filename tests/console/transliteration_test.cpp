@@ -116,6 +116,7 @@ TEST(Transliteration, EveryFormIsPrintableAndLatinExtendedAIsPlainLetters) {
     std::optional<std::string> form = cp437Form(ch);
     if (!form) continue;
     EXPECT_FALSE(form->empty()) << hex(ch);
+    EXPECT_LE(form->size(), console::kLongestCp437Form) << hex(ch);
     for (unsigned char b : *form) EXPECT_TRUE(b >= 0x20 && b != 0x7F) << hex(ch);
   }
   for (char32_t ch = 0x100; ch <= 0x17F; ++ch) {

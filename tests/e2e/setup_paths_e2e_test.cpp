@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,12 @@ std::map<std::string, std::string> filesOf(const std::filesystem::path& folder) 
   return files;
 }
 
+// A sanitized program accepts the shim loaded before the sanitizer's runtime.
+std::string sanitizerOptions() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+}
+
 // Before the new files are made, the old ones are copied into a backup, in
 // the order of their first creation: the k-th copy is the k-th data file.
 // Its rank in the report is that of the file's first creation among the 36
@@ -64,7 +71,8 @@ TEST(SetupPaths, AFailedBackupCopyNamesTheFileAndItsRank) {
                                      {"FAULT_DIR", dir.path().string()},
                                      {"FAULT_KIND", std::string("open")},
                                      {"FAULT_AT", std::to_string(c.copy)},
-                                     {"FAULT_ACTION", std::string("ENOSPC")}});
+                                     {"FAULT_ACTION", std::string("ENOSPC")},
+                                     {"ASAN_OPTIONS", sanitizerOptions()}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("Erreur 61 : Disque saturé (sauvegarde de ") + c.file + ", " +
                            c.rank + " sur 36)\n");

@@ -174,7 +174,9 @@ std::string uniqueName() {
 std::filesystem::path programPath(const std::string& name) {
   const char* dir = std::getenv("TRESOVIA_BUILD_DIR");
   std::filesystem::path build = dir != nullptr ? dir : ".";
-  return build / name;
+  // Absolute: the programs are started in a folder of their own, where a
+  // path relative to the test's working folder would name nothing.
+  return std::filesystem::absolute(build / name);
 }
 
 bool tmuxAvailable() {

@@ -12,7 +12,8 @@
 
 namespace e2e {
 
-// Path of a built program: "tresovia" or "tresovia_init".
+// The absolute path of a built program, "tresovia" or "tresovia_init", in
+// the folder TRESOVIA_BUILD_DIR names (the working folder when unset).
 std::filesystem::path programPath(const std::string& name);
 
 // True when tmux can be run here.

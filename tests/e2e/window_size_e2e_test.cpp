@@ -13,14 +13,15 @@
 
 namespace {
 
-// How long the program may take to show the question again once the window
-// is 80 x 25, and to take a key then. Its wait looks at the window at least
-// every quarter of a second, and the resize signal wakes it at once; the
-// sanitizers slow everything down several times over.
+// How long the program may take to answer a resize or a key: the message,
+// the question back, the key shown. This is a test of what it shows, not of
+// how fast: the resize signal wakes it at once, but on a loaded machine a
+// test may wait seconds for a processor, so the deadline only ends a program
+// that never answers; the sanitizers slow everything down several times over.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kAnswerDeadlineMs = 2000;
+constexpr int kAnswerDeadlineMs = 20000;
 #else
-constexpr int kAnswerDeadlineMs = 500;
+constexpr int kAnswerDeadlineMs = 5000;
 #endif
 // The most memory the program may ever have held (its peak resident size).
 constexpr long kMostMemoryKb = 50 * 1024;
@@ -63,13 +64,11 @@ TEST(WindowSize, NoSizeCrashesOrBloatsTheProgramAndTheQuestionComesBack) {
       // as far as the window lets it: its first letter at least.
       const bool wide = size.columns >= 80;
       const std::string said = size.rows < 25 || size.columns < 80 ? "trop petit" : "trop grand";
-      auto shown = [&] {
-        return wide ? program.screen().shows(said)
-                    : program.screen().rowText(1).rfind("L", 0) == 0 &&
-                          !program.screen().shows("RAISON SOCIALE");
+      auto shown = [&](const vt::VtScreen& screen) {
+        return wide ? screen.shows(said)
+                    : screen.rowText(1).rfind("L", 0) == 0 && !screen.shows("RAISON SOCIALE");
       };
-      for (int i = 0; i < 100 && !shown(); ++i) program.readSome(50);
-      ASSERT_TRUE(shown()) << program.screen().text();
+      ASSERT_TRUE(program.waitUntil(shown, kAnswerDeadlineMs)) << program.screen().text();
       EXPECT_EQ(program.waitForExit(0), -1) << "the program ended";
       // A key typed at a screen nobody sees is dropped.
       program.send("x");

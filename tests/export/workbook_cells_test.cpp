@@ -34,6 +34,8 @@ TEST(WorkbookCells, ADateCellOnlyWhereDayMonthAndYearAreAllThere) {
       {"05/01/2027 matin", std::nullopt},
       {"005/01/2027", std::nullopt},
       {"05/01/20271", std::nullopt},
+      {"05/01/88888888888888888888", std::nullopt},
+      {"88888888888888888888/01/2027", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) {

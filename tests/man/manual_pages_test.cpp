@@ -115,11 +115,12 @@ std::vector<std::string> dataFiles() {
 }
 
 std::vector<ManualPage> manualPages() {
-  ManualPage tresovia{"tresovia.1",
-                      "tresovia",
-                      dataFiles(),
-                      {"0", "1", "2", "3", "4", "6", "70", "128+n"},
-                      {"TRESOVIA_PRINTER", "TERM", "ESCDELAY", "TRESOVIA_SANS_VERROU"}};
+  ManualPage tresovia{
+      "tresovia.1",
+      "tresovia",
+      dataFiles(),
+      {"0", "1", "2", "3", "4", "6", "70", "128+n"},
+      {"TRESOVIA_PRINTER", "TERM", "ESCDELAY", "TRESOVIA_SANS_VERROU", "COLUMNS", "LINES"}};
   for (const char* f : {"imprimante.prn", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     tresovia.files.push_back(f);
   ManualPage init{"tresovia_init.1",
@@ -223,6 +224,31 @@ INSTANTIATE_TEST_SUITE_P(EachPage, ManualPageTest, ::testing::ValuesIn(manualPag
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
+
+// What a user must know to type an answer, in the page of the program that
+// asks: the quotes, the decimal point, the number dates, Escape and Ctrl+C,
+// the characters the screen lacks.
+TEST(ManualPageText, TresoviaSaysHowToTypeAnAnswer) {
+  if (!testing_support::commandAvailable("man") || !testing_support::commandAvailable("groff"))
+    GTEST_SKIP() << "man and groff are not installed (scripts/install-deps installs them)";
+  CommandRun run = renderWithMan("tresovia.1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // man breaks the lines: compare with every run of blanks as one.
+  std::string text;
+  for (char c : run.out) {
+    if (c == ' ' || c == '\n') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+    } else {
+      text += c;
+    }
+  }
+  for (const char* said :
+       {"La saisie", "entre guillemets", "\"12, rue des Lilas\"", "point décimal",
+        "12,50 est refusé", "20270301", "Échap efface la réponse en cours",
+        "Ctrl+C arrête le programme", "€ comme EUR", "refusé d'un bip"}) {
+    EXPECT_NE(text.find(said), std::string::npos) << said;
+  }
+}
 
 // The matcher itself, on a rendered section whose lines man has broken.
 TEST(ManualPageText, ANameCountsOnlyAsAWholeWordOrInsideARangeOfMonthFiles) {

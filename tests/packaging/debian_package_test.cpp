@@ -101,7 +101,9 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
     if (line.empty() || line[0] == 'd') continue;
     std::string path = line.substr(line.rfind(' ') + 1);
     files.insert(path);
-    EXPECT_TRUE(path.rfind("./usr/bin/", 0) == 0 || path.rfind("./usr/share/man/man1/", 0) == 0)
+    EXPECT_TRUE(path.rfind("./usr/bin/", 0) == 0 || path.rfind("./usr/share/man/man1/", 0) == 0 ||
+                path == "./usr/share/doc/tresovia/copyright" ||
+                path == "./usr/share/doc/tresovia/changelog.gz")
         << path << " has no place in the package";
     if (path.rfind("./usr/bin/", 0) == 0) {
       EXPECT_EQ(line.substr(0, 10), "-rwxr-xr-x") << line;
@@ -112,7 +114,8 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
         "./usr/bin/tresovia_import", "./usr/share/man/man1/tresovia.1.gz",
         "./usr/share/man/man1/tresovia_init.1.gz", "./usr/share/man/man1/tresovia_export.1.gz",
         "./usr/share/man/man1/tresovia_import.1.gz", "./usr/bin/tresovia_pdf",
-        "./usr/share/man/man1/tresovia_pdf.1.gz"})
+        "./usr/share/man/man1/tresovia_pdf.1.gz", "./usr/share/doc/tresovia/copyright",
+        "./usr/share/doc/tresovia/changelog.gz"})
     EXPECT_EQ(files.count(wanted), 1u) << wanted << "\n" << listing.out;
 
   // The programs as packaged (stripped) still run.
@@ -127,6 +130,19 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
     EXPECT_EQ(version.status, 0) << version.err;
     EXPECT_EQ(version.out, std::string(program) + " " + TRESOVIA_VERSION + "\n");
   }
+}
+
+// lintian, Debian's own check of a package, finds no error in it (a missing
+// copyright file or changelog, a summary repeated in the description...).
+TEST_F(DebianPackage, LintianFindsNoError) {
+  if (!testing_support::commandAvailable("lintian"))
+    GTEST_SKIP() << "lintian is not installed (scripts/install-deps installs it)";
+  CommandRun check = runCommand({"lintian", "--tag-display-limit", "0", packages[0].string()});
+  std::istringstream lines(check.out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("E: ", 0), 0u) << line << "\n" << check.out;
+  }
+  EXPECT_EQ(check.err.find("E: "), std::string::npos) << check.err;
 }
 
 }  // namespace

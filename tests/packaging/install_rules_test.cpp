@@ -1,6 +1,7 @@
 // cmake --install from the build tree: the programs under PREFIX/bin, their
-// manual pages under PREFIX/share/man/man1 where man finds them, and nothing
-// else (no test program, no library).
+// manual pages under PREFIX/share/man/man1 where man finds them, the copyright
+// file and the changelog under PREFIX/share/doc/tresovia, and nothing else (no
+// test program, no library).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -50,7 +51,8 @@ TEST_F(InstallRules, PutTheProgramsInBinAndTheirPagesInManOne) {
         "share/man/man1/tresovia_pdf.1.gz"})
     EXPECT_EQ(installed.count(page), 1u) << page;
   for (const std::string& file : installed) {
-    EXPECT_TRUE(file.rfind("bin/", 0) == 0 || file.rfind("share/man/man1/", 0) == 0)
+    EXPECT_TRUE(file.rfind("bin/", 0) == 0 || file.rfind("share/man/man1/", 0) == 0 ||
+                file == "share/doc/tresovia/copyright" || file == "share/doc/tresovia/changelog.gz")
         << file << " has no place in an installation";
   }
 }

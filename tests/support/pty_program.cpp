@@ -116,14 +116,18 @@ void PtyProgram::resize(int rows, int columns) {
   if (!ended_) kill(pid_, SIGWINCH);
 }
 
-bool PtyProgram::waitForText(std::string_view text, int timeoutMs) {
+bool PtyProgram::waitUntil(const std::function<bool(const VtScreen&)>& holds, int timeoutMs) {
   std::int64_t deadline = steadyMicros() + timeoutMs * 1000LL;
-  while (!screen_.shows(text)) {
+  while (!holds(screen_)) {
     std::int64_t left = deadline - steadyMicros();
     if (left <= 0) return false;
     readSome(static_cast<int>(left / 1000) + 1);
   }
   return true;
+}
+
+bool PtyProgram::waitForText(std::string_view text, int timeoutMs) {
+  return waitUntil([text](const VtScreen& screen) { return screen.shows(text); }, timeoutMs);
 }
 
 bool PtyProgram::waitForFramesEnded(int count, int timeoutMs) {

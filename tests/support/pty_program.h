@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,8 @@ class PtyProgram {
   // Waits up to `timeoutMs` for output, then reads all that is there into
   // the screen. Returns the number of bytes read (0 at a timeout or the end).
   std::size_t readSome(int timeoutMs);
+  // Reads until `holds` is true of the screen; false after `timeoutMs`.
+  bool waitUntil(const std::function<bool(const VtScreen&)>& holds, int timeoutMs = 5000);
   // Reads until the screen shows `text`; false after `timeoutMs`.
   bool waitForText(std::string_view text, int timeoutMs = 5000);
   // Reads until `count` frames have ended in all; false after `timeoutMs`.
