@@ -21,6 +21,7 @@
 #include "tests/support/command_run.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/pdf_inspection.h"
+#include "tests/support/sample_records.h"
 
 namespace {
 
@@ -35,21 +36,10 @@ constexpr int kDpi = 150;
 
 enum class Report { Letterhead, LoanSchedule, MonthlyBulletin, AnnualBulletin };
 
+// The sample dossier, over `years` of monthly instalments.
 tresovia::LoanRecord loanOver(double years) {
-  tresovia::LoanRecord loan;
-  loan.clientName = "Martin";
-  loan.clientAddress = "3 place Bellecour";
-  loan.clientPostCode = "69002";
-  loan.clientTown = "Lyon";
-  loan.loanRef = "E-42";
-  loan.fileRef = "D-7";
-  loan.dossierDate = "01/02/2024";
-  loan.amount = 100000;
-  loan.annualRate = 12;
-  loan.paymentsPerYear = 12;
+  tresovia::LoanRecord loan = testing_support::sampleLoan();
   loan.years = years;
-  loan.firstInstalment = 1;
-  loan.startDate = 20240301;
   return loan;
 }
 
