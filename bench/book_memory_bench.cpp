@@ -18,39 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_usage.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Usage {
-  double peakKilobytes = 0;
-  double cpuMillis = 0;
-  int status = -1;
-};
-
-// Runs `argv` in `dir` with standard output on /dev/null.
-Usage runChild(const std::vector<std::string>& argv, const fs::path& dir) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  Usage usage;
-  pid_t pid = fork();
-  if (pid < 0) return usage;
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, 1) < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  struct rusage ru {};
-  int status = 0;
-  if (wait4(pid, &status, 0, &ru) != pid) return usage;
-  usage.status = status;
-  usage.peakKilobytes = static_cast<double>(ru.ru_maxrss);
-  usage.cpuMillis = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-                    static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-  return usage;
-}
+using bench_support::ChildUsage;
+using bench_support::runChild;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -84,7 +59,7 @@ const fs::path& bookOf(long entries) {
 }
 
 void report(benchmark::State& state, const std::vector<std::string>& argv, const fs::path& dir) {
-  Usage usage;
+  ChildUsage usage;
   for (auto _ : state) usage = runChild(argv, dir);
   if (usage.status != 0) state.SkipWithError("the program did not end well");
   state.counters["peak_MB"] = usage.peakKilobytes / 1024.0;

@@ -21,43 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_usage.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ChildUsage {
-  double peakKilobytes = 0;
-  double cpuMillis = 0;
-  double wallSeconds = 0;
-  int status = -1;
-};
-
-// Runs `argv` in `dir` with standard output on /dev/null.
-ChildUsage runChild(const std::vector<std::string>& argv, const fs::path& dir) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ChildUsage usage;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid < 0) return usage;
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, 1) < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  struct rusage ru {};
-  int status = 0;
-  if (wait4(pid, &status, 0, &ru) != pid) return usage;
-  usage.wallSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  usage.status = status;
-  usage.peakKilobytes = static_cast<double>(ru.ru_maxrss);
-  usage.cpuMillis = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-                    static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-  return usage;
-}
+using bench_support::ChildUsage;
+using bench_support::runChild;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
