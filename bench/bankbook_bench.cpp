@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "shell/application.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void BM_MonthTableOfTenThousandEntries(benchmark::State& state) {
   writeFile(dir / "cb5.dat", book);
   writeFile(dir / "compteur.dat", " 1  1 \r\n");
   for (auto _ : state) {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, dir);
     tresovia::Application app(con);
     terminal.type(" ");
@@ -66,7 +67,7 @@ void BM_GeneralClosingOfTenThousandLines(benchmark::State& state) {
     year += " " + std::to_string(1 + i % 12) + "             100           30            70 \r\n";
   writeFile(dir / "ttg.dat", year);
   for (auto _ : state) {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, dir);
     tresovia::Application app(con);
     terminal.type(" ");

@@ -12,12 +12,13 @@
 
 #include "console/console.h"
 #include "shell/application.h"
+#include "tests/support/scripted_terminal.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string_view action = argv[1];
   try {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, argv[2], "/dev/null");
     tresovia::Application app(con);
     if (action == "table" || action == "closing") {

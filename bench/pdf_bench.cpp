@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "loan/amortization_schedule.h"
 #include "printing/loan_schedule_print.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string scheduleStream() {
   const fs::path folder = scratch().path / "dossier";
   fs::create_directories(folder);
   {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, folder);
     tresovia::LoanRecord loan;
     loan.clientName = "Martin";

@@ -26,6 +26,7 @@
 #include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/support/pty_program.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/vt_model.h"
 #include "tests/support/vt_screen.h"
 
@@ -78,7 +79,7 @@ struct Model {
     fs::remove_all(dir);
   }
   fs::path dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   std::unique_ptr<console::Console> con;
 };
 

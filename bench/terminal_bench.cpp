@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/terminal/keys.h"
 #include "shell/application.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Run {
     std::fclose(file);
   }
   std::FILE* file = nullptr;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con{terminal, std::filesystem::temp_directory_path()};
   long bytes = 0;
 };
@@ -77,7 +78,7 @@ void BM_MainScreenFirstDraw(benchmark::State& state) {
   for (auto _ : state) {
     Run run({});
     bytes = run.bytes;
-    console::Terminal blank;
+    testing_support::ScriptedTerminal blank;
     console::Console empty(blank);
     cells = changedCells(empty.screen, run.con.screen);
   }

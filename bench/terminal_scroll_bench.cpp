@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "shell/application.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void BM_MonthTableScrollingOnATerminal(benchmark::State& state) {
   std::int64_t frames = 0;
   for (auto _ : state) {
     std::FILE* sink = std::tmpfile();
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     terminal.attachDisplay(fileno(sink), "xterm-256color");
     {
       console::Console con(terminal, dir);

@@ -13,12 +13,12 @@
 namespace console {
 
 struct Console {
-  // The console of a run on `t` (headless or real), which must outlive it,
-  // with its data files in `dataDirectory`. The printer's destination is the
-  // one `printerSetting` chooses (see console/printer/printer.h): null, for a run
-  // that was given none, is the default file in the data directory. The
-  // console reads no environment; the program that prints hands it the
-  // user's setting.
+  // The console of a run on terminal `t` (console/terminal/terminal.h), which
+  // must outlive it, with its data files in `dataDirectory`. The printer's
+  // destination is the one `printerSetting` chooses (see
+  // console/printer/printer.h): null, for a run that was given none, is the
+  // default file in the data directory. The console reads no environment;
+  // the program that prints hands it the user's setting.
   explicit Console(Terminal& t, std::filesystem::path dataDirectory = ".",
                    const char* printerSetting = nullptr)
       : terminal(t),

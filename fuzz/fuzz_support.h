@@ -16,7 +16,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/terminal/terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace fuzzing {
 
@@ -47,7 +47,8 @@ inline std::string visible(std::string_view bytes) {
 // Queues the keys that `bytes` stand for on the headless `terminal`: each byte
 // is one key, except byte 0, which takes the next byte as the scan code of a
 // key without a character (a 0 at the very end stands alone).
-inline void typeKeys(console::Terminal& terminal, const std::uint8_t* bytes, std::size_t size) {
+inline void typeKeys(testing_support::ScriptedTerminal& terminal, const std::uint8_t* bytes,
+                     std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (bytes[i] == 0 && i + 1 < size) {
       terminal.type(std::string(1, '\0') + static_cast<char>(bytes[i + 1]));

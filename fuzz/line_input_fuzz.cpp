@@ -16,6 +16,7 @@
 #include "console/line_input.h"
 #include "console/text/run_time_error.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string where =
       fuzzing::visible(std::string_view(reinterpret_cast<const char*>(data), size).substr(0, 200));
 
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, scratch().path());
   fuzzing::typeKeys(terminal, data + keysAt, size - keysAt);
   con.screen.moveTo(row, column);

@@ -27,6 +27,7 @@
 #include "fuzz/fuzz_support.h"
 #include "setup/data_files_setup.h"
 #include "shell/program.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void remember(const fs::path& path, SavedFile& saved) {
 class DataFolder {
  public:
   DataFolder() : directory_("programme") {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, directory_.path());
     setup::createDataFiles(con);
     for (const auto& entry : fs::directory_iterator(directory_.path())) {
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string where =
       fuzzing::visible(std::string_view(reinterpret_cast<const char*>(data), size).substr(0, 300));
   {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     terminal.setStepBudget(kScreenChangesPerKey, kVirtualMicrosPerKey);
     console::Console con(terminal, folder->path(), "/dev/null");
     fuzzing::typeKeys(terminal, data, size);
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding("code de sortie inattendu", std::to_string(status) + " : " + where);
       }
     } catch (const console::KeysExhausted&) {
-    } catch (const console::StepBudgetExceeded&) {
+    } catch (const testing_support::StepBudgetExceeded&) {
       finding("le programme travaille sans fin sans demander de touche",
               std::to_string(terminal.scriptedKeysLeft()) + " touche(s) restante(s) : " + where);
     }

@@ -3,8 +3,8 @@
 // on the screen and paced by short pauses.
 //
 // One sequence drives both ways of showing the progress: the screen always
-// receives it (on a headless console it is only a model, and the pauses only
-// move the virtual clock), and when a stream of plain lines is given, every
+// receives it (on a console with no terminal it is only a model, and the
+// pauses only move the terminal's own clock), and when a stream of plain lines is given, every
 // text written on the screen is also written there as one UTF-8 line.
 #pragma once
 
@@ -128,11 +128,12 @@ void announceAllFilesCreated(console::Console& con, std::ostream* plainLines,
 // row, "Appuyez sur une touche pour retourner au système" and a wait for one
 // key (keys typed before are discarded). No file is changed. Returns 0, or
 // console::kExitSetupFailed after a failure or a break, or 128 + n after
-// signal n (SIGTERM, SIGHUP). Headless, a wait for a key that was never typed
-// throws console::KeysExhausted.
+// signal n (SIGTERM, SIGHUP). A wait for a key on a terminal with no key
+// left to give throws console::KeysExhausted.
 int runOnScreen(console::Console& con);
 
-// A run without a terminal, on a headless console (pauses cost nothing):
+// A run without a terminal, on a console over console::OffScreenTerminal
+// (pauses cost nothing):
 // every text shown goes to `out` as a line, a failure's report line to `err`.
 // Returns 0 or console::kExitSetupFailed.
 int runWithPlainLines(console::Console& con, std::ostream& out, std::ostream& err);

@@ -22,6 +22,8 @@
 
 #include "console/console.h"
 #include "console/program_start.h"
+#include "console/terminal/off_screen_terminal.h"
+#include "console/terminal/tty_terminal.h"
 #include "setup/data_files_setup.h"
 #include "setup/usage.h"
 
@@ -41,8 +43,8 @@ int runOnTerminal(console::Terminal& terminal) {
 }
 
 int runWithoutTerminal() {
-  console::Terminal headless;
-  console::Console con(headless);
+  console::OffScreenTerminal offScreen;
+  console::Console con(offScreen);
   return setup::runWithPlainLines(con, std::cout, std::cerr);
 }
 
@@ -54,9 +56,9 @@ int main(int argc, char* argv[]) {
                             console::FolderAtStart::Repaired, std::cout, std::cerr);
   if (start.endStatus) return *start.endStatus;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    std::unique_ptr<console::Terminal> terminal;
+    std::unique_ptr<console::TtyTerminal> terminal;
     try {
-      terminal = console::Terminal::openStandardTerminal();
+      terminal = console::TtyTerminal::openStandardTerminal();
     } catch (const console::NoTerminal&) {
       // A terminal that cannot be used (unknown type) still gets its files.
       return runWithoutTerminal();

@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "console/program_start.h"
+#include "console/terminal/tty_terminal.h"
 #include "console/text/exit_status.h"
 #include "shell/program.h"
 #include "shell/usage.h"
@@ -24,9 +25,9 @@ int main(int argc, char* argv[]) {
       console::startProgram({"tresovia", tresovia::usageText()}, argc, argv,
                             console::FolderAtStart::Repaired, std::cout, std::cerr);
   if (start.endStatus) return *start.endStatus;
-  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<console::TtyTerminal> terminal;
   try {
-    terminal = console::Terminal::openStandardTerminal();
+    terminal = console::TtyTerminal::openStandardTerminal();
   } catch (const console::NoTerminal& e) {
     std::cerr << "tresovia : " << e.what() << '\n' << std::flush;
     return console::kExitNoTerminal;

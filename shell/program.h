@@ -11,7 +11,8 @@ namespace tresovia {
 // inside a menu action is reported and the run goes on (shell/application.h).
 // Returns the exit status: 0 after an exit item, 1 after a report that ends
 // the run, 128 + n after signal n (SIGTERM, SIGHUP).
-// Headless runs let KeysExhausted through, for the test to see.
+// KeysExhausted (a terminal with no key left to give) goes through, for the
+// caller to see.
 int runProgram(console::Console& con);
 
 }  // namespace tresovia

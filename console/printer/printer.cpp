@@ -219,7 +219,7 @@ bool Printer::awaitWholeRun(pid_t pid, int& status) {
         hidden = screen_->rowCells(Screen::kRows);
         screen_->putRow(Screen::kRows, noticeRow(kHandOverNotice));
       }
-      if (terminal_ != nullptr && !terminal_->headless()) {
+      if (terminal_ != nullptr && terminal_->pace() == Pace::RealTime) {
         terminal_->pause(kHandOverSliceMicros);  // shows the screen, hears keys and signals
       } else {
         actOnPendingSignal();

@@ -11,7 +11,7 @@ class Clock {
  public:
   explicit Clock(Terminal& terminal) : terminal_(terminal) {}
 
-  // Shows the screen, then waits `ms` milliseconds (virtual when headless).
+  // Shows the screen, then waits `ms` milliseconds (on the terminal's clock: see Terminal::pace).
   void pause(double ms) { terminal_.pause(static_cast<std::int64_t>(ms * 1000.0 + 0.5)); }
 
   // Milliseconds since the start of the run.

@@ -44,8 +44,6 @@ class Speaker {
   // tone generator, so the notes are silent but take their exact time.
   void play(std::string_view tune);
 
-  // Bells rung so far in the run (beeps and code 7 written to the screen).
-  std::int64_t beeps() const { return terminal_.bellCount(); }
   // The notes of the last tune played.
   const std::vector<Note>& lastTune() const { return lastTune_; }
 

@@ -82,7 +82,8 @@ struct TerminationRequested : std::runtime_error {
   int signalNumber;
 };
 
-// Headless only: the program waited for a key that the test never queued.
+// A wait for a key on a terminal that has no key left to give and never
+// will: one with no keyboard, or whose keys were all given.
 struct KeysExhausted : std::runtime_error {
   KeysExhausted() : std::runtime_error("the program waits for a key that was never queued") {}
 };

@@ -17,6 +17,7 @@
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/scripted_terminal.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
@@ -178,7 +179,7 @@ TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) 
 
   testing_support::TempDir d;
   d.write("compteur.dat", " 57           12 \r\n");
-  console::Terminal term;
+  testing_support::ScriptedTerminal term;
   console::Console c2(term, d.path());
   FreshCapture a{c2};
   for (const char* key : {"0", "1", "Loyer", "1001", "450", "D", "01/05", "5", "o"})
@@ -211,7 +212,7 @@ TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {
            {"1", 16}, {"2 bis", 17}, {"3", 18}, {"4", 19}, {"5", 20}, {"7", 0}, {"x", 0}}) {
     testing_support::TempDir d;
     d.write("compteur.dat", " 1  1 \r\n");
-    console::Terminal term;
+    testing_support::ScriptedTerminal term;
     console::Console c2(term, d.path());
     FreshCapture a{c2};
     for (const char* key : {"0", c.account.c_str(), "l", "", "987", "r", "", "3", "n"})
@@ -269,7 +270,7 @@ TEST_F(EntryCapture, AMonthThatNamesNoMonthIsAskedAgain) {
 
   testing_support::TempDir d;
   d.write("compteur.dat", " 1  1 \r\n");
-  console::Terminal term;
+  testing_support::ScriptedTerminal term;
   console::Console c2(term, d.path());
   FreshCapture a{c2};
   term.typeLine("0");
@@ -316,22 +317,22 @@ TEST_F(EntryCapture, AFieldThatWouldDamageItsLineIsRefusedAndAskedAgain) {
   for (const std::string& bad : {std::string("Dupont \"fils\""), std::string("fin\x1a")}) {
     testing_support::TempDir d;
     d.write("compteur.dat", " 1  1 \r\n");
-    console::Terminal term;
+    testing_support::ScriptedTerminal term;
     console::Console c2(term, d.path());
     FreshCapture a{c2};
     term.typeLine("0");
     term.typeLine("1");
     term.typeLine(bad);  // the label
-    auto beepsBefore = c2.speaker.beeps();
+    auto beepsBefore = term.bellCount();
     EXPECT_THROW(a.captureEntries(), console::KeysExhausted);
     EXPECT_EQ(c2.screen.textAt(13, 6, 52), console::cp437ToUtf8(tresovia::refusedTextMessage()));
-    EXPECT_GT(c2.speaker.beeps(), beepsBefore);
+    EXPECT_GT(term.bellCount(), beepsBefore);
     EXPECT_EQ(c2.screen.textAt(5, 6, 30), "LIBELLE           :  " + std::string(9, ' '))
         << "asked again at its place";
 
     testing_support::TempDir d2;
     d2.write("compteur.dat", " 1  1 \r\n");
-    console::Terminal term2;
+    testing_support::ScriptedTerminal term2;
     console::Console c3(term2, d2.path());
     FreshCapture a2{c3};
     for (const std::string& key :
@@ -356,7 +357,7 @@ TEST_F(EntryCapture, TheLargestCounterIsSavedInAFormTheNextCaptureReads) {
   EXPECT_EQ(dir.read("compteur.dat"),
             " 1.797693134862315D+308 " + std::string(4, ' ') + " 13 \r\n");
 
-  console::Terminal next;
+  testing_support::ScriptedTerminal next;
   console::Console c2(next, dir.path());
   FreshCapture a2{c2};
   EXPECT_THROW(a2.captureEntries(), console::KeysExhausted);  // at the correction prompt

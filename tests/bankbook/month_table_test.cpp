@@ -138,7 +138,7 @@ TEST_F(MonthTable, AnEmptyMonthShowsTheDoubleLineAndZeros) {
 
 TEST_F(MonthTable, AnswersThatNameNoMonthAreAskedAgain) {
   dir.write("cb2.dat", entryLine("1", "a", "4", "r"));
-  const std::int64_t bells = con.speaker.beeps();
+  const std::int64_t bells = terminal.bellCount();
   terminal.type(" ");
   for (const char* answer : {"0", "13", "2.5"}) {
     terminal.typeLine(answer);
@@ -151,7 +151,7 @@ TEST_F(MonthTable, AnswersThatNameNoMonthAreAskedAgain) {
   tresovia::showMonthTable(con);
   EXPECT_EQ(con.screen.textAt(2, 1, 7), "FEVRIER");
   EXPECT_EQ(con.speaker.lastTune().empty(), false);
-  EXPECT_GE(con.speaker.beeps() - bells, 3 + 3) << "a banner cycle and the bell for each refusal";
+  EXPECT_GE(terminal.bellCount() - bells, 3 + 3) << "a banner cycle and the bell for each refusal";
   EXPECT_EQ(dir.read("tt2.dat").substr(0, 3), " 2 ");
   for (const char* none : {"tt0.dat", "tt13.dat"}) EXPECT_FALSE(dir.exists(none));
 }

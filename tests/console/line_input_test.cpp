@@ -8,6 +8,7 @@
 #include "console/terminal/keys.h"
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -19,14 +20,14 @@ using testing_support::dump;
 struct Dialogue {
   Dialogue() { con.screen.resetTextWindow(); }
   testing_support::TempDir dir;
-  Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   Console con{terminal, dir.path()};
   Screen& screen = con.screen;
 };
 
 // Types each entry: a key without a character as it is, anything else as
 // UTF-8 text, one key per character.
-void typeAll(Terminal& t, const std::vector<std::string>& keys) {
+void typeAll(testing_support::ScriptedTerminal& t, const std::vector<std::string>& keys) {
   for (const auto& k : keys) {
     if (k.size() == 2 && k[0] == '\0') {
       t.type(k);
@@ -292,7 +293,7 @@ TEST(LineInput, FunctionKeysAreIgnoredAndSomeKeysOnlyBeep) {
   typeAll(d.terminal, {"a"});
   for (int n = 1; n <= 12; ++n) d.terminal.type(keys::function(n));
   d.terminal.typeText("b");
-  EXPECT_EQ(d.con.speaker.beeps(), 0);
+  EXPECT_EQ(d.terminal.bellCount(), 0);
   const std::vector<std::string> beepers = {
       keys::Up,       keys::Down,     keys::PageUp,
       keys::PageDown, keys::CtrlHome, keys::CtrlPageDown,
@@ -302,7 +303,7 @@ TEST(LineInput, FunctionKeysAreIgnoredAndSomeKeysOnlyBeep) {
   d.terminal.typeText("c");
   d.terminal.type(keys::Enter);
   EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), "abc");
-  EXPECT_EQ(d.con.speaker.beeps(), static_cast<std::int64_t>(beepers.size()));
+  EXPECT_EQ(d.terminal.bellCount(), static_cast<std::int64_t>(beepers.size()));
 }
 
 TEST(LineInput, SomeControlCharactersAreStored) {
@@ -321,14 +322,14 @@ TEST(LineInput, LineHoldsAtMost255Characters) {
   typeAll(d.terminal, {keys::Home, keys::Insert, "c"});
   d.terminal.type(keys::Enter);
   EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), std::string(255, 'a'));
-  EXPECT_EQ(d.con.speaker.beeps(), 4);
+  EXPECT_EQ(d.terminal.bellCount(), 4);
 
   // Overwriting inside a full line is still allowed.
   Dialogue e;
   e.terminal.typeText(std::string(255, 'a'));
   typeAll(e.terminal, {keys::Home, "z", keys::Enter});
   EXPECT_EQ(readLine(e.con, "", console::QuestionMark::Hidden), "z" + std::string(254, 'a'));
-  EXPECT_EQ(e.con.speaker.beeps(), 0);
+  EXPECT_EQ(e.terminal.bellCount(), 0);
 }
 
 TEST(LineInput, KeysTypedAheadAreTakenInOrder) {

@@ -21,6 +21,7 @@
 #include "console/terminal/ending_signals.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 // While set, posix_spawn fails as a system out of processes would: this
@@ -290,12 +291,12 @@ TEST(Printer, AConsolePrintsWhereItIsToldAndReadsNoEnvironment) {
   testing_support::TempDir dir;
   ::setenv("TRESOVIA_PRINTER", (dir.path() / "environnement.prn").c_str(), 1);
   {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console byDefault(terminal, dir.path());
     byDefault.printer.write("par defaut");
   }
   {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console told(terminal, dir.path(), "choisi.prn");
     told.printer.write("choisi");
   }
@@ -375,7 +376,7 @@ TEST(Printer, ACommandWithTheWholeReportIsAwaitedPastTheTimeLimit) {
 TEST(Printer, TheNoticeOfAWaitLeavesTheScreenAsItWas) {
   testing_support::TempDir dir;
   const std::string setting = "|cat > '" + (dir.path() / "out.prn").string() + "'; sleep 1";
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path(), setting.c_str());
   con.screen.moveTo(25, 3);
   con.screen.setColours(14, 1);
@@ -604,7 +605,7 @@ TEST(Printer, TheNoticeGoesBeforeTheBreakReport) {
   console::installEndingSignals();
   // The command itself breaks the run once the notice is up (after 300 ms).
   const std::string setting = "|cat > /dev/null; sleep 0.8; kill -INT $PPID; sleep 3";
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path(), setting.c_str());
   con.screen.moveTo(25, 1);
   con.screen.setColours(14, 1);

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/text/cp437.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using console::Screen;
 
 class ScreenTest : public ::testing::Test {
  protected:
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   Screen screen{terminal};
 
   void fillRows() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -72,13 +73,13 @@ TEST(TuneTest, ValuesOutOfRangeAndUnknownCommandsAreRefused) {
 }
 
 TEST(SpeakerTest, PlayTakesTheTunesExactTimeAndBeepsCount) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   con.speaker.play("mfo2l32efgefdc ");
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 437.5);
   con.speaker.beep();
   con.speaker.beep();
-  EXPECT_EQ(con.speaker.beeps(), 2);
+  EXPECT_EQ(terminal.bellCount(), 2);
   EXPECT_EQ(con.speaker.lastTune().size(), 7u);
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/terminal/tty_terminal.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
@@ -29,7 +30,7 @@ class LongOutput : public ::testing::Test {
     size.ws_row = 25;
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    terminal = console::Terminal::openTty(slave, slave, "xterm-256color");
+    terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
     con = std::make_unique<console::Console>(*terminal);
     // The terminal side reads everything at once, as a terminal would, so
     // that the program never blocks on a full pseudo-terminal.
@@ -70,7 +71,7 @@ class LongOutput : public ::testing::Test {
 
   int master = -1;
   int slave = -1;
-  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<console::TtyTerminal> terminal;
   std::unique_ptr<console::Console> con;
   std::thread reader;
   std::atomic<bool> stop{false};

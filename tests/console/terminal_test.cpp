@@ -7,11 +7,12 @@
 
 #include "console/console.h"
 #include "console/terminal/keys.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
 TEST(KeyboardTest, PollReturnsNothingAtOnceThenKeysInTheOrderTyped) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   EXPECT_EQ(con.keyboard.poll(), "");
   terminal.typeAhead("a");
@@ -24,7 +25,7 @@ TEST(KeyboardTest, PollReturnsNothingAtOnceThenKeysInTheOrderTyped) {
 }
 
 TEST(KeyboardTest, ScriptedKeysArriveWhenTheProgramWaits) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   terminal.typeText("xy");
   EXPECT_EQ(con.keyboard.poll(), "");  // the user has not answered yet
@@ -34,7 +35,7 @@ TEST(KeyboardTest, ScriptedKeysArriveWhenTheProgramWaits) {
 }
 
 TEST(KeyboardTest, DiscardingDropsOnlyWhatWasTypedAhead) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   terminal.typeAhead("a");
   terminal.type("b");
@@ -43,14 +44,14 @@ TEST(KeyboardTest, DiscardingDropsOnlyWhatWasTypedAhead) {
 }
 
 TEST(KeyboardTest, CtrlCBreaksTheRunWhenItIsTyped) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   terminal.type(console::keys::CtrlC);
   EXPECT_THROW(con.keyboard.waitKey(), console::BreakRequested);
 }
 
 TEST(KeyboardTest, APollingLoopWithNoKeyLeftFailsInsteadOfHanging) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   EXPECT_THROW(
       {
@@ -60,7 +61,7 @@ TEST(KeyboardTest, APollingLoopWithNoKeyLeftFailsInsteadOfHanging) {
 }
 
 TEST(ClockTest, PausesCostNothingHeadless) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   con.clock.pause(1500);
   con.clock.pause(0.5);
@@ -71,7 +72,7 @@ TEST(ClockTest, PausesCostNothingHeadless) {
 // taking a key ends with StepBudgetExceeded, thrown once; each key taken
 // renews the budget.
 TEST(StepBudgetTest, DrawingPastTheBudgetWithoutAKeyEndsTheRunOnce) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   terminal.setStepBudget(100, 0);
   terminal.typeText("ab");
@@ -80,13 +81,13 @@ TEST(StepBudgetTest, DrawingPastTheBudgetWithoutAKeyEndsTheRunOnce) {
   EXPECT_EQ(con.keyboard.waitKey(), "a");
   for (int i = 0; i < 100; ++i) con.screen.moveTo(2, 1);
   EXPECT_FALSE(terminal.stepBudgetExceeded());
-  EXPECT_THROW(con.screen.moveTo(3, 1), console::StepBudgetExceeded);
+  EXPECT_THROW(con.screen.moveTo(3, 1), testing_support::StepBudgetExceeded);
   EXPECT_TRUE(terminal.stepBudgetExceeded());
   EXPECT_NO_THROW(con.screen.write("z"));  // drawing while the exception travels
 }
 
 TEST(StepBudgetTest, PausingPastTheBudgetWithoutAKeyEndsTheRun) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   terminal.setStepBudget(0, 1'000'000);
   terminal.type("a");
@@ -94,11 +95,11 @@ TEST(StepBudgetTest, PausingPastTheBudgetWithoutAKeyEndsTheRun) {
   EXPECT_EQ(con.keyboard.waitKey(), "a");
   con.clock.pause(600);
   con.clock.pause(400);
-  EXPECT_THROW(con.clock.pause(1), console::StepBudgetExceeded);
+  EXPECT_THROW(con.clock.pause(1), testing_support::StepBudgetExceeded);
 }
 
 TEST(StepBudgetTest, WithoutABudgetNothingIsCounted) {
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal);
   for (int i = 0; i < 100'000; ++i) con.screen.write("x");
   con.clock.pause(1e9);

@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "console/terminal/terminal_type.h"
+#include "console/terminal/tty_terminal.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct PtyConsole {
     size.ws_col = 80;
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
     fcntl(master, F_SETFL, O_NONBLOCK);
-    terminal = console::Terminal::openTty(slave, slave, term);
+    terminal = console::TtyTerminal::openTty(slave, slave, term);
     con = std::make_unique<console::Console>(*terminal);
   }
   ~PtyConsole() {
@@ -66,7 +67,7 @@ struct PtyConsole {
   }
   int master = -1;
   int slave = -1;
-  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<console::TtyTerminal> terminal;
   std::unique_ptr<console::Console> con;
   vt::VtScreen shown;
   std::string bytes;
@@ -230,7 +231,7 @@ TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(master);
-    auto terminal = console::Terminal::openTty(slave, slave, "xterm-256color");
+    auto terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
     console::Console con(*terminal);
     con.screen.showCursor(true);
     con.screen.setTallCursor(true);

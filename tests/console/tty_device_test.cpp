@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/terminal/keys.h"
+#include "console/terminal/tty_terminal.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class PseudoTerminal : public ::testing::Test {
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
     fcntl(master, F_SETFL, O_NONBLOCK);
-    terminal = console::Terminal::openTty(slave, slave, "xterm-256color");
+    terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
     con = std::make_unique<console::Console>(*terminal);
   }
   void TearDown() override {
@@ -53,7 +54,7 @@ class PseudoTerminal : public ::testing::Test {
     } else {
       unsetenv("ESCDELAY");
     }
-    terminal = console::Terminal::openTty(slave, slave, termName);
+    terminal = console::TtyTerminal::openTty(slave, slave, termName);
     unsetenv("ESCDELAY");
     con = std::make_unique<console::Console>(*terminal);
   }
@@ -118,7 +119,7 @@ class PseudoTerminal : public ::testing::Test {
 
   int master = -1;
   int slave = -1;
-  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<console::TtyTerminal> terminal;
   std::unique_ptr<console::Console> con;
 };
 

@@ -42,7 +42,7 @@ TEST_F(Calculator, InputScreenWarnsAndAsksAtColumnEighteen) {
 
 TEST_F(Calculator, WorkedExampleTable) {
   answer("10000", "03", "15", "12", "5", "1994");
-  const auto beepsBefore = con.speaker.beeps();
+  const auto beepsBefore = terminal.bellCount();
   EXPECT_THROW(depreciationCalculator(ui()), console::KeysExhausted);
   const console::Screen& s = con.screen;
   EXPECT_EQ(s.textAt(3, 3, 75),
@@ -71,7 +71,7 @@ TEST_F(Calculator, WorkedExampleTable) {
   EXPECT_EQ(s.cell(10, 1).bg, role(Role::PanelBack));
   EXPECT_EQ(s.cell(3, 3).fg, 13);
   // One a row, and one for the wait banner's first cycle.
-  EXPECT_EQ(con.speaker.beeps() - beepsBefore, 6 + 1);
+  EXPECT_EQ(terminal.bellCount() - beepsBefore, 6 + 1);
 }
 
 TEST_F(Calculator, RateOfAHundredOrMoreOverflowsItsMask) {

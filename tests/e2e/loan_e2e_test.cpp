@@ -8,6 +8,7 @@
 #include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(LoanEndToEnd, DossierTypedSavedAndListed) {
   testing_support::TempDir modelDir;
   modelDir.write("coul.dat", " 6 \r\n");
   for (const char* name : {"empr1.dat", "empr2.dat", "empr3.dat"}) modelDir.write(name, "");
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, modelDir.path());
   using console::keys::Down;
   using console::keys::Enter;

@@ -11,6 +11,7 @@
 #include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -31,7 +32,7 @@ void writeDataFiles(const testing_support::TempDir& dir) {
 std::string headlessPrint() {
   testing_support::TempDir dir;
   writeDataFiles(dir);
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   const std::vector<std::string> script = {
       " ",         keys::Right, keys::Right, keys::Right, keys::Enter,  // the print menu

@@ -6,6 +6,7 @@
 #include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(SetupEndToEnd, AFreshFolderStartsBrownAndKeepsTheColourChosen) {
   // The model of the same keys, from a fresh folder of the set-up utility.
   testing_support::TempDir modelDir;
   modelDir.write("coul.dat", " 6 \r\n");
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, modelDir.path());
   for (const auto& key : {std::string(" "), console::keys::Left, console::keys::Enter,
                           console::keys::Down, console::keys::Enter}) {

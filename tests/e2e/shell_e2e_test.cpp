@@ -7,6 +7,7 @@
 #include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -24,7 +25,7 @@ class ShellEndToEnd : public ::testing::Test {
   void expectPaneMatchesModel(TmuxSession& session, const std::vector<std::string>& keys) {
     testing_support::TempDir modelDir;
     modelDir.write("coul.dat", dir.read("coul.dat"));
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, modelDir.path());
     for (const auto& key : keys) terminal.type(key);
     EXPECT_THROW(tresovia::runProgram(con), console::KeysExhausted);

@@ -11,6 +11,7 @@
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/pty_program.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vt_model.h"
 
@@ -24,7 +25,7 @@ struct Model {
     EXPECT_THROW(tresovia::runProgram(con), console::KeysExhausted);
   }
   testing_support::TempDir dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con{terminal, dir.path()};
 };
 

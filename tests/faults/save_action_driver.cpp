@@ -31,6 +31,7 @@
 #include "import/import_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
+#include "tests/support/scripted_terminal.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -82,90 +83,91 @@ Files folderInUse() {
 
 struct SavingAction {
   const char* name;
-  // Types the keys and calls the action of `app`, a run on `con`; null for
+  // Types the keys on `user` and calls the action of `app`; null for
   // the programs of their own (the set-up utility, the import).
-  void (*perform)(console::Console& con, tresovia::Application& app);
+  void (*perform)(testing_support::ScriptedTerminal& user, tresovia::Application& app);
   // A program of its own, run in the folder: its exit status.
   int (*program)() = nullptr;
   // The program takes the folder's lock and makes its start itself.
   bool startsItself = false;
 };
 
-void typeLines(console::Terminal& terminal, std::initializer_list<const char*> lines) {
+void typeLines(testing_support::ScriptedTerminal& terminal,
+               std::initializer_list<const char*> lines) {
   for (const char* line : lines) terminal.typeLine(line);
 }
 
-void saveLetterhead(console::Console& con, tresovia::Application& app) {
-  typeLines(con.terminal, {"Nouvelle SA", "3 rue Haute", "75001", "Paris", "0102", "0103", "B 123",
-                           "Le meilleur"});
+void saveLetterhead(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
+  typeLines(user, {"Nouvelle SA", "3 rue Haute", "75001", "Paris", "0102", "0103", "B 123",
+                   "Le meilleur"});
   app.enterHeader();
-  con.terminal.type(" ");
+  user.type(" ");
   app.saveHeader();
 }
 
-void saveLoanDossier(console::Console& con, tresovia::Application& app) {
-  typeLines(con.terminal, {"Martin", "\"12, rue des Lilas\"", "69000", "Lyon", "E-1", "D-2",
-                           "01/02/1995", "100000", "7.5", "12", "10", "19950301"});
+void saveLoanDossier(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
+  typeLines(user, {"Martin", "\"12, rue des Lilas\"", "69000", "Lyon", "E-1", "D-2", "01/02/1995",
+                   "100000", "7.5", "12", "10", "19950301"});
   app.enterLoan();
   app.saveLoan();
 }
 
-void saveAccountNames(console::Console& con, tresovia::Application& app) {
-  typeLines(con.terminal, {"BNP 123", "Caisse", "CCP", "", "Livret"});
-  con.terminal.type(" ");
+void saveAccountNames(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
+  typeLines(user, {"BNP 123", "Caisse", "CCP", "", "Livret"});
+  user.type(" ");
   app.enterAccountNames();
   app.saveAccountNames();
 }
 
-void endEntryCapture(console::Console& con, tresovia::Application& app) {
+void endEntryCapture(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
   app.loadAccountNames();
   // The counter corrected to 20, one entry for May, "n" at "Autre Saisie",
   // "o" at the check, a key on the banner after the append.
-  typeLines(con.terminal, {"20", "1", "EDF", "1002", "62.30", "D", "03/05", "5", "n", "o"});
-  con.terminal.type(" ");
+  typeLines(user, {"20", "1", "EDF", "1002", "62.30", "D", "03/05", "5", "n", "o"});
+  user.type(" ");
   app.captureEntries();
 }
 
 // The capture's end into June, whose file ends with a byte 26 and a remnant:
 // the entry goes before that byte, with the counter, one unit.
-void endCaptureBeforeCtrlZ(console::Console& con, tresovia::Application& app) {
+void endCaptureBeforeCtrlZ(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
   app.loadAccountNames();
-  typeLines(con.terminal, {"20", "2", "Gaz", "", "40", "d", "04/06", "6", "n", "o"});
-  con.terminal.type(" ");
+  typeLines(user, {"20", "2", "Gaz", "", "40", "d", "04/06", "6", "n", "o"});
+  user.type(" ");
   app.captureEntries();
 }
 
-void showMonthTable(console::Console& con, tresovia::Application& app) {
-  con.terminal.type(" ");
-  con.terminal.typeLine("5");
-  con.terminal.type(" ");
+void showMonthTable(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
+  user.type(" ");
+  user.typeLine("5");
+  user.type(" ");
   app.showEntryTableHeader();
   app.showMonthTable();
 }
 
-void closeMonth(console::Console& con, tresovia::Application& app) {
+void closeMonth(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
   app.currentMonth = 5;
-  con.terminal.type(" ");
+  user.type(" ");
   app.closeMonth();
 }
 
-void generalClosing(console::Console& con, tresovia::Application& app) {
-  con.terminal.type(" ");
-  con.terminal.typeLine("o");
-  con.terminal.type(" ");
+void generalClosing(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
+  user.type(" ");
+  user.typeLine("o");
+  user.type(" ");
   app.generalClosing();
 }
 
-void chooseColours(console::Console& con, tresovia::Application& app) {
+void chooseColours(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
   // Two steps down from the first item: "FOND CYAN  ", scheme 3.
-  con.terminal.type(console::keys::Down);
-  con.terminal.type(console::keys::Down);
-  con.terminal.type(console::keys::Enter);
+  user.type(console::keys::Down);
+  user.type(console::keys::Down);
+  user.type(console::keys::Enter);
   app.ColourMenu();
 }
 
 int runSetUp() {
-  console::Terminal headless;
+  testing_support::ScriptedTerminal headless;
   console::Console con(headless);
   std::ostringstream progress;
   std::ostringstream failure;
@@ -232,7 +234,7 @@ std::optional<console::DataFolderLock> startPrograms(int& status) {
 
 int runAction(const SavingAction& action) {
   if (action.program != nullptr) return action.program();
-  console::Terminal headless;
+  testing_support::ScriptedTerminal headless;
   console::Console con(headless);
   try {
     // The main program as it is when the user reaches an action: the screen
@@ -242,7 +244,7 @@ int runAction(const SavingAction& action) {
     tresovia::Application app(con);
     app.loadCurrentScheme();
     tresovia::ActionFrame(con, app.colours);
-    action.perform(con, app);
+    action.perform(headless, app);
   } catch (const console::RunTimeError& error) {
     // As the program's error report does: every open file abandoned.
     con.files.abandonAll();

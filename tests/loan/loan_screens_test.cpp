@@ -37,7 +37,7 @@ struct LoanScreens : testing::Test, testing_support::HeadlessRun {
 
 TEST_F(LoanScreens, ScheduleOfSixPercentOverOneYear) {
   useLoan(12000, 6, 1);
-  const auto beeps = con.speaker.beeps();
+  const auto beeps = terminal.bellCount();
   const double start = con.clock.nowMs();
   EXPECT_THROW(showSchedule(ui(), loan, schedule), console::KeysExhausted);
   const console::Screen& s = con.screen;
@@ -60,7 +60,7 @@ TEST_F(LoanScreens, ScheduleOfSixPercentOverOneYear) {
   EXPECT_EQ(s.cell(6, 4).fg, role(Role::Accent));
   EXPECT_EQ(s.cell(6, 4).bg, role(Role::PanelBack));
   EXPECT_FALSE(s.cursorVisible());
-  EXPECT_EQ(con.speaker.beeps() - beeps, 12 + 1);  // a row each, the banner's cycle
+  EXPECT_EQ(terminal.bellCount() - beeps, 12 + 1);  // a row each, the banner's cycle
   EXPECT_EQ(con.clock.nowMs() - start, 12 * 40 + kBannerCycleMs);
 }
 
@@ -162,7 +162,7 @@ TEST_F(LoanScreens, ScheduleErrors) {
 
 TEST_F(LoanScreens, ComparisonGridOfSevenPercentOverTenYears) {
   useLoan(100000, 7, 10);
-  const auto beeps = con.speaker.beeps();
+  const auto beeps = terminal.bellCount();
   const double start = con.clock.nowMs();
   EXPECT_THROW(showComparison(ui(), loan), console::KeysExhausted);
   const console::Screen& s = con.screen;
@@ -183,7 +183,7 @@ TEST_F(LoanScreens, ComparisonGridOfSevenPercentOverTenYears) {
   EXPECT_EQ(s.cell(23, 69).fg, 10);
   EXPECT_EQ(s.cell(23, 69).bg, role(Role::ScreenBack));
   EXPECT_EQ(s.textAt(24, 1, 1), "\u2551");
-  EXPECT_EQ(con.speaker.beeps() - beeps, 152 + 1);  // a cell each, the banner's cycle
+  EXPECT_EQ(terminal.bellCount() - beeps, 152 + 1);  // a cell each, the banner's cycle
   EXPECT_EQ(con.clock.nowMs() - start, 27 * 80 + kBannerCycleMs);
 }
 
@@ -215,7 +215,7 @@ TEST_F(LoanScreens, ComparisonWithRateOrDurationZeroFailsAtTheFirstCell) {
   };
   for (const Case& c : {Case{0, 10, " 3.60"}, Case{7, 0, "10.60"}}) {
     useLoan(100000, c.rate, c.years);
-    const auto beeps = con.speaker.beeps();
+    const auto beeps = terminal.bellCount();
     try {
       showComparison(ui(), loan);
       ADD_FAILURE() << "no error for " << c.rate << " " << c.years;
@@ -227,7 +227,7 @@ TEST_F(LoanScreens, ComparisonWithRateOrDurationZeroFailsAtTheFirstCell) {
     // and took the cursor and its colour, but its value never came.
     EXPECT_EQ(s.textAt(23, 3, 5), c.lastRateShown) << dump(s);
     EXPECT_EQ(s.textAt(5, 13, 7), "       ");
-    EXPECT_EQ(con.speaker.beeps() - beeps, 1);
+    EXPECT_EQ(terminal.bellCount() - beeps, 1);
     EXPECT_EQ(s.row(), 5);
     EXPECT_EQ(s.column(), 13);
     EXPECT_EQ(s.foreground(), 10);

@@ -84,7 +84,7 @@ TEST_F(BankBulletins, MonthOutsideOneToTwelveIsAskedAgainWithoutOpeningAFile) {
   EXPECT_THROW(tresovia::printMonthlyBulletin(ui()), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(10, 25, 29), "ENTREZ LE MOIS en chiffre :? ");
   EXPECT_EQ(printed(), "");
-  EXPECT_EQ(con.speaker.beeps(), 2);
+  EXPECT_EQ(terminal.bellCount(), 2);
 
   terminal.typeLine("12");
   terminal.type(" ");

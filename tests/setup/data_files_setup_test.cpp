@@ -24,6 +24,7 @@
 #include "console/storage/file_fault_seam.h"
 #include "console/storage/save_unit.h"
 #include "console/text/cp437.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace setup {
@@ -115,7 +116,7 @@ void writeProtect(const TempDir& dir, const std::string& name, std::string_view 
 
 TEST(DataFilesSetup, LeavesTheThirtyFourFilesWithTheirInitialBytes) {
   TempDir dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   createDataFiles(con);
   EXPECT_EQ(filesIn(dir.path()), expectedFiles());
@@ -129,14 +130,14 @@ TEST(DataFilesSetup, ASecondRunReplacesEveryDataFileAndGivesTheSameBytes) {
   dir.write("cb3.dat", "\"57\",\"03/03\",\"loyer\",\"x\",\"y\",-450\r\n");
   dir.write("ttg.dat", " 1  2  3 \r\n");
   {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, dir.path());
     createDataFiles(con);
   }
   std::map<std::string, std::string> first = filesIn(dir.path());
   EXPECT_EQ(first, expectedFiles());
   {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, dir.path());
     createDataFiles(con);
   }
@@ -145,7 +146,7 @@ TEST(DataFilesSetup, ASecondRunReplacesEveryDataFileAndGivesTheSameBytes) {
 
 TEST(DataFilesSetup, ShowsEachStageOnTheScreenAndPacesItWithTheShortPause) {
   TempDir dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   const console::Screen& screen = con.screen;
   SetupSave save(con);
@@ -198,7 +199,7 @@ TEST(DataFilesSetup, TheScrollingStartsWhenTheMessagesReachTheLastRowOfTheWindow
   // The 14th message of the second group is the last one that needs no scroll:
   // make the 15th creation of that group fail and look at the screen it left.
   writeProtect(dir, "tt3.dat", "");
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   SetupSave save(con);
   createManagementFiles(con, nullptr, save);
@@ -221,7 +222,7 @@ TEST(DataFilesSetup, TheFinalMessageIsShownBeforeTheLongPause) {
   int fd = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   {
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     terminal.attachDisplay(fd, "xterm");
     console::Console con(terminal, dir.path());
     SetupSave save(con);
@@ -243,7 +244,7 @@ TEST(DataFilesSetup, TheFinalMessageIsShownBeforeTheLongPause) {
 
 TEST(DataFilesSetup, PlainLinesGiveEveryTextShownInOrder) {
   TempDir dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   std::ostringstream out;
   std::ostringstream err;
@@ -275,7 +276,7 @@ TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndChangesNoFile) {
     if (name != c.protectedFile) dir.write(name, bytes);
   writeProtect(dir, c.protectedFile, "ancien\r\n");
 
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   std::ostringstream out;
   std::ostringstream err;
@@ -314,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataFilesSetup, AFailureOnTheScreenShowsTheReportLineAndWaitsForAKey) {
   TempDir dir;
   writeProtect(dir, "banq.dat", "");
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   terminal.typeAhead("x");  // typed during the set-up: must not end the report
   terminal.type("\r");
@@ -330,7 +331,7 @@ TEST(DataFilesSetup, AFailureOnTheScreenShowsTheReportLineAndWaitsForAKey) {
 
 TEST(DataFilesSetup, ASuccessfulRunOnTheScreenEndsOnAClearedScreenWithoutWaiting) {
   TempDir dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   EXPECT_EQ(runOnScreen(con), 0);  // no key typed: a wait would throw KeysExhausted
   expectBlankRows(con.screen, 1, 25);
@@ -352,7 +353,7 @@ TEST(DataFilesSetup, AFullDiskStopsTheSetUpWithItsOwnNumber) {
            filler.flush()) {
     }
   }
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, place);
   std::ostringstream out;
   std::ostringstream err;
@@ -399,7 +400,7 @@ TEST(DataFilesSetup, TheBooksReplacedAreCopiedWithTheirModesAndTheFinalScreenSay
   fs::create_directory(dir.path() / "sauvegarde-20261222-171500");
   dir.write("sauvegarde-20261222-171500/cb3.dat", "ancienne sauvegarde");
 
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   std::ostringstream lines;
   {
@@ -435,7 +436,7 @@ TEST(DataFilesSetup, TheBooksReplacedAreCopiedWithTheirModesAndTheFinalScreenSay
   int fd = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   {
-    console::Terminal display;
+    testing_support::ScriptedTerminal display;
     display.attachDisplay(fd, "xterm");
     console::Console shownCon(display, other.path());
     SetupSave save(shownCon);
@@ -454,7 +455,7 @@ TEST(DataFilesSetup, AFailedSetUpKeepsNoBackupSinceNoFileChanged) {
   TempDir dir;
   dir.write("cb3.dat", "\"57\",\"loyer\"\r\n");
   writeProtect(dir, "tt3.dat", "ancien\r\n");
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   std::ostringstream out;
   std::ostringstream err;
@@ -478,7 +479,7 @@ TEST(DataFilesSetup, AKillPartWayNeverLeavesAHalfResetFolder) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      console::Terminal terminal;
+      testing_support::ScriptedTerminal terminal;
       console::Console con(terminal, dir.path());
       console::injectFileFailure(console::FileCall::Rename, occurrence, console::kKillAtCall);
       try {
@@ -508,7 +509,7 @@ TEST(DataFilesSetup, AModeThatCannotBeSetFailsTheSetUpAndChangesNothing) {
     dir.write("coul.dat", " 2 \r\n");
     dir.write("banq.dat", "Ma SARL\r\n");
     const std::map<std::string, std::string> before = filesIn(dir.path());
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, dir.path());
     std::ostringstream out;
     std::ostringstream err;
@@ -546,7 +547,7 @@ TEST(DataFilesSetup, AFailedSetUpInAFolderThatCannotBeListedLeavesNoBackup) {
   if (child == 0) {
     if (self == 0 && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
       ::_exit(3);
-    console::Terminal terminal;
+    testing_support::ScriptedTerminal terminal;
     console::Console con(terminal, dir.path());
     std::ostringstream out;
     std::ostringstream err;

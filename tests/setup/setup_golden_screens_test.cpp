@@ -9,6 +9,7 @@
 #include "console/storage/save_unit.h"
 #include "setup/data_files_setup.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace setup {
@@ -20,7 +21,7 @@ using testing_support::loadGolden;
 class SetupGoldenScreens : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con{terminal, dir.path()};
   void expectPicture(const std::string& golden) {
     std::string found = differences(loadGolden(golden), con.screen);
@@ -39,7 +40,7 @@ TEST_F(SetupGoldenScreens, EachStageOfASetUp) {
   putFilesInPlace(save);
   // Stopped at the long pause, while the last message is up.
   terminal.setStepBudget(0, 1);
-  EXPECT_THROW(announceAllFilesCreated(con, nullptr, save), console::StepBudgetExceeded);
+  EXPECT_THROW(announceAllFilesCreated(con, nullptr, save), testing_support::StepBudgetExceeded);
   expectPicture("setup_all_created");
 }
 
@@ -53,7 +54,7 @@ TEST_F(SetupGoldenScreens, TheLastMessageNamesTheBackupOfTheOldFiles) {
   createAccountAndTotalFiles(con, nullptr, save);
   putFilesInPlace(save);
   terminal.setStepBudget(0, 1);
-  EXPECT_THROW(announceAllFilesCreated(con, nullptr, save), console::StepBudgetExceeded);
+  EXPECT_THROW(announceAllFilesCreated(con, nullptr, save), testing_support::StepBudgetExceeded);
   expectPicture("setup_all_created_with_backup");
   EXPECT_EQ(con.screen.textAt(12, 49, 27), save.backup->name + "/");
 }

@@ -7,6 +7,7 @@
 #include "shell/application.h"
 #include "shell/program.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(MainLoopTest, EscapeOnTheBarRedrawsTheBarOnTheItemLastChosen) {
   ASSERT_EQ(runToEnd(), -1);
   std::vector<std::string> before;
   for (int row = 2; row <= 24; ++row) before.push_back(screen().rowText(row));
-  console::Terminal again;
+  testing_support::ScriptedTerminal again;
   console::Console con2(again, dir.path());
   for (const auto& k : {std::string(" "), Right, Right, Escape}) again.type(k);
   EXPECT_THROW(tresovia::runProgram(con2), console::KeysExhausted);
@@ -89,7 +90,7 @@ TEST_F(MainLoopTest, DownOpensTheHighlightedMenuAndUpOnlyBeeps) {
   ASSERT_EQ(runToEnd(), -1);
   EXPECT_EQ(screen().textAt(3, 9, 16), " SAISIE ENTETE  ");
   EXPECT_EQ(coloursOf(screen(), 3, 9, 16), "0/3");
-  EXPECT_EQ(con.speaker.beeps(), 1);
+  EXPECT_EQ(terminal.bellCount(), 1);
 }
 
 struct WalkCase {
@@ -209,7 +210,7 @@ TEST_F(MainLoopTest, ChoosingAColourRedrawsAtOnceSavesItAndTheNextRunUsesIt) {
   EXPECT_EQ(screen().cell(2, 1).bg, 1);
   EXPECT_EQ(coloursOf(screen(), 1, 36, 8), "0/7");  // the bar reopens on COULEURS, in scheme 2
 
-  console::Terminal next;
+  testing_support::ScriptedTerminal next;
   console::Console con2(next, dir.path());
   next.type(" ");
   EXPECT_THROW(tresovia::runProgram(con2), console::KeysExhausted);
@@ -235,7 +236,7 @@ TEST_F(MainLoopTest, AnUnknownSchemeStartsInSchemeSixWithoutRewritingTheFile) {
   for (const char* bytes : {" 9 \r\n", "abc\r\n", " 2.5 \r\n", "-1\r\n"}) {
     testing_support::TempDir other;
     other.write("coul.dat", bytes);
-    console::Terminal t;
+    testing_support::ScriptedTerminal t;
     console::Console c(t, other.path());
     t.type(" ");
     EXPECT_THROW(tresovia::runProgram(c), console::KeysExhausted);
@@ -255,7 +256,7 @@ class StartFailureTest : public MainLoopTest, public ::testing::WithParamInterfa
 TEST_P(StartFailureTest, ABadColourFileEndsTheRunBeforeTheTitleScreen) {
   testing_support::TempDir other;
   if (GetParam().fileExists) other.write("coul.dat", GetParam().bytes);
-  console::Terminal t;
+  testing_support::ScriptedTerminal t;
   console::Console c(t, other.path());
   t.typeAhead("early");
   t.type("k");

@@ -15,6 +15,7 @@
 #include "console/terminal/keys.h"
 #include "shell/application.h"
 #include "tests/support/application_run.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ std::string typedDossier() {
 // The keys of a run, built in order: the bar is followed from item to item.
 class Script {
  public:
-  explicit Script(console::Terminal& terminal) : terminal_(terminal) {}
+  explicit Script(testing_support::ScriptedTerminal& terminal) : terminal_(terminal) {}
 
   // From the main screen: along the bar to `bar`, its pull-down, item `item`.
   void choose(int bar, int item) {
@@ -113,7 +114,7 @@ class Script {
   }
 
  private:
-  console::Terminal& terminal_;
+  testing_support::ScriptedTerminal& terminal_;
   int bar_ = 1;
 };
 

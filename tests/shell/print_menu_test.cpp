@@ -8,6 +8,7 @@
 #include "shell/program.h"
 #include "tests/printing/expected_loan_listing.h"
 #include "tests/printing/print_fixture.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -119,7 +120,7 @@ int printLetterheadTo(const char* setting, const std::vector<std::string>& after
   testing_support::TempDir dir;
   dir.write("coul.dat", " 6 \r\n");
   dir.write("banq.dat", "NOM\r\nA\r\nP\r\nT\r\n1\r\n2\r\nR\r\nPUB\r\n");
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path(), setting);
   terminal.type(" ");  // the title screen
   for (int i = 0; i < 3; ++i) terminal.type(keys::Right);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 #include "ui/colours.h"
 #include "ui/ui_context.h"
@@ -22,7 +23,7 @@ inline tresovia::ColourTable builtInColours() {
 
 struct HeadlessRun {
   TempDir dir;
-  console::Terminal terminal;
+  testing_support::ScriptedTerminal terminal;
   console::Console con{terminal, dir.path()};
   tresovia::ColourTable colours = builtInColours();
 

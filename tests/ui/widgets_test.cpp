@@ -142,7 +142,7 @@ TEST_F(WidgetTest, TheBarWalksLeftAndRightOpensDownwardsAndBeepsUpwards) {
   terminal.type("x");
   terminal.type(Enter);
   EXPECT_EQ(tresovia::MenuSelector(con, colours, 1, bar, tresovia::MenuLayout::Bar), 5);
-  EXPECT_EQ(con.speaker.beeps(), 2);
+  EXPECT_EQ(terminal.bellCount(), 2);
   // Visited items keep ScreenBack on BarBack, the others BarFore.
   EXPECT_EQ(coloursOf(con.screen, 1, 1, 5), "6/1");
   EXPECT_EQ(coloursOf(con.screen, 1, 37, 5), "6/1");
@@ -168,7 +168,7 @@ TEST_F(WidgetTest, TheBannerShowsAFullCycleEvenWithAKeyTypedAhead) {
   tresovia::WaitBanner(con);
   EXPECT_EQ(con.screen.textAt(1, 4, 26), " o o  A T T E N T E  o o  ");
   EXPECT_EQ(coloursOf(con.screen, 1, 4, 26), "11/1");
-  EXPECT_EQ(con.speaker.beeps(), 1);
+  EXPECT_EQ(terminal.bellCount(), 1);
   EXPECT_DOUBLE_EQ(con.clock.nowMs(), 10 * tresovia::kBannerStepMs);
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
@@ -195,7 +195,7 @@ TEST_F(WidgetTest, TheActionFrameBeepsClearsAndDrawsTheDoubleFrame) {
   con.screen.setColours(6, 9);
   tresovia::ActionFrame(con, colours);
   const auto& s = con.screen;
-  EXPECT_EQ(con.speaker.beeps(), 1);
+  EXPECT_EQ(terminal.bellCount(), 1);
   EXPECT_EQ(s.textAt(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(s.cell(1, 1).bg, 1);
   EXPECT_EQ(s.cell(25, 80).bg, 1);
