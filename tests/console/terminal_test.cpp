@@ -1,12 +1,17 @@
-// The headless terminal: keys come out in the order typed, type-ahead and the
-// scripted user, the virtual clock, a wait that would never end, and the
-// step budget of a headless run.
+// The terminals that are no tty: the scripted one of the tests (keys come out
+// in the order typed, type-ahead and the scripted user, the virtual clock, a
+// wait that would never end, and the step budget of a headless run), and the
+// off-screen one of a program run without a terminal.
 #include "console/terminal/terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "console/console.h"
 #include "console/terminal/keys.h"
+#include "console/terminal/off_screen_terminal.h"
+#include "console/text/signals.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace {
@@ -104,6 +109,44 @@ TEST(StepBudgetTest, WithoutABudgetNothingIsCounted) {
   for (int i = 0; i < 100'000; ++i) con.screen.write("x");
   con.clock.pause(1e9);
   EXPECT_FALSE(terminal.stepBudgetExceeded());
+}
+
+// The off-screen terminal: its clock moves by the pauses only, no key ever
+// comes, and a signal noted during a long run of output still ends the run.
+TEST(OffScreenTerminalTest, PausesMoveOnlyItsOwnClock) {
+  console::OffScreenTerminal terminal;
+  console::Console con(terminal);
+  EXPECT_EQ(terminal.pace(), console::Pace::Virtual);
+  EXPECT_DOUBLE_EQ(con.clock.nowMs(), 0);
+  con.clock.pause(1500);
+  con.clock.pause(0.5);
+  EXPECT_DOUBLE_EQ(con.clock.nowMs(), 1500.5);
+}
+
+TEST(OffScreenTerminalTest, AWaitForAKeyEndsAtOnceAndAPollingLoopAtItsSecondPoll) {
+  console::OffScreenTerminal terminal;
+  console::Console con(terminal);
+  EXPECT_THROW(con.keyboard.waitKey(), console::KeysExhausted);
+  EXPECT_EQ(con.keyboard.poll(), "");
+  EXPECT_THROW(con.keyboard.poll(), console::KeysExhausted);
+  // Discarding starts a new run of polls.
+  con.keyboard.discardPending();
+  EXPECT_EQ(con.keyboard.poll(), "");
+  EXPECT_THROW(con.keyboard.poll(), console::KeysExhausted);
+}
+
+TEST(OffScreenTerminalTest, ASignalNotedWhileDrawingEndsTheRun) {
+  console::OffScreenTerminal terminal;
+  console::Console con(terminal);
+  con.screen.write("x");
+  console::notePendingSignal(SIGTERM);
+  try {
+    con.screen.write("y");
+    ADD_FAILURE() << "the drawing went on past SIGTERM";
+  } catch (const console::TerminationRequested& e) {
+    EXPECT_EQ(e.signalNumber, SIGTERM);
+  }
+  EXPECT_EQ(console::pendingSignal(), 0);
 }
 
 }  // namespace
