@@ -44,7 +44,7 @@ inline std::string visible(std::string_view bytes) {
   return out;
 }
 
-// Queues the keys that `bytes` stand for on the headless `terminal`: each byte
+// Queues the keys that `bytes` stand for on the scripted `terminal`: each byte
 // is one key, except byte 0, which takes the next byte as the scan code of a
 // key without a character (a 0 at the very end stands alone).
 inline void typeKeys(testing_support::ScriptedTerminal& terminal, const std::uint8_t* bytes,

@@ -28,8 +28,9 @@ struct TtyInput {
 class TtyDevice {
  public:
   // Opens ncurses on the descriptors, as terminal type `termName` (null:
-  // $TERM). `interactive` puts the input in raw mode; a display-only device
-  // (headless capture) never reads. Throws NoTerminal.
+  // $TERM). `interactive` puts the input in raw mode; a display-only device,
+  // which only writes what a terminal would receive, never reads. Throws
+  // NoTerminal.
   TtyDevice(int inFd, int outFd, const char* termName, bool interactive);
   ~TtyDevice();
   TtyDevice(const TtyDevice&) = delete;
