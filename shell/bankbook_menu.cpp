@@ -55,7 +55,7 @@ constexpr PullDownSteps<BankBookItem> kBankBookSteps[] = {
     {BankBookItem::SecondSeparator, {}},
     {BankBookItem::Depreciation, {&A::depreciationCalculator}},
 };
-static_assert(stepsInOrder(kBankBookSteps));
+static_assert(pullDownInOrder(kBankBookSteps));
 
 }  // namespace
 

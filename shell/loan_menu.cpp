@@ -46,7 +46,7 @@ constexpr PullDownSteps<LoanItem> kLoanSteps[] = {
     {LoanItem::Comparison, {&A::loadLoan, &A::showComparison}},
     {LoanItem::Schedule, {&A::loadLoan, &A::listSchedule}},
 };
-static_assert(stepsInOrder(kLoanSteps));
+static_assert(pullDownInOrder(kLoanSteps));
 
 }  // namespace
 

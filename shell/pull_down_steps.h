@@ -1,7 +1,8 @@
 // A pull-down menu of the main program run from two tables: its items
 // (ui/pull_down.h) and, for each, the steps that choosing it takes: member
 // operations of Application run in order once the action frame is drawn. An
-// item without steps (a separator line) shows only the work screen.
+// item without steps (a separator line) shows only the work screen. A table of
+// steps is checked in order by pullDownInOrder, as the items are.
 #pragma once
 
 #include <array>
@@ -20,15 +21,6 @@ struct PullDownSteps {
   Item item;
   std::array<ApplicationStep, 3> steps{};  // run in order; those left out are null
 };
-
-// True when the steps of `table` are given for items 1 to n in its order.
-template <typename Item, std::size_t N>
-constexpr bool stepsInOrder(const PullDownSteps<Item> (&table)[N]) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (static_cast<std::size_t>(table[i].item) != i + 1) return false;
-  }
-  return true;
-}
 
 // Shows the pull-down `items` at `column` (sets app.menuItems and
 // app.subResult); when an item is chosen, draws the action frame and takes
