@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,59 @@ TEST_F(FileAppendTest, ARecordNotWholeOrNotOursTouchesNoFile) {
     EXPECT_EQ(slurp(directory_ / "cb5.dat"), grown) << record;
     EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"})) << record;
   }
+}
+
+// errno still EINTR from an earlier interrupted call (a resize signal during
+// a key wait leaves it so) says nothing of the reads that follow: the old
+// file's data end is found and the start reads the append record to its end.
+// Each step runs in a child that a watchdog ends, so a read looping on the
+// stale errno fails the test instead of hanging it.
+TEST_F(FileAppendTest, AnInterruptionLeftInErrnoByAnEarlierCallStopsNoRead) {
+  const std::string tail =
+      "\x1a"
+      "apres";
+  const std::string record = std::string("TRESOVIA ajout 1\n7:cb5.dat ") +
+                             std::to_string(kOld.size() + tail.size()) + " " +
+                             std::to_string(kOld.size()) + " 6:" + tail + "\nfin\n";
+  struct Step {
+    const char* what;
+    bool (*run)(const fs::path& folder);
+  };
+  const Step steps[] = {
+      {"measure",
+       +[](const fs::path& folder) {
+         errno = EINTR;
+         std::optional<AppendedFile> file = measureForAppend(folder, "cb5.dat");
+         return file && file->dataEnd == static_cast<off_t>(kOld.size() + kEntry.size());
+       }},
+      {"recover",
+       +[](const fs::path& folder) {
+         errno = EINTR;
+         undoInterruptedAppends(folder);
+         return true;
+       }},
+  };
+  for (const Step& step : steps) {
+    plant(directory_ / "cb5.dat", kOld + kEntry + tail);
+    plant(directory_ / kAppendRecordName, record);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(10);
+      bool done = false;
+      try {
+        done = step.run(directory_);
+      } catch (...) {
+      }
+      ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << step.what << (WIFSIGNALED(status) ? ": the read never ended" : ": wrong data end");
+  }
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + tail) << "the start truncated the entry back";
+  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
 // Read-only places refuse an append at once, root too, and change nothing.

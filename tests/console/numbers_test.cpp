@@ -321,6 +321,8 @@ TEST(NumberRules, NumericValue) {
       // Radix forms, without blanks inside.
       {"&H1F", 31},
       {"&hff", 255},
+      {"&ha0", 160},
+      {"&HA0", 160},
       {"  &HFFFF", 65535},
       {"&O17", 15},
       {"&o777", 511},
