@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/terminal/ending_signals.h"
 #include "console/terminal/keys.h"
+#include "tests/support/vt_screen.h"
 
 namespace {
 
@@ -370,6 +373,119 @@ TEST_F(PseudoTerminal, TheScreenIsSentAsGlyphsInsideSynchronizedUpdates) {
   // Nothing changed: nothing more is sent.
   con->keyboard.poll();
   EXPECT_EQ(drain(), "");
+}
+
+void noteResizeElsewhere(int) {}
+
+// The device takes the resize signal while it is open (so that ncurses
+// installs no handler of its own) and leaves the handling it found: a caller
+// with a handler of its own has it back at the close.
+TEST_F(PseudoTerminal, TheDeviceGivesBackTheResizeHandlingItFound) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  drain();
+  struct sigaction mine {};
+  mine.sa_handler = noteResizeElsewhere;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGWINCH, &mine, &before), 0);
+  {
+    console::TtyDevice device(slave, slave, "xterm-256color", true);
+    struct sigaction during {};
+    sigaction(SIGWINCH, nullptr, &during);
+    EXPECT_EQ(during.sa_handler, &console::noteResize) << "the device hears resizes itself";
+    device.close();
+  }
+  struct sigaction after {};
+  sigaction(SIGWINCH, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, &noteResizeElsewhere);
+  sigaction(SIGWINCH, &before, nullptr);
+}
+
+// A terminal of its own on one pseudo-terminal, beside others.
+struct OwnTerminal {
+  OwnTerminal() {
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    terminal = console::Terminal::openTty(slave, slave, "xterm-256color");
+    con = std::make_unique<console::Console>(*terminal);
+  }
+  ~OwnTerminal() {
+    con.reset();
+    if (terminal) terminal->close();
+    terminal.reset();
+    close(master);
+    close(slave);
+  }
+  // What this terminal received since the last call.
+  std::string drain() {
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+  }
+  int master = -1;
+  int slave = -1;
+  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<console::Console> con;
+};
+
+// Two terminals open at once (a test beside a benchmark's, a display beside
+// the keys' terminal): each draws, rings, follows its size and closes on its
+// own descriptor, whichever was used last.
+TEST(TwoTerminals, EachDrawsRingsResizesAndClosesOnItsOwnDescriptor) {
+  OwnTerminal first;
+  OwnTerminal second;
+  ASSERT_TRUE(first.con && second.con);
+  first.drain();
+  second.drain();
+  second.con->screen.moveTo(5, 10);
+  second.con->screen.write("BBB");
+  second.con->keyboard.poll();
+  EXPECT_NE(second.drain().find("BBB"), std::string::npos);
+  first.con->screen.moveTo(5, 10);
+  first.con->screen.write("AAA");
+  first.con->screen.moveTo(25, 77);
+  first.con->screen.write("ZZZ");
+  first.con->keyboard.poll();
+  EXPECT_NE(first.drain().find("AAA"), std::string::npos);
+  EXPECT_EQ(second.drain().find("AAA"), std::string::npos);
+
+  second.con->keyboard.poll();  // the second is used last
+  first.con->speaker.beep();
+  EXPECT_NE(first.drain().find('\a'), std::string::npos) << "the first one's bell";
+  EXPECT_EQ(second.drain().find('\a'), std::string::npos);
+
+  // The first grows to 30 x 100 while the second has just drawn: the first's
+  // grid is drawn again, centred in it, and the second stays as it was.
+  second.con->screen.write("b");
+  second.con->keyboard.poll();
+  second.drain();
+  struct winsize larger {};
+  larger.ws_row = 30;
+  larger.ws_col = 100;
+  ASSERT_EQ(ioctl(first.master, TIOCSWINSZ, &larger), 0);
+  first.con->keyboard.poll();
+  vt::VtScreen shown(30, 100);
+  shown.feed(first.drain());
+  EXPECT_EQ(shown.rowText(5 + 2).substr(10 - 1 + 10, 3), "AAA") << shown.text();
+  EXPECT_EQ(shown.rowText(25 + 2).substr(77 - 1 + 10, 3), "ZZZ") << "its last row";
+  EXPECT_EQ(second.drain(), "");
+
+  second.con->keyboard.poll();
+  first.con.reset();
+  first.terminal->close();
+  EXPECT_NE(first.drain().find("\x1b[?1049l"), std::string::npos) << "the first one left";
+  EXPECT_EQ(second.drain().find("\x1b[?1049l"), std::string::npos) << "the second one stays";
+  second.con->screen.write("CCC");
+  second.con->keyboard.poll();
+  EXPECT_NE(second.drain().find("CCC"), std::string::npos) << "the second one still draws";
 }
 
 }  // namespace
