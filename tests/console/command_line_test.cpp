@@ -102,6 +102,9 @@ TEST(CommandLine, TheRefusalQuotesNoControlByteAndNoBrokenText) {
       {"\xed\xa0\x80", "???"},       // a surrogate
       {"\xf4\x90\x80\x80", "????"},  // past U+10FFFF
       {"é€😀", "é€😀"},
+      {"\xe0\xa0\x80", "\xe0\xa0\x80"},  // U+0800, the first three-byte code point
+      {"\xe0\x9f\xbf", "???"},           // an overlong U+07FF
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},  // U+FFFD, the last lead of three bytes
       {"0123456789012345678901234567890123456789", "0123456789012345678901234567890123456789"},
       {"0123456789012345678901234567890123456789X", "0123456789012345678901234567890123456789…"},
       {"éééééééééééééééééééééééééééééééééééééééééé", "éééééééééééééééééééééééééééééééééééééééé…"},

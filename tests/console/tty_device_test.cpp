@@ -317,6 +317,7 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   resize(60, 20);
   std::atomic<bool> done{false};
   std::string seen;
+  std::string tooSmall;  // what the terminal got while too small
   std::thread user([&] {
     using namespace std::chrono;
     auto deadline = steady_clock::now() + seconds(10);
@@ -327,6 +328,8 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
       }
     };
     waitFor("trop petit");
+    waitFor("au moins.");
+    tooSmall = seen;
     typeBytes("\r\r");
     // The program has read them once nothing is left unread on its side for
     // a while: the bytes reach that side within a millisecond or so, and the
@@ -350,12 +353,32 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   done = true;
   user.join();
   EXPECT_EQ(key, "x");
+  // The message in place of the grid, on the first two rows from their start.
+  vt::VtScreen small(20, 60);
+  small.feed(tooSmall);
+  EXPECT_EQ(small.rowText(1).rfind("Le terminal est trop petit pour TRESOVIA.", 0), 0u)
+      << small.text();
+  EXPECT_EQ(small.rowText(2).rfind("Agrandissez-le à 80 colonnes et 25 lignes au moins.", 0), 0u)
+      << small.text();
 }
 
 TEST_F(PseudoTerminal, CtrlCBreaksTheRun) {
   typeBytes("\x03");
   waitUntilArrived(1);
   EXPECT_THROW(con->keyboard.poll(), console::BreakRequested);
+}
+
+// The key strings of the terminal's description are those of its keypad
+// transmit mode: the terminal is put in it with the first screen, and out of
+// it at the close.
+TEST_F(PseudoTerminal, TheTerminalIsInKeypadTransmitModeWhileOpen) {
+  reopen("xterm-256color", nullptr);
+  con->screen.write("x");
+  con->keyboard.poll();
+  EXPECT_NE(drain().find("\x1b[?1h\x1b="), std::string::npos);
+  con.reset();
+  terminal->close();
+  EXPECT_NE(drain().find("\x1b[?1l\x1b>"), std::string::npos);
 }
 
 TEST_F(PseudoTerminal, TheScreenIsSentAsGlyphsInsideSynchronizedUpdates) {
