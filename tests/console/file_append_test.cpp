@@ -140,6 +140,37 @@ TEST_F(FileAppendTest, AStruckCallLeavesTheFileAsItWasOrTheEntryWhole) {
   }
 }
 
+// A unit's renames come after its appends: the rename of its record or of
+// its first file refused, the unit is undone whole, the entry taken back out
+// of the month file along with the counter's new contents.
+TEST_F(FileAppendTest, ARefusedFirstRenameTakesTheUnitsEntryBack) {
+  for (int occurrence : {1, 2}) {  // the intent record's rename, then the counter's
+    const std::string what = "rename #" + std::to_string(occurrence);
+    plant(directory_ / "cb5.dat", kOld + "\x1a");
+    plant(directory_ / "compteur.dat", " 7  1 \r\n");
+    RecordFiles files(directory_);
+    injectFileFailure(FileCall::Rename, occurrence, EIO);
+    auto failure = failureOf([&] {
+      SaveUnit unit(files);
+      RecordFile& counter = files.open(2, "compteur.dat", FileMode::Output);
+      counter.writeItem(8);
+      counter.endLine();
+      unit.closeInto(counter);
+      RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+      writeEntry(file);
+      unit.closeInto(file);
+      unit.commit();
+    });
+    clearFileFailure();
+    ASSERT_TRUE(failure) << what;
+    EXPECT_EQ(failure->code, codeForSystemError(EIO)) << what;
+    EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + "\x1a") << what;
+    EXPECT_EQ(slurp(directory_ / "compteur.dat"), " 7  1 \r\n") << what;
+    EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"})) << what;
+    EXPECT_FALSE(interruptedSavePending(directory_)) << what;
+  }
+}
+
 // A kill at each call of the capture's end (the counter replaced, the entry
 // appended, one unit), then the start's recovery: both old or both new, and
 // the month file never with a part of the entry.
