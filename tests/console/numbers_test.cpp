@@ -230,6 +230,7 @@ TEST(MaskedForm, EveryMask) {
       {"####", -999.5, "%-1000"},
       {"####", 123456789, "% 123D+06"},
       {"####", -123456789, "%-123D+06"},
+      {"#", 123456789, "% 1D+08"},  // a field of one place still shows one digit
       // Literal text after the field, also after an overflow.
       {"#####.##  ", -1234.5, "-1234.50  "},
       {"#####.##  ", 123456.789, "%123456.79  "},

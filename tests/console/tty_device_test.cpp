@@ -177,6 +177,32 @@ TEST_F(PseudoTerminal, ALoneEscapeIsEscape) {
   EXPECT_EQ(nextKey(), console::keys::Escape);
 }
 
+// The keys typed after a Ctrl+C are already read when the break is heard:
+// the wait that follows takes them at once, nothing more typed. Should it
+// block instead, a watchdog types a second Ctrl+C after ten seconds, which
+// that wait would then report before the key.
+TEST_F(PseudoTerminal, TheKeysAfterABreakComeWithoutAnotherKey) {
+  typeBytes("\x03x");
+  waitUntilArrived(2);
+  EXPECT_THROW(con->keyboard.waitKey(), console::BreakRequested);
+  std::atomic<bool> taken{false};
+  std::thread watchdog([&] {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!taken && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!taken) typeBytes("\x03");
+  });
+  std::string key;
+  try {
+    key = con->keyboard.waitKey();
+  } catch (const console::BreakRequested&) {
+    key = "(the watchdog's break)";
+  }
+  taken = true;
+  watchdog.join();
+  EXPECT_EQ(key, "x");
+}
+
 TEST_F(PseudoTerminal, LatinOneBytesCostNoKeyAfterThem) {
   typeBytes("caf\xe9 abcdef");
   std::vector<std::string> expected = {"c", "a", "f", "\x82", " ", "a", "b", "c", "d", "e", "f"};
