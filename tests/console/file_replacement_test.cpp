@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/storage/durable_file.h"
-#include "console/storage/file_fault_seam.h"
 #include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/open_descriptors.h"
 
 namespace console {
