@@ -3,6 +3,7 @@
 // files of a folder, and the block characters of several lines meeting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -238,6 +239,36 @@ TEST_F(TresoviaPdfRead, BlockCharactersOfNextLinesMeetWithoutASeam) {
   rowRange(found[0].yMin, found[2].yMax, 58, 70, "the three lines of ▓");
   const double meeting = found[4].yMin;  // where the ▄ line ends and the ▀ line starts
   rowRange(meeting - 6, meeting + 6, 0, 12, "▄ over ▀");
+}
+
+// The page number is black whatever ink the page's last blocks were filled
+// with: a light ▒ band, then a ▓ band, and no text after them.
+TEST_F(TresoviaPdfRead, ThePageNumberIsBlackAfterGreyBlocks) {
+  dir.write("a.prn",
+            "texte\r\n" + std::string(80, '\xB1') + "\r\n" + std::string(80, '\xB2') + "\r\n");
+  ASSERT_EQ(pdf({"a.prn", "-o", "a.pdf"}).status, 0);
+  const int dpi = 300;
+  const double scale = dpi / 72.0;
+  const auto image = testing_support::pdfPageImage(at("a.pdf"), 1, dpi);
+  // The darkest dot inside a word's box: 0 is black.
+  auto darkest = [&](const testing_support::PdfWord& word) {
+    int least = 255;
+    for (int y = static_cast<int>(word.yMin * scale); y <= static_cast<int>(word.yMax * scale); ++y)
+      for (int x = static_cast<int>(word.xMin * scale); x <= static_cast<int>(word.xMax * scale);
+           ++x)
+        least = std::min(least, image.at(x, y));
+    return least;
+  };
+  int numberWords = 0;
+  for (const testing_support::PdfWord& word : testing_support::pdfWords(at("a.pdf"))) {
+    if (word.text == "texte") {
+      EXPECT_LE(darkest(word), 20) << "the text";
+    }
+    if (word.text != "page" && word.text != "1" && word.text != "/") continue;
+    ++numberWords;
+    EXPECT_LE(darkest(word), 20) << "the page number's \"" << word.text << "\"";
+  }
+  EXPECT_EQ(numberWords, 4) << "page 1 / 1";
 }
 
 }  // namespace
