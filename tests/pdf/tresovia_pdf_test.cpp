@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,30 @@ TEST_F(TresoviaPdf, SaysWhatKeepsItFromReadingOrWriting) {
   const CommandRun noFolder = pdf({"a.prn", "-o", "absent/a.pdf"});
   EXPECT_EQ(noFolder.status, 5);
   EXPECT_EQ(noFolder.err, "tresovia_pdf : impossible de créer le PDF dans « absent/a.pdf »\n");
+}
+
+// Standard output that takes no byte and reports no error (write() giving 0)
+// is a failure to write, said at once, never a wait for it to take them.
+TEST_F(TresoviaPdf, AnOutputThatTakesNothingIsAFailureToWrite) {
+  dir.write("a.prn", "texte\r\n");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  testing_support::CommandSetting setting;
+  setting.workDir = dir.path();
+  setting.standardOutput = at("sortie.pdf");
+  setting.timeLimit = std::chrono::seconds(20);
+  setting.environment = {
+      {"LD_PRELOAD", std::string(ZERO_WRITE_SHIM_PATH)},
+      {"ZERO_WRITE_FD", std::string("1")},
+      // A sanitized program accepts the shim loaded before the sanitizer's runtime.
+      {"ASAN_OPTIONS",
+       std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0"}};
+  const CommandRun run = testing_support::runCommand({program(), "a.prn"}, setting);
+  EXPECT_FALSE(run.timedOut) << "the program kept trying to write";
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(
+      run.err,
+      "tresovia_pdf : impossible d'\u00e9crire le PDF sur \u00ab la sortie standard \u00bb\n");
+  EXPECT_EQ(dir.read("sortie.pdf"), "");
 }
 
 TEST_F(TresoviaPdf, WithoutAFontItSaysWhichPackageToInstall) {
