@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -119,6 +120,35 @@ TEST_F(TresoviaPdf, AnOutputThatTakesNothingIsAFailureToWrite) {
       run.err,
       "tresovia_pdf : impossible d'\u00e9crire le PDF sur \u00ab la sortie standard \u00bb\n");
   EXPECT_EQ(dir.read("sortie.pdf"), "");
+}
+
+// The document is dated by the local time of its making, its offset from
+// UTC in hours and minutes: here a zone 1 h 30 east of UTC.
+TEST_F(TresoviaPdf, TheCreationDateIsTheLocalTimeWithItsOffset) {
+  dir.write("a.prn", "texte\r\n");
+  const std::time_t before = std::time(nullptr);
+  const CommandRun run = pdf({"a.prn", "-o", "a.pdf"}, {{"TZ", std::string("<+0130>-1:30")}});
+  const std::time_t after = std::time(nullptr);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string bytes = dir.read("a.pdf");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(bytes, found,
+                                std::regex(R"(/CreationDate \(D?:?(\d{14})([+-]\d\d)'(\d\d))")))
+      << "no creation date of the form YYYYMMDDhhmmss+hh'mm";
+  EXPECT_EQ(found[2].str(), "+01");
+  EXPECT_EQ(found[3].str(), "30");
+  // The stamp read as a UTC time, less the offset, is the moment of the run.
+  const std::string stamp = found[1].str();
+  std::tm when{};
+  when.tm_year = std::stoi(stamp.substr(0, 4)) - 1900;
+  when.tm_mon = std::stoi(stamp.substr(4, 2)) - 1;
+  when.tm_mday = std::stoi(stamp.substr(6, 2));
+  when.tm_hour = std::stoi(stamp.substr(8, 2));
+  when.tm_min = std::stoi(stamp.substr(10, 2));
+  when.tm_sec = std::stoi(stamp.substr(12, 2));
+  const std::time_t made = ::timegm(&when) - (60 * 60 + 30 * 60);
+  EXPECT_GE(made, before - 1) << stamp;
+  EXPECT_LE(made, after + 1) << stamp;
 }
 
 TEST_F(TresoviaPdf, WithoutAFontItSaysWhichPackageToInstall) {
