@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "import/statement_error.h"
@@ -13,7 +14,8 @@
 namespace {
 
 // With standard input closed, the statement opens on descriptor 0, the
-// lowest free one: that is a descriptor like any other, and the file reads.
+// lowest free one: that is a descriptor like any other, the file reads and
+// is closed at the end like any other.
 TEST(StatementFileOpening, OpensOnDescriptorZeroWhenStandardInputIsClosed) {
   testing_support::TempDir dir;
   dir.write("r.csv", "Date;Libellé;Montant\n05/01/2027;A;-1\n");
@@ -31,7 +33,11 @@ TEST(StatementFileOpening, OpensOnDescriptorZeroWhenStandardInputIsClosed) {
     refused = true;
     first = e.reason;
   }
+  // The file closed, descriptor 0 is free again: nothing is left open.
+  errno = 0;
+  const bool stillOpen = ::fcntl(0, F_GETFD) != -1 || errno != EBADF;
   ASSERT_EQ(::dup2(savedInput, 0), 0);
+  EXPECT_FALSE(stillOpen) << "descriptor 0 left open";
   ::close(savedInput);
   EXPECT_FALSE(refused) << first;
   EXPECT_EQ(opened, "/proc/self/fd/0");
