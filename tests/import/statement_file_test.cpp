@@ -45,4 +45,33 @@ TEST(StatementFileOpening, OpensOnDescriptorZeroWhenStandardInputIsClosed) {
   EXPECT_EQ(second, "05/01/2027;A;-1");
 }
 
+// Windows-1252 read as UTF-8: its 32 codes from 0x80 their own characters
+// (the five it leaves unassigned U+FFFD), the others Latin-1.
+TEST(StatementFileEncoding, Windows1252CodesBecomeTheirCharacters) {
+  struct Case {
+    std::string windows1252;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"Caf\xE9", "Caf\u00e9"},
+      {"\x80", "\u20ac"},
+      {"\x81", "\ufffd"},
+      {"\x85", "\u2026"},
+      {"\x8C", "\u0152"},
+      {"\x92", "\u2019"},
+      {"\x9C", "\u0153"},
+      {"\x9D", "\ufffd"},
+      {"\x9F", "\u0178"},
+      {"\xA0", "\u00a0"},
+      {"\xAB", "\u00ab"},
+      {"\xFF", "\u00ff"},
+      {"a\x7F"
+       "b",
+       "a\x7F"
+       "b"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bookimport::windows1252ToUtf8(c.windows1252), c.utf8);
+}
+
 }  // namespace
