@@ -275,6 +275,27 @@ TEST(MaskedForm, RoundingCorners) {
   }
 }
 
+// Every count of decimals a mask can have below fourteen rounds from the value
+// itself: the digits are the value's, rounded half up at the last place kept.
+TEST(MaskedForm, EachCountOfDecimals) {
+  const std::vector<MaskCase> cases = {
+      {"#.###", 1.25, "1.250"},
+      {"#.###", 0.0005, "0.001"},  // stored just above the half
+      {"##.####", 3.14159, " 3.1416"},
+      {"##.#####", -2.5, "-2.50000"},
+      {"#.######", 0.1, "0.100000"},
+      {"###.#######", 12.3456789, " 12.3456789"},
+      {"#.########", 1.5, "1.50000000"},
+      {"#.#########", 1e-9, "0.000000001"},
+      {"#.##########", 2, "2.0000000000"},
+      {"##.###########", -0.7, "-0.70000000000"},
+      {"#.############", 0.333, "0.333000000000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatUsing(c.mask, c.value), c.masked) << c.mask << " " << c.value;
+  }
+}
+
 TEST(MaskedForm, NonFiniteValueIsAnOverflow) {
   EXPECT_THROW(formatUsing("####", std::numeric_limits<double>::infinity()), RunTimeError);
   EXPECT_THROW(formatUsing("##.##", std::numeric_limits<double>::quiet_NaN()), RunTimeError);

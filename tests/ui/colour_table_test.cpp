@@ -2,6 +2,7 @@
 // them: every screen takes its frames, menus and panels from this table.
 #include <gtest/gtest.h>
 
+#include "console/text/run_time_error.h"
 #include "ui/colours.h"
 
 namespace {
@@ -31,6 +32,28 @@ TEST(ColourTable, EachSchemeGivesEachRoleItsColour) {
           tresovia::Role::Accent}) {
       EXPECT_EQ(table.roleColour(role), kSchemes[scheme - 1][static_cast<int>(role) - 1])
           << "scheme " << scheme << ", role " << static_cast<int>(role);
+    }
+  }
+}
+
+// A scheme or a role outside the table is refused with the subscript error, even
+// when the other one is in range, rather than read from outside the table.
+TEST(ColourTable, ASchemeOrARoleOutsideTheTableIsRefused) {
+  struct Case {
+    int scheme;
+    int role;
+  };
+  constexpr Case kOutside[] = {{0, 1}, {9, 1}, {-1, 9}, {1, 0}, {1, 11}, {8, 11}, {6, -1}};
+  tresovia::ColourTable table;
+  tresovia::loadColourTable(table);
+  for (const Case& c : kOutside) {
+    table.currentScheme = c.scheme;
+    try {
+      (void)table.roleColour(static_cast<tresovia::Role>(c.role));
+      ADD_FAILURE() << "scheme " << c.scheme << ", role " << c.role << " was read";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::SubscriptOutOfRange)
+          << "scheme " << c.scheme << ", role " << c.role;
     }
   }
 }
