@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/terminal/keys.h"
+#include "tests/support/vt_screen.h"
 
 namespace {
 
@@ -347,6 +348,71 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   done = true;
   user.join();
   EXPECT_EQ(key, "x");
+}
+
+// A window the grid cannot be drawn in says why on its own first two rows,
+// each from the first column, and the grid comes back once it is 80 x 25.
+TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
+  struct Case {
+    unsigned short rows;
+    unsigned short columns;
+    std::string first;
+    std::string second;
+  };
+  const Case cases[] = {
+      {20, 60, "Le terminal est trop petit pour TRESOVIA.",
+       "Agrandissez-le à 80 colonnes et 25 lignes au moins."},
+      {30, 501, "Le terminal est trop grand pour TRESOVIA.",
+       "Réduisez-le à 500 colonnes et 500 lignes au plus."},
+  };
+  auto resize = [&](unsigned short columns, unsigned short rows) {
+    struct winsize size {};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ioctl(master, TIOCSWINSZ, &size);
+  };
+  auto withoutTrailingBlanks = [](std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows x " + std::to_string(c.columns));
+    resize(c.columns, c.rows);
+    std::atomic<bool> done{false};
+    std::string firstRow;
+    std::string secondRow;
+    std::thread user([&] {
+      using namespace std::chrono;
+      const auto deadline = steady_clock::now() + seconds(10);
+      vt::VtScreen shown(c.rows, c.columns);
+      while (!shown.shows(c.second) && steady_clock::now() < deadline) {
+        shown.feed(drain());
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+      firstRow = withoutTrailingBlanks(shown.rowText(1));
+      secondRow = withoutTrailingBlanks(shown.rowText(2));
+      resize(80, 25);
+      std::string seen;
+      while (seen.find("ECRAN") == std::string::npos && steady_clock::now() < deadline) {
+        seen += drain();
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+      typeBytes("x");
+      while (!done) {
+        drain();
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+    });
+    std::string key = con->keyboard.waitKey();
+    done = true;
+    user.join();
+    EXPECT_EQ(key, "x");
+    EXPECT_EQ(firstRow, c.first);
+    EXPECT_EQ(secondRow, c.second);
+  }
 }
 
 TEST_F(PseudoTerminal, CtrlCBreaksTheRun) {
