@@ -266,6 +266,57 @@ TEST_F(PseudoTerminal, TheDeviceSaysWhenAHeldEscapeIsDue) {
   device.close();
 }
 
+// An Escape read just before a screen that takes longer than the escape
+// delay to reach the terminal (a slow link) is due by the time the wait for a
+// key begins: the wait gives it at once instead of holding it until the user
+// types something else.
+TEST_F(PseudoTerminal, AnEscapeDueWhileTheScreenWasSentIsGivenWithoutAnotherKey) {
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  con->screen.moveTo(10, 1);
+  con->screen.write("SUITE");
+  // Fill what the terminal has not read yet, so that sending the new screen
+  // waits until the terminal side reads again.
+  const int filler = open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, '.');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+  typeBytes("\x1b");
+  std::atomic<bool> given{false};
+  std::atomic<bool> typedAnother{false};
+  std::thread side([&] {
+    using namespace std::chrono;
+    // The program has read the Escape, and is now held sending the screen.
+    for (int unread = 1; unread > 0;) {
+      std::this_thread::sleep_for(milliseconds(1));
+      ioctl(slave, FIONREAD, &unread);
+    }
+    // Well past the escape delay (25 ms) counted from that read.
+    std::this_thread::sleep_for(milliseconds(100));
+    const auto deadline = steady_clock::now() + seconds(5);
+    while (!given && steady_clock::now() < deadline) {
+      drain();
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    if (!given) {
+      typedAnother = true;
+      typeBytes("x");
+    }
+    while (!given) {
+      drain();
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  });
+  const std::string key = con->keyboard.waitKey();
+  given = true;
+  side.join();
+  EXPECT_EQ(key, console::keys::Escape);
+  EXPECT_FALSE(typedAnother) << "the Escape waited for another key";
+}
+
 TEST_F(PseudoTerminal, TheDeviceStopsAtCtrlCAndKeepsTheKeysAfterIt) {
   con.reset();
   terminal->close();
