@@ -347,6 +347,10 @@ TEST(NumberRules, NumericValue) {
       {"&o777", 511},
       {"&17", 15},
       {"&18", 1},
+      {"&O10", 8},  // octal forms ending in an even digit
+      {"&O776", 510},
+      {"&O0", 0},
+      {"&16", 14},
       {"&H 1F", 0},
       {"& 17", 0},
       {"&HG", 0},

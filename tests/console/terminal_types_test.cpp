@@ -160,6 +160,8 @@ TEST(TerminalTypeCheck, UnknownAndDumbTerminalsAreRefusedInFrench) {
 struct CursorCase {
   const char* term;
   bool shapes;  // the terminal can set the cursor's shape
+  // Otherwise its "very visible" cursor (terminfo's cvvis), the tall one.
+  const char* veryVisible = nullptr;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<CursorCase>& param) {
@@ -200,6 +202,7 @@ TEST_P(CursorShape, InsertModeShowsABlockAndTheUsersCursorComesBack) {
     EXPECT_EQ(pty.shown.cursorShape(), 1) << c.term;  // a blinking block
   } else {
     EXPECT_EQ(sent.find(" q"), std::string::npos) << c.term;
+    EXPECT_NE(sent.find(c.veryVisible), std::string::npos) << c.term;
   }
   // Sent inside the frame, with the screen.
   EXPECT_FALSE(pty.shown.insideFrame());
@@ -263,8 +266,9 @@ TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, CursorShape,
                          ::testing::Values(CursorCase{"xterm-256color", true},
                                            CursorCase{"tmux-256color", true},
-                                           CursorCase{"xterm", true}, CursorCase{"linux", false},
-                                           CursorCase{"screen", false}),
+                                           CursorCase{"xterm", true},
+                                           CursorCase{"linux", false, "\x1b[?25h\x1b[?8c"},
+                                           CursorCase{"screen", false, "\x1b[34l"}),
                          CaseName);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -351,6 +352,26 @@ TEST_F(PseudoTerminal, AHangUpEndsTheRun) {
   close(master);
   master = -1;
   EXPECT_THROW(con->keyboard.waitKey(), console::TerminationRequested);
+}
+
+// Once the terminal is gone its reads end at once: a hang-up whatever an
+// earlier call left in errno (the wake pipe drained to EAGAIN just before, a
+// signal's EINTR), never taken for a read to try again.
+TEST_F(PseudoTerminal, TheDeviceSeesAHangUpWhateverTheLastErrorWas) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  close(master);
+  master = -1;
+  for (int lastError : {0, EAGAIN, EINTR, EIO}) {
+    SCOPED_TRACE(lastError);
+    std::deque<std::string> keys;
+    errno = lastError;
+    EXPECT_TRUE(device.readKeys(keys).hangUp);
+    EXPECT_TRUE(keys.empty());
+  }
+  device.close();
 }
 
 TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
