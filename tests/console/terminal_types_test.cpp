@@ -157,6 +157,30 @@ TEST(TerminalTypeCheck, UnknownAndDumbTerminalsAreRefusedInFrench) {
   EXPECT_EQ(console::checkTerminalType("xterm-256color", -1).refusal, "");
 }
 
+// While the program runs, the terminal sends the key strings its description
+// lists (terminfo's smkx puts it in that mode, where it has one); the user's
+// own key modes come back when the program ends.
+TEST(KeyModes, TheTerminalSendsItsDescribedKeysUntilTheEnd) {
+  struct Case {
+    const char* term;
+    bool application;  // its description's key strings are application-mode ones
+  };
+  const Case cases[] = {{"xterm-256color", true}, {"screen", true}, {"linux", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    if (!installed(c.term)) GTEST_SKIP() << "terminal type " << c.term << " is not installed here";
+    PtyConsole pty(c.term);
+    ASSERT_TRUE(pty.con);
+    pty.show();
+    EXPECT_EQ(pty.shown.applicationCursorKeys(), c.application);
+    EXPECT_EQ(pty.shown.applicationKeypad(), c.application);
+    pty.terminal->close();
+    pty.readAll();
+    EXPECT_FALSE(pty.shown.applicationCursorKeys());
+    EXPECT_FALSE(pty.shown.applicationKeypad());
+  }
+}
+
 struct CursorCase {
   const char* term;
   bool shapes;  // the terminal can set the cursor's shape
