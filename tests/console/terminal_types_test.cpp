@@ -243,6 +243,41 @@ TEST_P(CursorShape, InsertModeShowsABlockAndTheUsersCursorComesBack) {
   EXPECT_TRUE(pty.shown.cursorVisible());
 }
 
+// Only insert mode changes the cursor's shape: until it is first asked for,
+// the cursor shows in the shape the user's terminal had (here a bar), however
+// often it is hidden and shown again; once insert mode ends, the terminal's
+// usual shape.
+TEST_P(CursorShape, OutsideInsertModeTheCursorKeepsTheUsersShape) {
+  const CursorCase& c = GetParam();
+  if (!c.shapes) GTEST_SKIP() << "terminal type " << c.term << " sets no cursor shape";
+  if (!installed(c.term)) GTEST_SKIP() << "terminal type " << c.term << " is not installed here";
+  PtyConsole pty(c.term);
+  ASSERT_TRUE(pty.con);
+  pty.shown.feed("\x1b[6 q");  // the user's own bar cursor, set before the run
+  console::Screen& screen = pty.con->screen;
+  screen.moveTo(5, 5);
+  screen.showCursor(true);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 6);
+  screen.showCursor(false);
+  pty.show();
+  screen.showCursor(true);
+  pty.show();
+  EXPECT_TRUE(pty.shown.cursorVisible());
+  EXPECT_EQ(pty.shown.cursorShape(), 6);
+  screen.setTallCursor(true);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 1);
+  screen.showCursor(false);
+  pty.show();
+  screen.showCursor(true);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 1);
+  screen.setTallCursor(false);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 0);
+}
+
 TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "AddressSanitizer takes the crash with a handler of its own";
