@@ -268,6 +268,11 @@ TEST(MaskedForm, RoundingCorners) {
       {"##.##", 5e-324, " 0.00"},
       {"##.##", -5e-324, "-0.00"},
       {"####", std::numeric_limits<double>::max(), "% 180D+306"},
+      // A field of one position, too narrow for any digit beside the sign,
+      // still shows one digit in its "%" form.
+      {"#", 123456, "% 1D+05"},
+      {"#", -987654, "%-1D+06"},
+      {"#.", 123456, "% 1.D+05"},
       {"####", -std::numeric_limits<double>::max(), "%-180D+306"},
   };
   for (const auto& c : cases) {
