@@ -194,6 +194,13 @@ TEST(CommandLine, AnOptionWithAValueTakesTheNextArgument) {
             "tresovia_export : il manque la valeur de l'option « --xlsx » (tresovia_export --help "
             "pour l'aide)");
   EXPECT_TRUE(request.options.empty());
+  // A null entry of argv is no value either.
+  request = readWith({"--xlsx", nullptr});
+  EXPECT_EQ(request.kind, Kind::Refuse);
+  EXPECT_EQ(request.refusal,
+            "tresovia_export : il manque la valeur de l'option « --xlsx » (tresovia_export --help "
+            "pour l'aide)");
+  EXPECT_TRUE(request.values.empty());
 
   request = readWith({"--xlsx", "a.xlsx", "--help"});
   EXPECT_EQ(request.kind, Kind::ShowHelp);
