@@ -48,6 +48,27 @@ TEST(WorkbookCells, ADateCellOnlyWhereDayMonthAndYearAreAllThere) {
   }
 }
 
+// Every month's last day is a date and the day after it is not, in a
+// common year and in a leap year: no month's length is a day out.
+TEST(WorkbookCells, EachMonthEndsOnItsLastDay) {
+  const int common[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int year : {2027, 2028, 1900, 2000}) {
+    const bool leap = year == 2028 || year == 2000;
+    for (int month = 1; month <= 12; ++month) {
+      const int last = month == 2 && leap ? 29 : common[month - 1];
+      const std::string tail = "/" + std::to_string(month) + "/" + std::to_string(year);
+      const std::optional<CalendarDate> lastDay =
+          bookexport::unambiguousDate(std::to_string(last) + tail);
+      ASSERT_TRUE(lastDay.has_value()) << last << tail;
+      EXPECT_EQ(lastDay->day, last) << tail;
+      EXPECT_EQ(lastDay->month, month) << tail;
+      EXPECT_EQ(lastDay->year, year) << tail;
+      EXPECT_FALSE(bookexport::unambiguousDate(std::to_string(last + 1) + tail).has_value())
+          << last + 1 << tail;
+    }
+  }
+}
+
 TEST(WorkbookCells, AnAmountIsANumberOnlyWhenTheNumberRulesReadAllOfIt) {
   struct Case {
     const char* text;
