@@ -21,7 +21,8 @@ const char* const kFourMovements =
     "06/01/2027;VIR SALAIRE;1800\n"
     "31/12/2026;EDF;-30\n"
     "07/02/2027;LOYER;-500\n";
-const char* const kOneMovement = "Date;Libellé;Montant\n08/03/2027;EAU;-20\n";
+// December, the last of the months written.
+const char* const kOneMovement = "Date;Libellé;Montant\n08/12/2027;EAU;-20\n";
 const char* const kSalary = "\"1\",\"VIR SALAIRE\",\"\",\"1800.00\",\"R\",\"06/01/2027\"\r\n";
 
 TEST_F(ImportReport, EachStatementsCountsThenTheEntriesAddedAndTheCounter) {
@@ -35,7 +36,7 @@ TEST_F(ImportReport, EachStatementsCountsThenTheEntriesAddedAndTheCounter) {
                 "  hors de l'année 2027\n" +  //
                 four + " : 4 mouvements, 2 ajoutés, 1 déjà présents, 1 hors de l'année 2027\n" +
                 one + " : 1 mouvement, 1 ajoutés, 0 déjà présents, 0 hors de l'année 2027\n" +
-                "3 écritures ajoutées au compte 1 (cb1.dat, cb2.dat, cb3.dat) ; compteur 57 -> "
+                "3 écritures ajoutées au compte 1 (cb1.dat, cb2.dat, cb12.dat) ; compteur 57 -> "
                 "60.\n");
 }
 
