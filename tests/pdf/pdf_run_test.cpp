@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -64,6 +63,27 @@ PdfOnStandardOutput pdfOnStandardOutput(const testing_support::TempDir& dir,
   return run;
 }
 
+struct CreationDate {
+  std::string stamp;   // AAAAMMJJHHMMSS
+  std::string offset;  // +HH'MM or -HH'MM
+};
+
+// The creation date the document's information holds: "/CreationDate (",
+// "D:" or not, fourteen digits, the offset, then ")" or "')".
+std::optional<CreationDate> creationDateOf(const std::string& document) {
+  const std::string key = "/CreationDate (";
+  std::size_t at = document.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  at += key.size();
+  if (document.compare(at, 2, "D:") == 0) at += 2;
+  const std::size_t end = document.find(')', at);
+  if (end == std::string::npos) return std::nullopt;
+  std::string date = document.substr(at, end - at);
+  if (!date.empty() && date.back() == '\'') date.pop_back();
+  if (date.size() != 20) return std::nullopt;
+  return CreationDate{date.substr(0, 14), date.substr(14)};
+}
+
 TEST(PdfRun, ADocumentOnStandardOutputIsASuccess) {
   testing_support::TempDir dir;
   dir.write("a.prn", "texte\r\n");
@@ -89,7 +109,6 @@ TEST(PdfRun, TheCreationDateIsLocalTimeWithItsOffset) {
       {"IST-5:30", 5 * 3600 + 30 * 60, "+05'30"},
       {"NPT-5:45", 5 * 3600 + 45 * 60, "+05'45"},
   };
-  const std::regex creation(R"(/CreationDate \((?:D:)?([0-9]{14})([+-][0-9]{2}'[0-9]{2})'?\))");
   for (const Case& c : cases) {
     testing_support::TempDir dir;
     dir.write("a.prn", "texte\r\n");
@@ -98,9 +117,9 @@ TEST(PdfRun, TheCreationDateIsLocalTimeWithItsOffset) {
     const PdfOnStandardOutput run = pdfOnStandardOutput(dir, "a.prn");
     const std::time_t after = std::time(nullptr);
     ASSERT_EQ(run.status, 0) << c.zone << ": " << run.err;
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(run.document, found, creation)) << c.zone;
-    EXPECT_EQ(found[2].str(), c.offset) << c.zone;
+    const std::optional<CreationDate> found = creationDateOf(run.document);
+    ASSERT_TRUE(found.has_value()) << c.zone;
+    EXPECT_EQ(found->offset, c.offset) << c.zone;
     // The clock read by the run is one of the seconds read around it.
     bool during = false;
     for (std::time_t t = before; t <= after && !during; ++t) {
@@ -109,9 +128,9 @@ TEST(PdfRun, TheCreationDateIsLocalTimeWithItsOffset) {
       ::gmtime_r(&shifted, &there);
       char stamp[16];
       std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &there);
-      during = found[1].str() == stamp;
+      during = found->stamp == stamp;
     }
-    EXPECT_TRUE(during) << c.zone << ": " << found[1].str();
+    EXPECT_TRUE(during) << c.zone << ": " << found->stamp;
   }
 }
 
