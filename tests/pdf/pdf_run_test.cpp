@@ -13,7 +13,15 @@
 #include <sstream>
 #include <string>
 
+#include "pdf/monospace_font.h"
 #include "tests/support/test_support.h"
+
+// The runs here find their font in this process: fontconfig's configuration
+// for the whole run is no leak of the test (pdf/monospace_font.h). Read by
+// LeakSanitizer in a sanitizer build, unused otherwise.
+extern "C" const char* __lsan_default_suppressions() {
+  return printpdf::kFontconfigLeakSuppression;
+}
 
 namespace {
 
