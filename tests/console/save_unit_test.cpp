@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/record_file.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace console {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/save_unit.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/sample_records.h"
 #include "ui/widgets.h"
