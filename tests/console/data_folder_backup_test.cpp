@@ -129,6 +129,34 @@ TEST(DataFolderBackup, TheNextStartRemovesOnlyTheWorkingFoldersOfBackups) {
   EXPECT_EQ(dir.read("coul.dat"), " 2 \r\n");
 }
 
+// The names a backup folder takes: "sauvegarde-" AAAAMMJJ "-" HHMMSS, then
+// "-2" to "-99" when that second's name was taken; nothing else, so that the
+// start removes no folder of the user's and a record renames none over one.
+TEST(DataFolderBackup, OnlyTheDatedNamesOfBackupsAreBackupFolderNames) {
+  struct Case {
+    const char* name;
+    bool backup;
+  };
+  const Case cases[] = {
+      {"sauvegarde-20261222-171500", true},
+      {"sauvegarde-20261222-171500-2", true},
+      {"sauvegarde-20261222-171500-99", true},
+      {"sauvegarde-20261222-171500-1", false},
+      {"sauvegarde-20261222-171500-05", false},
+      {"sauvegarde-20261222-171500-100", false},
+      {"sauvegarde-20261222-171500x", false},
+      {"sauvegarde-20261222-17150", false},
+      {"sauvegarde-2026122-1715000", false},
+      {"sauvegarde-20261222_171500", false},
+      {"sauvegarde-2026122a-171500", false},
+      {"sauvegarde-20261222-17150a", false},
+      {"sauvegarde-", false},
+      {"Sauvegarde-20261222-171500", false},
+      {"copie-20261222-171500", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isBackupFolderName(c.name), c.backup) << c.name;
+}
+
 TEST(DataFolderBackup, AFullDiskRemovesThePartialBackupAndNamesTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   testing_support::TempDir dir;
