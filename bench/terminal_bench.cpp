@@ -51,17 +51,10 @@ struct Run {
   long bytes = 0;
 };
 
-// The 25 rows of 80 cells of `screen`, row by row.
-std::vector<console::Cell> cellsOf(const console::Screen& screen) {
-  std::vector<console::Cell> cells;
-  for (int r = 1; r <= 25; ++r)
-    for (int c = 1; c <= 80; ++c) cells.push_back(screen.cell(r, c));
-  return cells;
-}
-
-int changedCells(const std::vector<console::Cell>& a, const std::vector<console::Cell>& b) {
+int changedCells(const console::Screen& a, const console::Screen& b) {
   int changed = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] == b[i] ? 0 : 1;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) changed += a.cell(r, c) == b.cell(r, c) ? 0 : 1;
   return changed;
 }
 
@@ -70,18 +63,10 @@ void report(benchmark::State& state, const std::vector<std::string>& before,
   long bytes = 0;
   int cells = 0;
   for (auto _ : state) {
-    // One run at a time: ncurses crashes closing a display once another one
-    // was opened after it.
-    long firstBytes = 0;
-    std::vector<console::Cell> firstCells;
-    {
-      Run first(before);
-      firstBytes = first.bytes;
-      firstCells = cellsOf(first.con.screen);
-    }
+    Run first(before);
     Run second(after);
-    bytes = second.bytes - (before.empty() && after.empty() ? 0 : firstBytes);
-    cells = changedCells(firstCells, cellsOf(second.con.screen));
+    bytes = second.bytes - (before.empty() && after.empty() ? 0 : first.bytes);
+    cells = changedCells(first.con.screen, second.con.screen);
   }
   state.counters["bytes_sent"] = static_cast<double>(bytes);
   state.counters["cells_changed"] = static_cast<double>(cells);
@@ -95,7 +80,7 @@ void BM_MainScreenFirstDraw(benchmark::State& state) {
     bytes = run.bytes;
     testing_support::ScriptedTerminal blank;
     console::Console empty(blank);
-    cells = changedCells(cellsOf(empty.screen), cellsOf(run.con.screen));
+    cells = changedCells(empty.screen, run.con.screen);
   }
   state.counters["bytes_sent"] = static_cast<double>(bytes);
   state.counters["cells_changed"] = static_cast<double>(cells);
