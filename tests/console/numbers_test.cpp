@@ -363,8 +363,7 @@ TEST(NumberRules, NumericValue) {
       {"&O10", 8},
       {"&17", 15},
       {"&18", 1},
-      {"&O10", 8},  // octal forms ending in an even digit
-      {"&O776", 510},
+      {"&O776", 510},  // octal forms ending in an even digit
       {"&O0", 0},
       {"&16", 14},
       {"&H 1F", 0},
