@@ -185,6 +185,12 @@ TEST(CommandLine, AnOptionWithAValueTakesTheNextArgument) {
             "pour l'aide)");
   EXPECT_TRUE(request.options.empty());
 
+  // An argument passed as a null pointer is no value.
+  request = readWith({"--xlsx", nullptr});
+  EXPECT_EQ(request.kind, Kind::Refuse);
+  EXPECT_EQ(request.refusal.find("il manque la valeur de l'option « --xlsx »"), 18u)
+      << request.refusal;
+
   request = readWith({"--xlsx", "a.xlsx", "--help"});
   EXPECT_EQ(request.kind, Kind::ShowHelp);
   EXPECT_TRUE(request.values.empty());

@@ -230,6 +230,30 @@ TEST(Printer, AnAbandonedReportLeavesTheNextOneOnAFreshLine) {
   EXPECT_EQ(dir.read("imprimante.prn"), "cut\r\n    next\r\nlast\r\n");
 }
 
+// A printer file opened on descriptor 0 (a program started with standard
+// input closed) is a file like any other: an abandoned report ends its line
+// there and closes it.
+TEST(Printer, AFileOnDescriptorZeroGetsTheEndOfAnAbandonedLine) {
+  testing_support::TempDir dir;
+  const int kept = ::dup(0);
+  ASSERT_GE(kept, 0);
+  ::close(0);
+  bool onZero = false;
+  bool zeroClosed = false;
+  {
+    Printer printer(dir.path());
+    printer.write("cut");
+    onZero = ::fcntl(0, F_GETFD) != -1;
+    printer.abandonReport();
+    zeroClosed = ::fcntl(0, F_GETFD) == -1;
+  }
+  ::dup2(kept, 0);
+  ::close(kept);
+  EXPECT_TRUE(onZero) << "the file was opened on descriptor 0";
+  EXPECT_TRUE(zeroClosed) << "the abandoned report closes the file";
+  EXPECT_EQ(dir.read("imprimante.prn"), "cut\r\n");
+}
+
 // A command whose report is abandoned gets the end of its line and of its
 // input, and the next report goes to a command of its own.
 TEST(Printer, AnAbandonedCommandReportEndsThatCommand) {
