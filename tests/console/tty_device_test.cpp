@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -328,6 +329,30 @@ TEST_F(PseudoTerminal, AHangUpEndsTheRun) {
   close(master);
   master = -1;
   EXPECT_THROW(con->keyboard.waitKey(), console::TerminationRequested);
+}
+
+// The end of the terminal's input (its other side closed) is a hang-up
+// whatever errno an earlier call left: EAGAIN from the drained wake-up pipe,
+// EINTR from a signal, or nothing.
+TEST(HangUp, TheDeviceReportsTheEndOfItsInputWhateverErrnoWasLeft) {
+  for (int stale : {EAGAIN, EINTR, 0}) {
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    {
+      console::TtyDevice device(slave, slave, "xterm-256color", true);
+      close(master);
+      std::deque<std::string> keys;
+      errno = stale;
+      EXPECT_TRUE(device.readKeys(keys).hangUp) << "errno " << stale;
+      EXPECT_TRUE(keys.empty());
+      device.close();
+    }
+    close(slave);
+  }
 }
 
 TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
