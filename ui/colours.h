@@ -27,7 +27,8 @@ struct ColourTable {
   int currentScheme = 6;  // 1 to 8
 
   // The colour number of `role` in the current scheme. Throws
-  // RunTimeError(SubscriptOutOfRange) for a scheme outside 1 to 8.
+  // RunTimeError(SubscriptOutOfRange) for a scheme outside 1 to 8 or a role
+  // outside 1 to 10.
   int roleColour(Role role) const;
 };
 

@@ -295,6 +295,57 @@ TEST_F(PseudoTerminal, TheDeviceSaysWhenAHeldEscapeIsDue) {
   device.close();
 }
 
+// An Escape read just before a screen that takes longer than the escape
+// delay to reach the terminal (a slow link) is due by the time the wait for a
+// key begins: the wait gives it at once instead of holding it until the user
+// types something else.
+TEST_F(PseudoTerminal, AnEscapeDueWhileTheScreenWasSentIsGivenWithoutAnotherKey) {
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  con->screen.moveTo(10, 1);
+  con->screen.write("SUITE");
+  // Fill what the terminal has not read yet, so that sending the new screen
+  // waits until the terminal side reads again.
+  const int filler = open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, '.');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+  typeBytes("\x1b");
+  std::atomic<bool> given{false};
+  std::atomic<bool> typedAnother{false};
+  std::thread side([&] {
+    using namespace std::chrono;
+    // The program has read the Escape, and is now held sending the screen.
+    for (int unread = 1; unread > 0;) {
+      std::this_thread::sleep_for(milliseconds(1));
+      ioctl(slave, FIONREAD, &unread);
+    }
+    // Well past the escape delay (25 ms) counted from that read.
+    std::this_thread::sleep_for(milliseconds(100));
+    const auto deadline = steady_clock::now() + seconds(5);
+    while (!given && steady_clock::now() < deadline) {
+      drain();
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    if (!given) {
+      typedAnother = true;
+      typeBytes("x");
+    }
+    while (!given) {
+      drain();
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  });
+  const std::string key = con->keyboard.waitKey();
+  given = true;
+  side.join();
+  EXPECT_EQ(key, console::keys::Escape);
+  EXPECT_FALSE(typedAnother) << "the Escape waited for another key";
+}
+
 TEST_F(PseudoTerminal, TheDeviceStopsAtCtrlCAndKeepsTheKeysAfterIt) {
   con.reset();
   terminal->close();
@@ -331,28 +382,24 @@ TEST_F(PseudoTerminal, AHangUpEndsTheRun) {
   EXPECT_THROW(con->keyboard.waitKey(), console::TerminationRequested);
 }
 
-// The end of the terminal's input (its other side closed) is a hang-up
-// whatever errno an earlier call left: EAGAIN from the drained wake-up pipe,
-// EINTR from a signal, or nothing.
-TEST(HangUp, TheDeviceReportsTheEndOfItsInputWhateverErrnoWasLeft) {
-  for (int stale : {EAGAIN, EINTR, 0}) {
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    {
-      console::TtyDevice device(slave, slave, "xterm-256color", true);
-      close(master);
-      std::deque<std::string> keys;
-      errno = stale;
-      EXPECT_TRUE(device.readKeys(keys).hangUp) << "errno " << stale;
-      EXPECT_TRUE(keys.empty());
-      device.close();
-    }
-    close(slave);
+// Once the terminal is gone its reads end at once: a hang-up whatever an
+// earlier call left in errno (the wake pipe drained to EAGAIN just before, a
+// signal's EINTR), never taken for a read to try again.
+TEST_F(PseudoTerminal, TheDeviceSeesAHangUpWhateverTheLastErrorWas) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  close(master);
+  master = -1;
+  for (int lastError : {0, EAGAIN, EINTR, EIO}) {
+    SCOPED_TRACE(lastError);
+    std::deque<std::string> keys;
+    errno = lastError;
+    EXPECT_TRUE(device.readKeys(keys).hangUp);
+    EXPECT_TRUE(keys.empty());
   }
+  device.close();
 }
 
 TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
@@ -411,6 +458,71 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
       << small.text();
   EXPECT_EQ(small.rowText(2).rfind("Agrandissez-le à 80 colonnes et 25 lignes au moins.", 0), 0u)
       << small.text();
+}
+
+// A window the grid cannot be drawn in says why on its own first two rows,
+// each from the first column, and the grid comes back once it is 80 x 25.
+TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
+  struct Case {
+    unsigned short rows;
+    unsigned short columns;
+    std::string first;
+    std::string second;
+  };
+  const Case cases[] = {
+      {20, 60, "Le terminal est trop petit pour TRESOVIA.",
+       "Agrandissez-le à 80 colonnes et 25 lignes au moins."},
+      {30, 501, "Le terminal est trop grand pour TRESOVIA.",
+       "Réduisez-le à 500 colonnes et 500 lignes au plus."},
+  };
+  auto resize = [&](unsigned short columns, unsigned short rows) {
+    struct winsize size {};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ioctl(master, TIOCSWINSZ, &size);
+  };
+  auto withoutTrailingBlanks = [](std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows x " + std::to_string(c.columns));
+    resize(c.columns, c.rows);
+    std::atomic<bool> done{false};
+    std::string firstRow;
+    std::string secondRow;
+    std::thread user([&] {
+      using namespace std::chrono;
+      const auto deadline = steady_clock::now() + seconds(10);
+      vt::VtScreen shown(c.rows, c.columns);
+      while (!shown.shows(c.second) && steady_clock::now() < deadline) {
+        shown.feed(drain());
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+      firstRow = withoutTrailingBlanks(shown.rowText(1));
+      secondRow = withoutTrailingBlanks(shown.rowText(2));
+      resize(80, 25);
+      std::string seen;
+      while (seen.find("ECRAN") == std::string::npos && steady_clock::now() < deadline) {
+        seen += drain();
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+      typeBytes("x");
+      while (!done) {
+        drain();
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+    });
+    std::string key = con->keyboard.waitKey();
+    done = true;
+    user.join();
+    EXPECT_EQ(key, "x");
+    EXPECT_EQ(firstRow, c.first);
+    EXPECT_EQ(secondRow, c.second);
+  }
 }
 
 TEST_F(PseudoTerminal, CtrlCBreaksTheRun) {

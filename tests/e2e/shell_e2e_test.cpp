@@ -112,6 +112,40 @@ TEST_F(ShellEndToEnd, TerminationSignalsEndTheRunWithTheTerminalRestored) {
   }
 }
 
+// A signal that ends the run while a report that ends it waits for its key
+// ends it at once with the status 128 + n, as anywhere else in the run.
+TEST_F(ShellEndToEnd, ATerminationSignalDuringTheLastReportGivesItsStatus) {
+  struct Case {
+    const char* what;
+    bool colourFile;  // without it the run ends through the error report
+    int signal;
+  };
+  const Case cases[] = {{"the break report", true, SIGTERM},
+                        {"the break report", true, SIGHUP},
+                        {"the error report at start-up", false, SIGTERM},
+                        {"the error report at start-up", false, SIGHUP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(c.signal));
+    testing_support::TempDir folder;
+    if (c.colourFile) folder.write("coul.dat", " 6 \r\n");
+    TmuxSession session(folder.path());
+    session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");
+    if (c.colourFile) {
+      ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+      ASSERT_TRUE(session.press("Space"));
+      ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+      ASSERT_TRUE(session.press("C-c"));
+      ASSERT_TRUE(session.waitForText("*Rupture*")) << session.capture().text();
+    } else {
+      ASSERT_TRUE(session.waitForText("(coul.dat)")) << session.capture().text();
+    }
+    ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
+    session.signalProgram("tresovia", c.signal);
+    EXPECT_TRUE(session.waitForText("EXIT=" + std::to_string(128 + c.signal)))
+        << session.capture().text();
+  }
+}
+
 TEST_F(ShellEndToEnd, ASmallTerminalGetsAMessageUntilItGrows) {
   TmuxSession session(dir.path());
   session.runCommand("clear; " + e2e::programPath("tresovia").string() + "; echo EXIT=$?");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,15 @@ TEST(WorkbookCells, ADateCellOnlyWhereDayMonthAndYearAreAllThere) {
       {"31/04/2027", std::nullopt},
       {"00/01/2027", std::nullopt},
       {"05/13/2027", std::nullopt},
+      {"01/13/2027", std::nullopt},
+      {"01/14/2027", std::nullopt},
+      {"31/13/2027", std::nullopt},
+      {"31/01/2027", CalendarDate{2027, 1, 31}},
+      {"32/01/2027", std::nullopt},
+      {"28/02/2027", CalendarDate{2027, 2, 28}},
+      {"30/04/2027", CalendarDate{2027, 4, 30}},
+      {"31/12/2027", CalendarDate{2027, 12, 31}},
+      {"32/12/2027", std::nullopt},
       {"31/12/1899", std::nullopt},
       {"5-1-2027", std::nullopt},
       {"05/01/2027 matin", std::nullopt},
@@ -45,6 +55,27 @@ TEST(WorkbookCells, ADateCellOnlyWhereDayMonthAndYearAreAllThere) {
     EXPECT_EQ(date->year, c.date->year) << c.text;
     EXPECT_EQ(date->month, c.date->month) << c.text;
     EXPECT_EQ(date->day, c.date->day) << c.text;
+  }
+}
+
+// Every month's last day is a date and the day after it is not, in a common
+// year, a leap year and the century years either side of the rule.
+TEST(WorkbookCells, EachMonthEndsOnItsLastDay) {
+  const int common[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int year : {2027, 2028, 1900, 2000}) {
+    const bool leap = year == 2028 || year == 2000;
+    for (int month = 1; month <= 12; ++month) {
+      const int last = month == 2 && leap ? 29 : common[month - 1];
+      char lastText[32], afterText[32];
+      std::snprintf(lastText, sizeof lastText, "%02d/%02d/%d", last, month, year);
+      std::snprintf(afterText, sizeof afterText, "%02d/%02d/%d", last + 1, month, year);
+      const std::optional<CalendarDate> date = bookexport::unambiguousDate(lastText);
+      ASSERT_TRUE(date.has_value()) << lastText;
+      EXPECT_EQ(date->year, year);
+      EXPECT_EQ(date->month, month);
+      EXPECT_EQ(date->day, last);
+      EXPECT_FALSE(bookexport::unambiguousDate(afterText).has_value()) << afterText;
+    }
   }
 }
 

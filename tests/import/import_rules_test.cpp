@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "console/text/exit_status.h"
 #include "tests/import/import_fixture.h"
@@ -198,6 +199,41 @@ TEST_F(ImportRules, AnUnknownHeaderIsShownWithTheOptionThatNamesTheColumns) {
                    "nommez-les avec --colonnes (par exemple --colonnes date,libelle,montant"),
       std::string::npos)
       << run.err;
+}
+
+// The header is shown whole up to 200 characters, and cut after its 200th
+// with "..." beyond: the message stays one readable line of the terminal's
+// scroll-back however long the header.
+TEST_F(ImportRules, AnUnknownHeaderIsShownUpToTwoHundredCharacters) {
+  struct Case {
+    std::string header;
+    std::string shown;
+  };
+  // 199 letters and ";Z": 201 characters, the 200th the semicolon.
+  const std::string longer = std::string(199, 'x') + ";Z";
+  const std::string accented = std::string(199, '\xE9') + ";Z";  // é in Windows-1252
+  const Case cases[] = {
+      {longer.substr(0, 200), longer.substr(0, 200)},
+      {longer, longer.substr(0, 200) + "..."},
+      {accented,
+       [] {
+         std::string s;
+         for (int i = 0; i < 199; ++i) s += "\xC3\xA9";
+         return s + ";...";
+       }()},
+  };
+  for (const Case& c : cases) {
+    auto run = import({"--compte", "1", statement("r.csv", c.header + "\n01/01/2027;A;1\n")});
+    EXPECT_EQ(run.status, console::kExitStatementRefused);
+    EXPECT_EQ(run.err,
+              "tresovia_import : " + statements.path().string() +
+                  "/r.csv, ligne 1 : colonnes non reconnues dans l'en-t\xC3\xAAte \xC2\xAB " +
+                  c.shown +
+                  " \xC2\xBB : nommez-les avec --colonnes (par exemple --colonnes "
+                  "date,libelle,montant ou date,libelle,debit,credit ; - pour une "
+                  "colonne \xC3\xA0 laisser) ; rien n'est import\xC3\xA9\n");
+    EXPECT_EQ(month(1), "");
+  }
 }
 
 TEST_F(ImportRules, NamedColumnsOverAFirstLineThatIsAMovementAreRefused) {

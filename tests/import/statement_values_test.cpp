@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -31,10 +32,40 @@ TEST(StatementDates, TheThreeFormsAndTheirRefusals) {
       {"05-01-2027", std::nullopt},
       {"2027/01/05", std::nullopt},
       {"05/01", std::nullopt},
+      {"005/01/2027", std::nullopt},
+      {"05/001/2027", std::nullopt},
+      {"0005/01/2027", std::nullopt},
+      {"2027-001-05", std::nullopt},
+      {"2027-01-005", std::nullopt},
+      {"02027-01-05", std::nullopt},
       {"", std::nullopt},
       {"5 janvier 2027", std::nullopt},
   };
   for (const DateCase& c : cases) EXPECT_EQ(bookimport::readDate(c.text), c.date) << c.text;
+}
+
+// Every month's last day reads and the day after it does not, in a common
+// year and in a leap year, so that no month's length can be a day out.
+TEST(StatementDates, EachMonthEndsOnItsLastDay) {
+  struct MonthEnd {
+    int month;
+    int lastDay;
+  };
+  const MonthEnd common[] = {{1, 31}, {2, 28}, {3, 31}, {4, 30},  {5, 31},  {6, 30},
+                             {7, 31}, {8, 31}, {9, 30}, {10, 31}, {11, 30}, {12, 31}};
+  for (int year : {2027, 2028}) {
+    for (const MonthEnd& m : common) {
+      const int last = m.month == 2 && year == 2028 ? 29 : m.lastDay;
+      char lastText[32], afterText[32];
+      std::snprintf(lastText, sizeof lastText, "%02d/%02d/%d", last, m.month, year);
+      std::snprintf(afterText, sizeof afterText, "%02d/%02d/%d", last + 1, m.month, year);
+      EXPECT_EQ(bookimport::readDate(lastText), (CalendarDate{year, m.month, last})) << lastText;
+      EXPECT_EQ(bookimport::readDate(afterText), std::nullopt) << afterText;
+    }
+  }
+  EXPECT_EQ(bookimport::readDate("32/01/2027"), std::nullopt);
+  EXPECT_EQ(bookimport::readOfxDate("20270132"), std::nullopt);
+  EXPECT_EQ(bookimport::readOfxDate("20270131"), (CalendarDate{2027, 1, 31}));
 }
 
 TEST(StatementDates, OfxDatesKeepTheStatementsOwnDay) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/storage/save_unit.h"
+#include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/file_fault_seam.h"
 #include "tests/support/headless_run.h"
@@ -56,6 +57,42 @@ TEST_F(Dossier, TwelveQuestionsInThePanel) {
   EXPECT_EQ(s.textAt(15, 7, 35), "Date de d\u00e9part emprunt : ? 19950301");
   EXPECT_EQ(s.cell(4, 7).fg, role(Role::Accent));
   EXPECT_EQ(s.cell(4, 7).bg, role(Role::PanelBack));
+}
+
+// Each of the twelve questions at its row and column of the panel, its
+// answer echoed after it, and nothing of it on the row above or below.
+TEST_F(Dossier, EveryQuestionStandsAtItsPlace) {
+  struct Question {
+    int row, col;
+    std::string shown;  // the prompt, "? " and the answer typed
+  };
+  const Question questions[] = {
+      {4, 7, "Nom client: ? Martin"},
+      {5, 7, "Adresse : ? 12 rue des Lilas"},
+      {6, 7, "Code postal:? 69000"},
+      {6, 40, "Ville :? Lyon"},
+      {8, 7, "R\u00e9f.emprunt :? E-1"},
+      {8, 30, "R\u00e9f.dossier:? D-2"},
+      {8, 59, "Date:? 01/02/1995"},
+      {10, 7, "MONTANT EMPRUNTE:? 100000"},
+      {12, 7, "Int\u00e9r\u00eat bancaires:? 7.5"},
+      {13, 7, "Annuit\u00e9s (\u00e9ch\u00e9./an):? 12"},
+      {14, 7, "Nombre d'ann\u00e9es:? 10"},
+      {15, 7, "Date de d\u00e9part emprunt : ? 19950301"},
+  };
+  typeDossier({"Martin", "12 rue des Lilas", "69000", "Lyon", "E-1", "D-2", "01/02/1995", "100000",
+               "7.5", "12", "10", "19950301"});
+  enterLoan(ui(), loan);
+  const console::Screen& s = con.screen;
+  for (const Question& q : questions) {
+    const int width = static_cast<int>(console::cp437(q.shown).size());
+    EXPECT_EQ(s.textAt(q.row, q.col, width), q.shown) << dump(s);
+    for (int other : {q.row - 1, q.row + 1})
+      EXPECT_EQ(s.textAt(other, q.col, width).find(q.shown.substr(0, 6)), std::string::npos)
+          << q.shown << " also on row " << other;
+  }
+  // The rows no question uses are blank inside the panel.
+  for (int row : {7, 9, 11}) EXPECT_EQ(s.textAt(row, 6, 69), std::string(69, ' ')) << row;
 }
 
 TEST_F(Dossier, RateWithADecimalCommaIsAskedAgain) {

@@ -3,8 +3,11 @@
 // files of a folder, and the block characters of several lines meeting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -93,6 +96,59 @@ TEST_F(TresoviaPdf, SaysWhatKeepsItFromReadingOrWriting) {
   const CommandRun noFolder = pdf({"a.prn", "-o", "absent/a.pdf"});
   EXPECT_EQ(noFolder.status, 5);
   EXPECT_EQ(noFolder.err, "tresovia_pdf : impossible de créer le PDF dans « absent/a.pdf »\n");
+}
+
+// Standard output that takes no byte and reports no error (write() giving 0)
+// is a failure to write, said at once, never a wait for it to take them.
+TEST_F(TresoviaPdf, AnOutputThatTakesNothingIsAFailureToWrite) {
+  dir.write("a.prn", "texte\r\n");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  testing_support::CommandSetting setting;
+  setting.workDir = dir.path();
+  setting.standardOutput = at("sortie.pdf");
+  setting.timeLimit = std::chrono::seconds(20);
+  setting.environment = {
+      {"LD_PRELOAD", std::string(ZERO_WRITE_SHIM_PATH)},
+      {"ZERO_WRITE_FD", std::string("1")},
+      // A sanitized program accepts the shim loaded before the sanitizer's runtime.
+      {"ASAN_OPTIONS",
+       std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0"}};
+  const CommandRun run = testing_support::runCommand({program(), "a.prn"}, setting);
+  EXPECT_FALSE(run.timedOut) << "the program kept trying to write";
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(
+      run.err,
+      "tresovia_pdf : impossible d'\u00e9crire le PDF sur \u00ab la sortie standard \u00bb\n");
+  EXPECT_EQ(dir.read("sortie.pdf"), "");
+}
+
+// The document is dated by the local time of its making, its offset from
+// UTC in hours and minutes: here a zone 1 h 30 east of UTC.
+TEST_F(TresoviaPdf, TheCreationDateIsTheLocalTimeWithItsOffset) {
+  dir.write("a.prn", "texte\r\n");
+  const std::time_t before = std::time(nullptr);
+  const CommandRun run = pdf({"a.prn", "-o", "a.pdf"}, {{"TZ", std::string("<+0130>-1:30")}});
+  const std::time_t after = std::time(nullptr);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string bytes = dir.read("a.pdf");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(bytes, found,
+                                std::regex(R"(/CreationDate \(D?:?(\d{14})([+-]\d\d)'(\d\d))")))
+      << "no creation date of the form YYYYMMDDhhmmss+hh'mm";
+  EXPECT_EQ(found[2].str(), "+01");
+  EXPECT_EQ(found[3].str(), "30");
+  // The stamp read as a UTC time, less the offset, is the moment of the run.
+  const std::string stamp = found[1].str();
+  std::tm when{};
+  when.tm_year = std::stoi(stamp.substr(0, 4)) - 1900;
+  when.tm_mon = std::stoi(stamp.substr(4, 2)) - 1;
+  when.tm_mday = std::stoi(stamp.substr(6, 2));
+  when.tm_hour = std::stoi(stamp.substr(8, 2));
+  when.tm_min = std::stoi(stamp.substr(10, 2));
+  when.tm_sec = std::stoi(stamp.substr(12, 2));
+  const std::time_t made = ::timegm(&when) - (60 * 60 + 30 * 60);
+  EXPECT_GE(made, before - 1) << stamp;
+  EXPECT_LE(made, after + 1) << stamp;
 }
 
 TEST_F(TresoviaPdf, WithoutAFontItSaysWhichPackageToInstall) {
@@ -238,6 +294,36 @@ TEST_F(TresoviaPdfRead, BlockCharactersOfNextLinesMeetWithoutASeam) {
   rowRange(found[0].yMin, found[2].yMax, 58, 70, "the three lines of ▓");
   const double meeting = found[4].yMin;  // where the ▄ line ends and the ▀ line starts
   rowRange(meeting - 6, meeting + 6, 0, 12, "▄ over ▀");
+}
+
+// The page number is black whatever ink the page's last blocks were filled
+// with: a light ▒ band, then a ▓ band, and no text after them.
+TEST_F(TresoviaPdfRead, ThePageNumberIsBlackAfterGreyBlocks) {
+  dir.write("a.prn",
+            "texte\r\n" + std::string(80, '\xB1') + "\r\n" + std::string(80, '\xB2') + "\r\n");
+  ASSERT_EQ(pdf({"a.prn", "-o", "a.pdf"}).status, 0);
+  const int dpi = 300;
+  const double scale = dpi / 72.0;
+  const auto image = testing_support::pdfPageImage(at("a.pdf"), 1, dpi);
+  // The darkest dot inside a word's box: 0 is black.
+  auto darkest = [&](const testing_support::PdfWord& word) {
+    int least = 255;
+    for (int y = static_cast<int>(word.yMin * scale); y <= static_cast<int>(word.yMax * scale); ++y)
+      for (int x = static_cast<int>(word.xMin * scale); x <= static_cast<int>(word.xMax * scale);
+           ++x)
+        least = std::min(least, image.at(x, y));
+    return least;
+  };
+  int numberWords = 0;
+  for (const testing_support::PdfWord& word : testing_support::pdfWords(at("a.pdf"))) {
+    if (word.text == "texte") {
+      EXPECT_LE(darkest(word), 20) << "the text";
+    }
+    if (word.text != "page" && word.text != "1" && word.text != "/") continue;
+    ++numberWords;
+    EXPECT_LE(darkest(word), 20) << "the page number's \"" << word.text << "\"";
+  }
+  EXPECT_EQ(numberWords, 4) << "page 1 / 1";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/text/run_time_error.h"
 #include "tests/printing/print_fixture.h"
@@ -184,6 +186,75 @@ TEST_F(BankBulletins, AnnualBulletinWithoutClosedMonths) {
   std::string totals = " " + kSide + blanks(12) + "     0.00" + blanks(6) + "     0.00" +
                        blanks(6) + "     0.00" + blanks(24) + kSide + kCrLf;
   EXPECT_EQ(printed(), kAnnualHead + annualTail(totals));
+}
+
+// The panel rows 6 to 12, columns 20 to 60: a double frame, blank inside.
+std::vector<std::string> bulletinPanel() {
+  std::string across;
+  for (int i = 0; i < 39; ++i) across += "\u2550";
+  std::vector<std::string> rows = {"\u2554" + across + "\u2557"};
+  for (int row = 7; row <= 11; ++row) rows.push_back("\u2551" + std::string(39, ' ') + "\u2551");
+  rows.push_back("\u255a" + across + "\u255d");
+  return rows;
+}
+
+// Each screen of the bulletins draws its panel whole at rows 6 to 12,
+// columns 20 to 60, over whatever an earlier panel left there; the texts
+// each then writes from column 25 stand inside it.
+TEST_F(BankBulletins, EveryQuestionHasItsWholePanel) {
+  struct Text {
+    int row;
+    std::string text;  // at column 25
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // each typed with Enter
+    bool fromTheChooser;
+    std::vector<Text> texts;
+  };
+  const std::string month = "ENTREZ LE MOIS en chiffre :? ";
+  const Case cases[] = {
+      {"the chooser's question",
+       {},
+       true,
+       {{8, " COMPTE MENSUELS : 1 "}, {9, " COMPTE ANNUELS  : 2 "}, {10, " REPONSE :? "}}},
+      {"a blank answer to the chooser", {"\" \""}, true, {{8, "  ERREUR"}}},
+      {"the month asked after the chooser", {"1"}, true, {{10, month}}},
+      {"the month asked alone", {}, false, {{10, month}}},
+      {"the month asked again", {"13"}, false, {{10, month}}},
+  };
+  const std::vector<std::string> panel = bulletinPanel();
+  for (const Case& c : cases) {
+    testing_support::HeadlessRun run;
+    for (const std::string& line : c.lines) run.terminal.typeLine(line);
+    try {
+      if (c.fromTheChooser)
+        tresovia::chooseBulletin(run.ui());
+      else
+        tresovia::printMonthlyBulletin(run.ui());
+    } catch (const console::KeysExhausted&) {
+    }
+    const console::Screen& screen = run.con.screen;
+    for (int row = 6; row <= 12; ++row) {
+      const std::string& whole = panel[static_cast<std::size_t>(row - 6)];
+      auto text = std::find_if(c.texts.begin(), c.texts.end(),
+                               [row](const Text& t) { return t.row == row; });
+      if (text == c.texts.end()) {
+        EXPECT_EQ(screen.textAt(row, 20, 41), whole) << c.what << ", row " << row;
+        continue;
+      }
+      const int length = static_cast<int>(text->text.size());
+      EXPECT_EQ(screen.textAt(row, 25, length), text->text) << c.what;
+      EXPECT_EQ(screen.textAt(row, 20, 5), "\u2551    ") << c.what << ", row " << row;
+      EXPECT_EQ(screen.textAt(row, 25 + length, 36 - length),
+                std::string(35 - length, ' ') + "\u2551")
+          << c.what << ", row " << row;
+    }
+    EXPECT_EQ(screen.textAt(6, 61, 1), " ") << c.what;
+    EXPECT_EQ(screen.textAt(12, 19, 1), " ") << c.what;
+    EXPECT_EQ(screen.cell(6, 60).fg, run.role(tresovia::Role::Accent)) << c.what;
+    EXPECT_EQ(screen.cell(12, 60).bg, run.role(tresovia::Role::PanelBack)) << c.what;
+  }
 }
 
 TEST_F(BankBulletins, ChooserScreenAndAnAnswerThatPrintsNothing) {

@@ -2,6 +2,7 @@
 // them: every screen takes its frames, menus and panels from this table.
 #include <gtest/gtest.h>
 
+#include "console/text/run_time_error.h"
 #include "ui/colours.h"
 
 namespace {
@@ -33,6 +34,35 @@ TEST(ColourTable, EachSchemeGivesEachRoleItsColour) {
           << "scheme " << scheme << ", role " << static_cast<int>(role);
     }
   }
+}
+
+// A role or a scheme outside the table is a run-time error naming the
+// colours, never a colour read from beside the table.
+TEST(ColourTable, ARoleOrSchemeOutsideTheTableIsAnError) {
+  struct Case {
+    int scheme;
+    int role;
+  };
+  const Case cases[] = {{6, 0}, {6, 11}, {6, -1}, {1, 0}, {8, 11},
+                        {0, 1}, {9, 1},  {-1, 9}, {0, 0}, {9, 11}};
+  tresovia::ColourTable table;
+  tresovia::loadColourTable(table);
+  for (const Case& c : cases) {
+    table.currentScheme = c.scheme;
+    try {
+      const int colour = table.roleColour(static_cast<tresovia::Role>(c.role));
+      ADD_FAILURE() << "scheme " << c.scheme << ", role " << c.role << " gave " << colour;
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::SubscriptOutOfRange);
+      EXPECT_EQ(e.place, "couleurs");
+    }
+  }
+  // The corners of the table itself read.
+  table.currentScheme = 1;
+  EXPECT_EQ(table.roleColour(static_cast<tresovia::Role>(1)), 0);
+  EXPECT_EQ(table.roleColour(static_cast<tresovia::Role>(10)), 1);
+  table.currentScheme = 8;
+  EXPECT_EQ(table.roleColour(static_cast<tresovia::Role>(10)), 15);
 }
 
 }  // namespace

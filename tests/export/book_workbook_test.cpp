@@ -1,0 +1,61 @@
+// The workbook's last steps: a failure of the flush, the close or the rename
+// of its temporary file is the export's failure, and leaves the file that
+// was there before as it was, with nothing beside it.
+#include "export/book_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "console/storage/file_fault_seam.h"
+#include "console/text/run_time_error.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(BookWorkbookFinish, AFailureAfterTheLastByteLeavesTheEarlierFile) {
+  struct Case {
+    const char* what;
+    console::FileCall call;
+    int error;
+    console::ErrorCode code;
+  };
+  const Case cases[] = {
+      {"the flush", console::FileCall::FileFlush, ENOSPC, console::ErrorCode::DiskFull},
+      {"the close after a good flush", console::FileCall::Close, EIO,
+       console::ErrorCode::FileAccessError},
+      {"the rename", console::FileCall::Rename, EACCES, console::ErrorCode::AccessDenied},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir books, elsewhere;
+    for (int m = 1; m <= 12; ++m) books.write("cb" + std::to_string(m) + ".dat", "");
+    books.write("cb2.dat", "\"1\",\"Loyer\",\"\",\"500\",\"D\",\"01/02\"\r\n");
+    elsewhere.write("livre.xlsx", "ancien classeur");
+    const std::filesystem::path target = elsewhere.path() / "livre.xlsx";
+    try {
+      bookexport::BookWorkbook workbook(target);
+      workbook.writeBook(books.path());
+      console::injectFileFailure(c.call, 1, c.error);
+      workbook.finish();
+      ADD_FAILURE() << c.what << ": the workbook took the file's place";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, c.code) << c.what;
+      EXPECT_EQ(e.place, target.string()) << c.what;
+    }
+    console::clearFileFailure();
+    EXPECT_EQ(elsewhere.read("livre.xlsx"), "ancien classeur") << c.what;
+    EXPECT_EQ(namesIn(elsewhere.path()), (std::set<std::string>{"livre.xlsx"})) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Opening a statement file whatever descriptors the process already holds.
+#include "import/statement_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "import/statement_error.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// With standard input closed, the statement opens on descriptor 0, the
+// lowest free one: that is a descriptor like any other, the file reads and
+// is closed at the end like any other.
+TEST(StatementFileOpening, OpensOnDescriptorZeroWhenStandardInputIsClosed) {
+  testing_support::TempDir dir;
+  dir.write("r.csv", "Date;Libellé;Montant\n05/01/2027;A;-1\n");
+  const int savedInput = ::dup(0);
+  ASSERT_GE(savedInput, 0);
+  ASSERT_EQ(::close(0), 0);
+  std::string opened, first, second;
+  bool refused = false;
+  try {
+    bookimport::StatementFile file(dir.path() / "r.csv");
+    opened = file.openedName();
+    file.nextLine(first);
+    file.nextLine(second);
+  } catch (const bookimport::StatementError& e) {
+    refused = true;
+    first = e.reason;
+  }
+  // The file closed, descriptor 0 is free again: nothing is left open.
+  errno = 0;
+  const bool stillOpen = ::fcntl(0, F_GETFD) != -1 || errno != EBADF;
+  ASSERT_EQ(::dup2(savedInput, 0), 0);
+  EXPECT_FALSE(stillOpen) << "descriptor 0 left open";
+  ::close(savedInput);
+  EXPECT_FALSE(refused) << first;
+  EXPECT_EQ(opened, "/proc/self/fd/0");
+  EXPECT_EQ(first, "Date;Libellé;Montant");
+  EXPECT_EQ(second, "05/01/2027;A;-1");
+}
+
+// Windows-1252 read as UTF-8: its 32 codes from 0x80 their own characters
+// (the five it leaves unassigned U+FFFD), the others Latin-1.
+TEST(StatementFileEncoding, Windows1252CodesBecomeTheirCharacters) {
+  struct Case {
+    std::string windows1252;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"Caf\xE9", "Caf\u00e9"},
+      {"\x80", "\u20ac"},
+      {"\x81", "\ufffd"},
+      {"\x85", "\u2026"},
+      {"\x8C", "\u0152"},
+      {"\x92", "\u2019"},
+      {"\x9C", "\u0153"},
+      {"\x9D", "\ufffd"},
+      {"\x9F", "\u0178"},
+      {"\xA0", "\u00a0"},
+      {"\xAB", "\u00ab"},
+      {"\xFF", "\u00ff"},
+      {"a\x7F"
+       "b",
+       "a\x7F"
+       "b"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bookimport::windows1252ToUtf8(c.windows1252), c.utf8);
+}
+
+}  // namespace
