@@ -269,6 +269,21 @@ TEST(Printer, AnAbandonedCommandReportEndsThatCommand) {
   EXPECT_EQ(dir.read("spool"), "half\r\nwhole\r\n");
 }
 
+// A command that reads its input a byte at a time (a filter of the printer)
+// gets every byte: the pipe is a plain stream, not one of packets a short
+// read would cut.
+TEST(Printer, ACommandReadingOneByteAtATimeGetsEveryByte) {
+  testing_support::TempDir dir;
+  std::string command = "|dd bs=1 of='" + (dir.path() / "spool").string() + "' 2>/dev/null";
+  Printer printer(dir.path(), command.c_str());
+  printer.write("RELEVE");
+  printer.newLine();
+  printer.writeAt(10, "1234.50");
+  printer.newLine();
+  printer.endReport();
+  EXPECT_EQ(dir.read("spool"), "RELEVE\r\n         1234.50\r\n");
+}
+
 TEST(Printer, ChosenPathIsOpenedAsAPathFromTheDataDirectory) {
   testing_support::TempDir dir;
   {
