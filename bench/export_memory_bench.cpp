@@ -9,8 +9,6 @@
 // "per_yardstick" is the export's peak over the yardstick's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,9 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_usage.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+
+using bench_support::ChildStreams;
+using bench_support::ChildUsage;
+using bench_support::kNullDevice;
 
 struct Usage {
   double peakKilobytes = 0;
@@ -29,42 +33,13 @@ struct Usage {
   bool ok = false;
 };
 
-double millisOf(const rusage& ru) {
-  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+Usage usageOf(const ChildUsage& child) {
+  return Usage{child.peakKilobytes, child.cpuMillis, child.succeeded()};
 }
 
-// Starts `argv` in `dir`, standard input from `in` and output to `out`.
-pid_t start(const std::vector<std::string>& argv, const fs::path& dir, int in, int out) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-Usage finish(pid_t pid) {
-  Usage usage;
-  rusage ru{};
-  int status = 0;
-  if (pid < 0 || wait4(pid, &status, 0, &ru) != pid) return usage;
-  usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  usage.peakKilobytes = static_cast<double>(ru.ru_maxrss);
-  usage.cpuMillis = millisOf(ru);
-  return usage;
-}
-
-// `argv` alone in `dir`, its output on /dev/null.
+// `argv` alone in `dir`, reading nothing, its output on /dev/null.
 Usage runAlone(const std::vector<std::string>& argv, const fs::path& dir) {
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  const pid_t pid = start(argv, dir, null, null);
-  ::close(null);
-  return finish(pid);
+  return usageOf(bench_support::runChild(argv, dir, ChildStreams{kNullDevice, kNullDevice}));
 }
 
 // iconv | awk in `dir`: the two peaks added, the two times added.
@@ -77,14 +52,13 @@ Usage runYardstick(const fs::path& dir) {
       "print FILENAME, $1, $2, $3, $4, $5, $6, s }"};
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  const pid_t converter = start(iconv, dir, null, pipeEnds[1]);
-  const pid_t writer = start(awk, dir, pipeEnds[0], null);
+  const auto converter =
+      bench_support::startChild(iconv, dir, ChildStreams{kNullDevice, pipeEnds[1]});
+  const auto writer = bench_support::startChild(awk, dir, ChildStreams{pipeEnds[0], kNullDevice});
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
-  ::close(null);
-  const Usage first = finish(converter);
-  const Usage second = finish(writer);
+  const Usage first = usageOf(bench_support::waitForChild(converter));
+  const Usage second = usageOf(bench_support::waitForChild(writer));
   return Usage{first.peakKilobytes + second.peakKilobytes, first.cpuMillis + second.cpuMillis,
                first.ok && second.ok};
 }

@@ -6,8 +6,6 @@
 // processes of the run) and the PDF's size per page are the counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/child_usage.h"
 #include "console/console.h"
 #include "loan/amortization_schedule.h"
 #include "printing/loan_schedule_print.h"
@@ -77,29 +76,11 @@ fs::path streamFile(int kind) {
   return path;
 }
 
-struct Run {
-  double seconds = 0;
-  long peakKiB = 0;
-  bool ok = false;
-};
-
-// `line` run by sh in the scratch folder, waited for with wait4.
-Run runShell(const std::string& line) {
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::chdir(scratch().path.c_str());
-    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKiB = usage.ru_maxrss;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
+// `line` run by sh in the scratch folder, on the benchmark's own standard
+// input and output.
+bench_support::ChildUsage runShell(const std::string& line) {
+  return bench_support::runChild({"/bin/sh", "-c", line}, scratch().path,
+                                 bench_support::ChildStreams{STDIN_FILENO, STDOUT_FILENO});
 }
 
 int pagesOf(const fs::path& pdf) {
@@ -114,17 +95,17 @@ int pagesOf(const fs::path& pdf) {
 }
 
 void measure(benchmark::State& state, const std::string& command, const fs::path& pdf) {
-  Run last;
+  bench_support::ChildUsage last;
   for (auto _ : state) {
     last = runShell(command);
-    state.SetIterationTime(last.seconds);
-    if (!last.ok) {
+    state.SetIterationTime(last.wallSeconds);
+    if (!last.succeeded()) {
       state.SkipWithError(("failed: " + command).c_str());
       return;
     }
   }
   const int pages = pagesOf(pdf);
-  state.counters["peak_MiB"] = static_cast<double>(last.peakKiB) / 1024.0;
+  state.counters["peak_MiB"] = last.peakKilobytes / 1024.0;
   state.counters["pages"] = pages;
   state.counters["KiB_per_page"] =
       pages > 0 ? static_cast<double>(fs::file_size(pdf)) / 1024.0 / pages : 0;

@@ -36,7 +36,9 @@ struct CommandLineRequest {
 // drive the terminal it is written to. With nothing refused, the usage wins
 // over the version and both over running. Each spelling of `valueOptions`
 // takes the next argument as its value, whatever it is (a file name may
-// begin with "-"); one given last, without its value, is refused.
+// begin with "-"); one given last, without its value, is refused. A null
+// entry of argv counts as an empty argument, and as no value after such an
+// option.
 CommandLineRequest readCommandLine(std::string_view programName, int argc, const char* const argv[],
                                    std::span<const std::string_view> ownOptions = {},
                                    std::span<const std::string_view> valueOptions = {});

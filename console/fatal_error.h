@@ -9,9 +9,10 @@ namespace console {
 
 // Shows the report of `error` at the cursor (a line break, the French message
 // and where it arose, an empty row, "Appuyez sur une touche pour retourner au
-// système"), discards the keys typed before it, waits for one key, breaks the
-// line and closes every file: complete appended lines stay, and a file being
-// rewritten keeps its old contents. The caller then goes on: inside a menu
+// système"), lets 0.3 s pass (a key typed in the moment of the failure is
+// not taken for the answer), discards the keys typed until then, waits for
+// one key, breaks the line and closes every file: complete appended lines
+// stay, and a file being rewritten keeps its old contents. The caller then goes on: inside a menu
 // action the run comes back to the main screen; at start-up it ends.
 void reportFatalError(Console& con, const RunTimeError& error);
 

@@ -40,10 +40,12 @@ bool takeSlash(std::string_view& text) {
   return true;
 }
 
+// The length of `month` (1 to 12) of `year`. A month outside the table throws
+// std::out_of_range rather than reading what lies past the twelve lengths.
 int daysIn(int month, int year) {
   constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[static_cast<std::size_t>(month - 1)];
+  return month == 2 && leap ? 29 : days.at(static_cast<std::size_t>(month - 1));
 }
 
 Cell textCell(std::string text) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "pdf/monospace_font.h"
@@ -99,6 +101,107 @@ DocumentInfo documentInfo(const PdfRequest& request) {
   return info;
 }
 
+std::string messagePrefix() { return std::string(kProgramName) + " : "; }
+
+enum class Ownership { Borrowed, Owned };
+
+// A descriptor of the run, closed at its end when the run opened it.
+class Descriptor {
+ public:
+  Descriptor(int fd, Ownership ownership) : fd_(fd), ownership_(ownership) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (ownership_ == Ownership::Owned && fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  Ownership ownership_;
+};
+
+// The named stream opened for reading, or -1 with the reason said on `err`.
+int openNamedStream(const std::string& input, std::ostream& err) {
+  const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    err << messagePrefix() << "impossible de lire « " << input << " » : " << reasonOf(errno)
+        << '\n';
+  return fd;
+}
+
+// A regular file read from a known offset can be read a second time from
+// there; a pipe or a terminal cannot.
+bool canBeReadAgain(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(fd, 0, SEEK_CUR) >= 0;
+}
+
+// A stream read once: where to read it again, and what it holds.
+struct CountedStream {
+  int source;     // the stream itself, or its copy
+  off_t start;    // where its bytes start in `source`
+  off_t length;   // how many bytes it holds
+  int pageCount;  // how many pages they print, at least one
+};
+
+// Reads the stream on `fd` a first time to count its pages, copying it into
+// `copy` unless `copy` is -1 (the stream is then read again where it is).
+// Nothing, with the reason said on `err`, when it cannot be read or holds
+// nothing to print.
+std::optional<CountedStream> countPages(int fd, int copy, std::ostream& err) {
+  CountedStream stream{copy < 0 ? fd : copy, copy < 0 ? ::lseek(fd, 0, SEEK_CUR) : 0, 0, 0};
+  StreamPages counting([](const PrintedPage&) {});
+  if (!readStream(fd, counting, copy, -1, stream.length)) {
+    err << messagePrefix() << "erreur de lecture du flux\n";
+    return std::nullopt;
+  }
+  stream.pageCount = counting.finish();
+  if (stream.pageCount == 0) {
+    err << messagePrefix() << "le flux ne contient rien à imprimer ; aucun PDF n'est écrit\n";
+    return std::nullopt;
+  }
+  return stream;
+}
+
+enum class Drawing { Done, StreamUnreadable, NotWritten };
+
+// Reads `stream` again and draws its pages as a PDF into `destination`,
+// finished once every page is in.
+Drawing drawDocument(const PdfRequest& request, const CountedStream& stream,
+                     const std::string& family, PdfDestination& destination) {
+  PdfDocument document([&](std::string_view piece) { return destination.write(piece); },
+                       documentInfo(request), family, stream.pageCount);
+  StreamPages drawing([&](const PrintedPage& page) { document.addPage(page); });
+  off_t again = 0;
+  if (::lseek(stream.source, stream.start, SEEK_SET) < 0 ||
+      !readStream(stream.source, drawing, -1, stream.length, again))
+    return Drawing::StreamUnreadable;
+  drawing.finish();
+  return document.finish() ? Drawing::Done : Drawing::NotWritten;
+}
+
+// Writes the PDF of `stream` where `request` says; the exit status of the run.
+int writePdf(const PdfRequest& request, const CountedStream& stream, const std::string& family,
+             int out, std::ostream& err) {
+  PdfDestination destination(request.destination, request.place, out);
+  if (!destination.open()) {
+    err << messagePrefix() << "impossible de créer le PDF dans « " << request.place << " »\n";
+    return kExitOutputRefused;
+  }
+  const Drawing drawing = drawDocument(request, stream, family, destination);
+  if (drawing == Drawing::StreamUnreadable) {
+    err << messagePrefix() << "erreur de lecture du flux\n";
+    return kExitStreamUnreadable;
+  }
+  if (drawing == Drawing::NotWritten || !destination.commit()) {
+    err << messagePrefix() << "impossible d'écrire le PDF sur « " << destination.shownPlace()
+        << " »\n";
+    return kExitOutputRefused;
+  }
+  return console::kExitSuccess;
+}
+
 }  // namespace
 
 PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]) {
@@ -141,78 +244,27 @@ PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]) {
 }
 
 int runPdf(const PdfRequest& request, int in, int out, std::ostream& err) {
-  const std::string name = std::string(kProgramName) + " : ";
-  int fd = in;
-  if (request.input) {
-    fd = ::open(request.input->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      err << name << "impossible de lire « " << *request.input << " » : " << reasonOf(errno)
-          << '\n';
-      return kExitStreamUnreadable;
-    }
-  }
-  struct Closer {
-    int fd;
-    bool own;
-    ~Closer() {
-      if (own && fd >= 0) ::close(fd);
-    }
-  } input{fd, request.input.has_value()};
-
+  const int fd = request.input ? openNamedStream(*request.input, err) : in;
+  if (request.input && fd < 0) return kExitStreamUnreadable;
+  const Descriptor input(fd, request.input ? Ownership::Owned : Ownership::Borrowed);
   // The first reading counts the pages; a stream that cannot be read again
   // is copied meanwhile.
-  struct stat status {};
-  const bool rereadable =
-      ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(fd, 0, SEEK_CUR) >= 0;
-  Closer copy{rereadable ? -1 : unnamedTemporary(), true};
-  if (!rereadable && copy.fd < 0) {
-    err << name << "impossible de créer le fichier temporaire du flux\n";
+  const bool rereadable = canBeReadAgain(fd);
+  const Descriptor copy(rereadable ? -1 : unnamedTemporary(), Ownership::Owned);
+  if (!rereadable && copy.fd() < 0) {
+    err << messagePrefix() << "impossible de créer le fichier temporaire du flux\n";
     return kExitStreamUnreadable;
   }
-  const off_t start = rereadable ? ::lseek(fd, 0, SEEK_CUR) : 0;
-  StreamPages counting([](const PrintedPage&) {});
-  off_t length = 0;
-  if (!readStream(fd, counting, copy.fd, -1, length)) {
-    err << name << "erreur de lecture du flux\n";
-    return kExitStreamUnreadable;
-  }
-  const int pageCount = counting.finish();
-  if (pageCount == 0) {
-    err << name << "le flux ne contient rien à imprimer ; aucun PDF n'est écrit\n";
-    return kExitStreamUnreadable;
-  }
+  const std::optional<CountedStream> stream = countPages(fd, copy.fd(), err);
+  if (!stream) return kExitStreamUnreadable;
   const std::optional<std::string> family = findMonospaceFamily();
   if (!family) {
-    err << name << "aucune police à chasse fixe couvrant la page de code 437 n'est installée"
+    err << messagePrefix()
+        << "aucune police à chasse fixe couvrant la page de code 437 n'est installée"
         << " (paquet fonts-dejavu-core)\n";
     return kExitNoFont;
   }
-
-  PdfDestination destination(request.destination, request.place, out);
-  if (!destination.open()) {
-    err << name << "impossible de créer le PDF dans « " << request.place << " »\n";
-    return kExitOutputRefused;
-  }
-  bool written = true;
-  {
-    PdfDocument document([&](std::string_view piece) { return destination.write(piece); },
-                         documentInfo(request), *family, pageCount);
-    StreamPages drawing([&](const PrintedPage& page) { document.addPage(page); });
-    const int source = rereadable ? fd : copy.fd;
-    off_t again = 0;
-    if (::lseek(source, rereadable ? start : 0, SEEK_SET) < 0 ||
-        !readStream(source, drawing, -1, length, again)) {
-      err << name << "erreur de lecture du flux\n";
-      return kExitStreamUnreadable;
-    }
-    drawing.finish();
-    written = document.finish();
-  }
-  if (!written || !destination.commit()) {
-    err << name << "impossible d'écrire le PDF sur « " << destination.shownPlace() << " »\n";
-    return kExitOutputRefused;
-  }
-  return console::kExitSuccess;
+  return writePdf(request, *stream, *family, out, err);
 }
 
 }  // namespace printpdf

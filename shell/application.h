@@ -73,6 +73,7 @@ class Application {
   // Item 7, after loadLoan: sets `listed` to the schedule of `loan` and lists
   // it; the print is handed the same `listed` afterwards.
   void showSchedule(AmortizationSchedule& listed);
+  void listSchedule();    // item 7, after loadLoan: showSchedule of a schedule of its own
   void showComparison();  // item 6, after loadLoan: the grid; changes nothing
 
   // --- Bank book: bankbook/account_names.h, bankbook/entry_capture.h,

@@ -8,6 +8,7 @@
 #include "bankbook/month_table.h"
 #include "depreciation/depreciation_calculator.h"
 #include "shell/application.h"
+#include "shell/pull_down_steps.h"
 #include "ui/pull_down.h"
 
 namespace tresovia {
@@ -41,42 +42,25 @@ constexpr PullDownItem<BankBookItem> kBankBookItems[] = {
 };
 static_assert(pullDownInOrder(kBankBookItems));
 
+using A = Application;
+constexpr PullDownSteps<BankBookItem> kBankBookSteps[] = {
+    {BankBookItem::AccountNamesEntry, {&A::enterAccountNames}},
+    {BankBookItem::AccountNamesSave, {&A::saveAccountNames}},
+    {BankBookItem::EntryCapture, {&A::loadAccountNames, &A::captureEntries}},
+    {BankBookItem::MonthTable,
+     {&A::loadAccountNames, &A::showEntryTableHeader, &A::showMonthTable}},
+    {BankBookItem::MonthClosing, {&A::closeMonth}},
+    {BankBookItem::FirstSeparator, {}},
+    {BankBookItem::GeneralClosing, {&A::generalClosing}},
+    {BankBookItem::SecondSeparator, {}},
+    {BankBookItem::Depreciation, {&A::depreciationCalculator}},
+};
+static_assert(pullDownInOrder(kBankBookSteps));
+
 }  // namespace
 
 void Application::BankBookMenu() {
-  menuItems = menuItemsOf(kBankBookItems, kBankBookColumn);
-  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
-  if (subResult < 1) return;
-  ActionFrame(con, colours);
-  switch (pullDownItem<BankBookItem>(subResult)) {
-    case BankBookItem::AccountNamesEntry:
-      enterAccountNames();
-      break;
-    case BankBookItem::AccountNamesSave:
-      saveAccountNames();
-      break;
-    case BankBookItem::EntryCapture:
-      loadAccountNames();
-      captureEntries();
-      break;
-    case BankBookItem::MonthTable:
-      loadAccountNames();
-      showEntryTableHeader();
-      showMonthTable();
-      break;
-    case BankBookItem::MonthClosing:
-      closeMonth();
-      break;
-    case BankBookItem::GeneralClosing:
-      generalClosing();
-      break;
-    case BankBookItem::Depreciation:
-      depreciationCalculator();
-      break;
-    case BankBookItem::FirstSeparator:
-    case BankBookItem::SecondSeparator:
-      break;  // the separator lines show only the work screen
-  }
+  runPullDown(*this, kBankBookItems, kBankBookColumn, kBankBookSteps);
 }
 
 void Application::enterAccountNames() { tresovia::enterAccountNames(ui(), accountNames); }

@@ -1,11 +1,10 @@
 // The loan menu: the letterhead and the loan dossier.
-#include <iterator>
-
 #include "loan/comparison_screen.h"
 #include "loan/letterhead.h"
 #include "loan/loan_dossier.h"
 #include "loan/schedule_listing.h"
 #include "shell/application.h"
+#include "shell/pull_down_steps.h"
 #include "ui/pull_down.h"
 
 namespace tresovia {
@@ -35,42 +34,23 @@ constexpr PullDownItem<LoanItem> kLoanItems[] = {
 };
 static_assert(pullDownInOrder(kLoanItems));
 
+// Comparison and Schedule: the tables always work on the saved dossier, never
+// on one just typed.
+using A = Application;
+constexpr PullDownSteps<LoanItem> kLoanSteps[] = {
+    {LoanItem::LetterheadEntry, {&A::enterHeader}},
+    {LoanItem::LetterheadSave, {&A::saveHeader}},
+    {LoanItem::LetterheadOpen, {&A::loadHeader}},
+    {LoanItem::DossierEntry, {&A::enterLoan}},
+    {LoanItem::DossierSave, {&A::saveLoan}},
+    {LoanItem::Comparison, {&A::loadLoan, &A::showComparison}},
+    {LoanItem::Schedule, {&A::loadLoan, &A::listSchedule}},
+};
+static_assert(pullDownInOrder(kLoanSteps));
+
 }  // namespace
 
-void Application::LoanMenu() {
-  menuItems = menuItemsOf(kLoanItems, kLoanColumn);
-  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
-  if (subResult < 1 || subResult > static_cast<int>(std::size(kLoanItems))) return;
-  ActionFrame(con, colours);
-  switch (pullDownItem<LoanItem>(subResult)) {
-    case LoanItem::LetterheadEntry:
-      enterHeader();
-      break;
-    case LoanItem::LetterheadSave:
-      saveHeader();
-      break;
-    case LoanItem::LetterheadOpen:
-      loadHeader();
-      break;
-    case LoanItem::DossierEntry:
-      enterLoan();
-      break;
-    case LoanItem::DossierSave:
-      saveLoan();
-      break;
-    case LoanItem::Comparison:
-      // The tables always work on the saved dossier, never on one just typed.
-      loadLoan();
-      showComparison();
-      break;
-    case LoanItem::Schedule: {
-      loadLoan();
-      AmortizationSchedule listed;
-      showSchedule(listed);
-      break;
-    }
-  }
-}
+void Application::LoanMenu() { runPullDown(*this, kLoanItems, kLoanColumn, kLoanSteps); }
 
 void Application::enterHeader() { tresovia::enterHeader(ui(), header); }
 void Application::saveHeader() { tresovia::saveHeader(ui(), header); }
@@ -80,6 +60,10 @@ void Application::saveLoan() { tresovia::saveLoan(con, loan, counter.number); }
 void Application::loadLoan() { tresovia::loadLoan(con, loan, counter.number); }
 void Application::showSchedule(AmortizationSchedule& listed) {
   tresovia::showSchedule(ui(), loan, listed);
+}
+void Application::listSchedule() {
+  AmortizationSchedule listed;
+  showSchedule(listed);
 }
 void Application::showComparison() { tresovia::showComparison(ui(), loan); }
 

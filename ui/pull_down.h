@@ -24,9 +24,11 @@ struct PullDownItem {
   std::string_view help;
 };
 
-// True when the items of `table` are numbered 1 to n in its order.
-template <typename Item, std::size_t N>
-constexpr bool pullDownInOrder(const PullDownItem<Item> (&table)[N]) {
+// True when the items of `table` are numbered 1 to n in its order: a table of
+// PullDownItem, or any other table of a pull-down's rows that name their
+// `item`.
+template <typename Row, std::size_t N>
+constexpr bool pullDownInOrder(const Row (&table)[N]) {
   for (std::size_t i = 0; i < N; ++i) {
     if (static_cast<std::size_t>(table[i].item) != i + 1) return false;
   }

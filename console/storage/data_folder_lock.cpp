@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/storage/file_fault_seam.h"
+#include "console/storage/system_calls.h"
 
 namespace console {
 
@@ -60,9 +60,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder, LockRequirem
   if (descriptor >= 0) {
     int result = 0;
     do {
-      error = injectedFileFailure(FileCall::Lock);
-      result = error != 0 ? -1 : ::flock(descriptor, LOCK_EX | LOCK_NB);
-      if (result != 0 && error == 0) error = errno;
+      result = systemCalls().lock(descriptor, LOCK_EX | LOCK_NB);
+      error = result != 0 ? errno : 0;
     } while (result != 0 && error == EINTR);
     if (result == 0) {
       descriptor_ = descriptor;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
+#include "console/storage/system_calls.h"
 #include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
@@ -36,8 +36,7 @@ fs::path directoryOf(const fs::path& file) {
 // system's error number.
 int writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
-    if (int injected = injectedFileFailure(FileCall::Write); injected != 0) return injected;
-    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    ssize_t written = systemCalls().write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -48,43 +47,29 @@ int writeAll(int descriptor, std::string_view bytes) {
 }
 
 ssize_t readSome(int descriptor, char* into, std::size_t size) {
-  if (int injected = injectedFileFailure(FileCall::Read); injected != 0) {
-    errno = injected;
-    return -1;
-  }
-  return ::read(descriptor, into, size);
+  return systemCalls().read(descriptor, into, size);
 }
 
 // Makes a rename inside `directory` durable. File systems that cannot flush a
 // directory say so with EINVAL; there is nothing more to do on them.
 int flushDirectory(const fs::path& directory) {
-  if (int injected = injectedFileFailure(FileCall::FolderFlush); injected != 0) return injected;
   int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return errno;
-  int result = ::fsync(descriptor) == 0 ? 0 : errno;
+  int result = systemCalls().flushFolder(descriptor) == 0 ? 0 : errno;
   ::close(descriptor);
   return result == EINVAL ? 0 : result;
 }
 
-int flushFile(int descriptor) {
-  if (int injected = injectedFileFailure(FileCall::FileFlush); injected != 0) return injected;
-  return ::fsync(descriptor) == 0 ? 0 : errno;
-}
+int flushFile(int descriptor) { return systemCalls().flushFile(descriptor) == 0 ? 0 : errno; }
 
-int closeFile(int descriptor) {
-  int injected = injectedFileFailure(FileCall::Close);
-  int result = ::close(descriptor) == 0 ? 0 : errno;
-  return injected != 0 ? injected : result;
-}
+int closeFile(int descriptor) { return systemCalls().close(descriptor) == 0 ? 0 : errno; }
 
 int changePermissions(int descriptor, mode_t permissions) {
-  if (int injected = injectedFileFailure(FileCall::Chmod); injected != 0) return injected;
-  return ::fchmod(descriptor, permissions) == 0 ? 0 : errno;
+  return systemCalls().changeMode(descriptor, permissions) == 0 ? 0 : errno;
 }
 
 int renameFile(const fs::path& from, const fs::path& to) {
-  if (int injected = injectedFileFailure(FileCall::Rename); injected != 0) return injected;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return systemCalls().rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // The path that `path` leads to once every symbolic link of its last part is
@@ -106,14 +91,8 @@ fs::path followLinks(fs::path path) {
 // run ends it here: it is no file error, and must not be reported as one.
 int openRetrying(const fs::path& path, int flags, mode_t permissions) {
   for (;;) {
-    const int injected = injectedFileFailure(FileCall::Open);
-    const int descriptor = injected != 0 ? -1 : ::open(path.c_str(), flags, permissions);
-    if (descriptor >= 0) return descriptor;
-    const int error = injected != 0 ? injected : errno;
-    if (error != EINTR) {
-      errno = error;
-      return -1;
-    }
+    const int descriptor = systemCalls().open(path.c_str(), flags, permissions);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
     actOnPendingSignal();
   }
 }

@@ -1,6 +1,6 @@
 // The durable file operations of the data files: reading a regular file
 // whole within a bound, the system calls a save makes (each one through the
-// test seam of console/storage/file_fault_seam.h), and the clean-up of the temporary
+// table of console/storage/system_calls.h), and the clean-up of the temporary
 // files that killed saves leave. The system-call helpers return 0 or the
 // system's error number and change nothing but what they name; the reading
 // and the clean-up throw a RunTimeError naming the file.

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/storage/durable_file.h"
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/file_replacement.h"
 #include "console/storage/save_unit.h"
+#include "console/storage/system_calls.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
 
@@ -50,8 +50,7 @@ int openForAppend(const fs::path& target) {
 
 int writeAllAt(int descriptor, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
-    if (int injected = injectedFileFailure(FileCall::Write); injected != 0) return injected;
-    ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), offset);
+    ssize_t written = systemCalls().writeAt(descriptor, bytes.data(), bytes.size(), offset);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -62,10 +61,7 @@ int writeAllAt(int descriptor, std::string_view bytes, off_t offset) {
   return 0;
 }
 
-int flushData(int descriptor) {
-  if (int injected = injectedFileFailure(FileCall::FileFlush); injected != 0) return injected;
-  return ::fdatasync(descriptor) == 0 ? 0 : errno;
-}
+int flushData(int descriptor) { return systemCalls().flushData(descriptor) == 0 ? 0 : errno; }
 
 // The offset of the first byte 26 of the file open on `descriptor`, or its
 // length; -1 with errno set on a failing read.

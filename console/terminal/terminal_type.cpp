@@ -30,6 +30,10 @@ TerminalType checkTerminalType(const char* name, int outFd) {
   TerminalType type;
   std::string shown = name != nullptr && *name != '\0' ? name : "(aucun)";
   int error = 0;
+  // A lookup that finds the type makes its description the current one, and
+  // a screen open meanwhile (another terminal of the process) would take it
+  // for its own and keep it once freed: the one it had is put back below.
+  TERMINAL* const openScreensOwn = cur_term;
   // With an error pointer the lookup prints nothing of its own.
   if (name == nullptr || *name == '\0' || setupterm(name, outFd, &error) != OK) {
     type.refusal = "type de terminal inconnu : " + shown;
@@ -47,6 +51,7 @@ TerminalType checkTerminalType(const char* name, int outFd) {
     type.usualCursor = "\x1b[0 q";
   }
   del_curterm(cur_term);
+  set_curterm(openScreensOwn);
   if (!canPlaceCursor) {
     type.refusal = "le terminal « " + shown +
                    " » ne peut pas placer le curseur : TRESOVIA ne peut pas s'y afficher.";

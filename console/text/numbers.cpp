@@ -309,6 +309,69 @@ bool scaledFromBinary(double magnitude, int decimals, std::uint64_t& scaled) {
   return true;
 }
 
+// The digits of a magnitude times 10^decimals, rounded half up, without
+// leading zeros; none for zero.
+struct RoundedDigits {
+  std::array<char, 24> fast{};  // when the exact binary value decided the rounding
+  std::size_t fastCount = 0;
+  std::string slow;   // when only the expansion could
+  Decimal expansion;  // the magnitude's expansion when it was worked out, count 0 otherwise
+  std::string_view digits() const {
+    return slow.empty() ? std::string_view(fast.data(), fastCount) : std::string_view(slow);
+  }
+};
+
+RoundedDigits roundedDigitsOf(double magnitude, int decimals) {
+  RoundedDigits rounded;
+  std::uint64_t scaled = 0;
+  if (scaledFromBinary(magnitude, decimals, scaled)) {
+    if (scaled != 0) {
+      const char* end =
+          std::to_chars(rounded.fast.data(), rounded.fast.data() + rounded.fast.size(), scaled).ptr;
+      rounded.fastCount = static_cast<std::size_t>(end - rounded.fast.data());
+    }
+  } else {
+    rounded.expansion = expansionOf(magnitude);
+    rounded.slow = scaledDigits(rounded.expansion, decimals);
+    if (rounded.slow == "0") rounded.slow.clear();
+  }
+  return rounded;
+}
+
+// The fixed form of a rounded value in the mask's field: its digits right
+// aligned in the integer positions (a lone 0 before the point of a value
+// below 1 where there is room), the sign before them, and `excess` integer
+// digits more than the field holds behind an overflow mark "%". The field is
+// as wide as the mask's numeric part, give or take a sign and that mark:
+// built in place, then copied once.
+std::string fixedField(const MaskLayout& layout, std::string_view integerDigits,
+                       std::string_view decimalDigits, bool negative, int excess) {
+  const std::size_t width = static_cast<std::size_t>(std::max(excess, 0) + 2) +
+                            static_cast<std::size_t>(layout.integerPositions) +
+                            static_cast<std::size_t>(layout.decimals) + layout.literal.size() + 2;
+  std::string out(width, ' ');
+  char* p = out.data();
+  if (excess > 0) {
+    *p++ = '%';
+    if (negative) *p++ = '-';
+  } else {
+    const int free = -excess;
+    const bool leadingZero = integerDigits.empty() && free >= 1;
+    p += leadingZero ? free - 1 : free;
+    if (negative) *p++ = '-';
+    if (leadingZero) *p++ = '0';
+  }
+  p = std::copy(integerDigits.begin(), integerDigits.end(), p);
+  if (layout.hasPoint) {
+    *p++ = '.';
+    p = std::fill_n(p, static_cast<std::size_t>(layout.decimals) - decimalDigits.size(), '0');
+    p = std::copy(decimalDigits.begin(), decimalDigits.end(), p);
+  }
+  p = std::copy(layout.literal.begin(), layout.literal.end(), p);
+  out.resize(static_cast<std::size_t>(p - out.data()));
+  return out;
+}
+
 }  // namespace
 
 std::string formatNumber(int value) {
@@ -373,65 +436,24 @@ std::string formatUsing(std::string_view mask, double value) {
   requireFinite(value);
   const MaskLayout layout = layoutOf(mask);
   const bool negative = value < 0;
-  const int f = layout.decimals;
-
-  // The digits of |value| * 10^f rounded, without leading zeros; none for zero.
-  std::array<char, 24> fast{};
-  std::string slow;
-  std::string_view scaled;
-  Decimal decimal;
-  std::uint64_t rounded = 0;
-  if (scaledFromBinary(std::fabs(value), f, rounded)) {
-    if (rounded != 0) {
-      const auto end = std::to_chars(fast.data(), fast.data() + fast.size(), rounded).ptr;
-      scaled = std::string_view(fast.data(), static_cast<std::size_t>(end - fast.data()));
-    }
-  } else {
-    decimal = expansionOf(std::fabs(value));
-    slow = scaledDigits(decimal, f);
-    if (slow != "0") scaled = slow;
-  }
-  // The rounded value's integer digits (none below 1) and its f decimals.
-  const std::size_t decimalsWritten = std::min(scaled.size(), static_cast<std::size_t>(f));
+  RoundedDigits rounded = roundedDigitsOf(std::fabs(value), layout.decimals);
+  const std::string_view scaled = rounded.digits();
+  // The rounded value's integer digits (none below 1) and its decimals.
+  const std::size_t decimalsWritten =
+      std::min(scaled.size(), static_cast<std::size_t>(layout.decimals));
   const std::string_view integerDigits = scaled.substr(0, scaled.size() - decimalsWritten);
   const std::string_view decimalDigits = scaled.substr(integerDigits.size());
-  const int k = static_cast<int>(integerDigits.size());
-  const int excess = k + (negative ? 1 : 0) - layout.integerPositions;
-
+  const int excess =
+      static_cast<int>(integerDigits.size()) + (negative ? 1 : 0) - layout.integerPositions;
   if (excess > 4) {
     // So far the expansion is only needed here, for the digits of the form.
-    if (decimal.count == 0) decimal = expansionOf(std::fabs(value));
+    if (rounded.expansion.count == 0) rounded.expansion = expansionOf(std::fabs(value));
     std::string out = "%";
-    appendExponentOverflow(out, layout, decimal, negative);
+    appendExponentOverflow(out, layout, rounded.expansion, negative);
     out += layout.literal;
     return out;
   }
-  // The field is as wide as the mask's numeric part, give or take a sign
-  // and an overflow mark: built in place, then copied once.
-  const std::size_t width = static_cast<std::size_t>(std::max(excess, 0) + 2) +
-                            static_cast<std::size_t>(layout.integerPositions) +
-                            static_cast<std::size_t>(f) + layout.literal.size() + 2;
-  std::string out(width, ' ');
-  char* p = out.data();
-  if (excess > 0) {
-    *p++ = '%';
-    if (negative) *p++ = '-';
-  } else {
-    const int free = -excess;
-    const bool leadingZero = k == 0 && free >= 1;
-    p += leadingZero ? free - 1 : free;
-    if (negative) *p++ = '-';
-    if (leadingZero) *p++ = '0';
-  }
-  p = std::copy(integerDigits.begin(), integerDigits.end(), p);
-  if (layout.hasPoint) {
-    *p++ = '.';
-    p = std::fill_n(p, static_cast<std::size_t>(f) - decimalDigits.size(), '0');
-    p = std::copy(decimalDigits.begin(), decimalDigits.end(), p);
-  }
-  p = std::copy(layout.literal.begin(), layout.literal.end(), p);
-  out.resize(static_cast<std::size_t>(p - out.data()));
-  return out;
+  return fixedField(layout, integerDigits, decimalDigits, negative, excess);
 }
 
 namespace {

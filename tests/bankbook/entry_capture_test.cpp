@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bankbook/refused_text.h"
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/save_unit.h"
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/headless_run.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"

@@ -102,6 +102,19 @@ TEST(CommandLine, TheRefusalQuotesNoControlByteAndNoBrokenText) {
       {"\xed\xa0\x80", "???"},       // a surrogate
       {"\xf4\x90\x80\x80", "????"},  // past U+10FFFF
       {"é€😀", "é€😀"},
+      // The first and last character of each length, and the lead bytes
+      // just outside each range.
+      {"n°3", "n°3"},                            // U+00B0, lead byte C2
+      {"\xc2\xa0", "\xc2\xa0"},                  // U+00A0, the first after the C1 controls
+      {"\xdf\xbf", "\xdf\xbf"},                  // U+07FF
+      {"\xe0\xa0\x80", "\xe0\xa0\x80"},          // U+0800
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},          // U+FFFD
+      {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000
+      {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF
+      {"\xc1\xbf", "??"},                        // an overlong U+007F
+      {"\xe0\x9f\xbf", "???"},                   // an overlong U+07FF
+      {"\xf0\x8f\xbf\xbf", "????"},              // an overlong U+FFFF
+      {"\xf5\x80\x80\x80", "????"},              // a lead byte past F4
       {"0123456789012345678901234567890123456789", "0123456789012345678901234567890123456789"},
       {"0123456789012345678901234567890123456789X", "0123456789012345678901234567890123456789…"},
       {"éééééééééééééééééééééééééééééééééééééééééé", "éééééééééééééééééééééééééééééééééééééééé…"},
@@ -181,6 +194,13 @@ TEST(CommandLine, AnOptionWithAValueTakesTheNextArgument) {
             "tresovia_export : il manque la valeur de l'option « --xlsx » (tresovia_export --help "
             "pour l'aide)");
   EXPECT_TRUE(request.options.empty());
+  // A null entry of argv is no value either.
+  request = readWith({"--xlsx", nullptr});
+  EXPECT_EQ(request.kind, Kind::Refuse);
+  EXPECT_EQ(request.refusal,
+            "tresovia_export : il manque la valeur de l'option « --xlsx » (tresovia_export --help "
+            "pour l'aide)");
+  EXPECT_TRUE(request.values.empty());
 
   request = readWith({"--xlsx", "a.xlsx", "--help"});
   EXPECT_EQ(request.kind, Kind::ShowHelp);

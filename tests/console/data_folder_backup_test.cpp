@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/backup_in_place.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -127,6 +127,34 @@ TEST(DataFolderBackup, TheNextStartRemovesOnlyTheWorkingFoldersOfBackups) {
   for (const std::string& name : kept) EXPECT_EQ(dir.read(name + "/coul.dat"), "copie") << name;
   EXPECT_TRUE(fs::is_symlink(dir.path() / ".sauvegarde-1.abcdefgh.tmp"));
   EXPECT_EQ(dir.read("coul.dat"), " 2 \r\n");
+}
+
+// The names a backup folder takes: "sauvegarde-" AAAAMMJJ "-" HHMMSS, then
+// "-2" to "-99" when that second's name was taken; nothing else, so that the
+// start removes no folder of the user's and a record renames none over one.
+TEST(DataFolderBackup, OnlyTheDatedNamesOfBackupsAreBackupFolderNames) {
+  struct Case {
+    const char* name;
+    bool backup;
+  };
+  const Case cases[] = {
+      {"sauvegarde-20261222-171500", true},
+      {"sauvegarde-20261222-171500-2", true},
+      {"sauvegarde-20261222-171500-99", true},
+      {"sauvegarde-20261222-171500-1", false},
+      {"sauvegarde-20261222-171500-05", false},
+      {"sauvegarde-20261222-171500-100", false},
+      {"sauvegarde-20261222-171500x", false},
+      {"sauvegarde-20261222-17150", false},
+      {"sauvegarde-2026122-1715000", false},
+      {"sauvegarde-20261222_171500", false},
+      {"sauvegarde-2026122a-171500", false},
+      {"sauvegarde-20261222-17150a", false},
+      {"sauvegarde-", false},
+      {"Sauvegarde-20261222-171500", false},
+      {"copie-20261222-171500", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isBackupFolderName(c.name), c.backup) << c.name;
 }
 
 TEST(DataFolderBackup, AFullDiskRemovesThePartialBackupAndNamesTheFile) {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace console {

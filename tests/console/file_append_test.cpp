@@ -11,14 +11,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/record_file.h"
 #include "console/storage/save_unit.h"
 #include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
+#include "tests/support/file_fault_seam.h"
 
 namespace console {
 namespace {
@@ -139,6 +140,37 @@ TEST_F(FileAppendTest, AStruckCallLeavesTheFileAsItWasOrTheEntryWhole) {
   }
 }
 
+// A unit's renames come after its appends: the rename of its record or of
+// its first file refused, the unit is undone whole, the entry taken back out
+// of the month file along with the counter's new contents.
+TEST_F(FileAppendTest, ARefusedFirstRenameTakesTheUnitsEntryBack) {
+  for (int occurrence : {1, 2}) {  // the intent record's rename, then the counter's
+    const std::string what = "rename #" + std::to_string(occurrence);
+    plant(directory_ / "cb5.dat", kOld + "\x1a");
+    plant(directory_ / "compteur.dat", " 7  1 \r\n");
+    RecordFiles files(directory_);
+    injectFileFailure(FileCall::Rename, occurrence, EIO);
+    auto failure = failureOf([&] {
+      SaveUnit unit(files);
+      RecordFile& counter = files.open(2, "compteur.dat", FileMode::Output);
+      counter.writeItem(8);
+      counter.endLine();
+      unit.closeInto(counter);
+      RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+      writeEntry(file);
+      unit.closeInto(file);
+      unit.commit();
+    });
+    clearFileFailure();
+    ASSERT_TRUE(failure) << what;
+    EXPECT_EQ(failure->code, codeForSystemError(EIO)) << what;
+    EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + "\x1a") << what;
+    EXPECT_EQ(slurp(directory_ / "compteur.dat"), " 7  1 \r\n") << what;
+    EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"})) << what;
+    EXPECT_FALSE(interruptedSavePending(directory_)) << what;
+  }
+}
+
 // A kill at each call of the capture's end (the counter replaced, the entry
 // appended, one unit), then the start's recovery: both old or both new, and
 // the month file never with a part of the entry.
@@ -229,6 +261,59 @@ TEST_F(FileAppendTest, ARecordNotWholeOrNotOursTouchesNoFile) {
     EXPECT_EQ(slurp(directory_ / "cb5.dat"), grown) << record;
     EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"})) << record;
   }
+}
+
+// errno still EINTR from an earlier interrupted call (a resize signal during
+// a key wait leaves it so) says nothing of the reads that follow: the old
+// file's data end is found and the start reads the append record to its end.
+// Each step runs in a child that a watchdog ends, so a read looping on the
+// stale errno fails the test instead of hanging it.
+TEST_F(FileAppendTest, AnInterruptionLeftInErrnoByAnEarlierCallStopsNoRead) {
+  const std::string tail =
+      "\x1a"
+      "apres";
+  const std::string record = std::string("TRESOVIA ajout 1\n7:cb5.dat ") +
+                             std::to_string(kOld.size() + tail.size()) + " " +
+                             std::to_string(kOld.size()) + " 6:" + tail + "\nfin\n";
+  struct Step {
+    const char* what;
+    bool (*run)(const fs::path& folder);
+  };
+  const Step steps[] = {
+      {"measure",
+       +[](const fs::path& folder) {
+         errno = EINTR;
+         std::optional<AppendedFile> file = measureForAppend(folder, "cb5.dat");
+         return file && file->dataEnd == static_cast<off_t>(kOld.size() + kEntry.size());
+       }},
+      {"recover",
+       +[](const fs::path& folder) {
+         errno = EINTR;
+         undoInterruptedAppends(folder);
+         return true;
+       }},
+  };
+  for (const Step& step : steps) {
+    plant(directory_ / "cb5.dat", kOld + kEntry + tail);
+    plant(directory_ / kAppendRecordName, record);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(10);
+      bool done = false;
+      try {
+        done = step.run(directory_);
+      } catch (...) {
+      }
+      ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << step.what << (WIFSIGNALED(status) ? ": the read never ended" : ": wrong data end");
+  }
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + tail) << "the start truncated the entry back";
+  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
 // Read-only places refuse an append at once, root too, and change nothing.

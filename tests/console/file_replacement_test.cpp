@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 #include "console/storage/durable_file.h"
 #include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
+#include "tests/support/file_fault_seam.h"
+#include "tests/support/open_descriptors.h"
 
 namespace console {
 namespace {
@@ -65,6 +68,7 @@ TEST_F(FileReplacementTest, TheNewContentsStartAsAskedAndAppearOnlyWhenPublished
 
 TEST_F(FileReplacementTest, AReplacementNotPublishedLeavesTheFileAndNoTemporary) {
   plant(directory_ / "cb5.dat", "a\r\n");
+  const int descriptors = testing_support::openDescriptorCount();
   {
     FileReplacement written;
     written.open(directory_ / "cb5.dat", "cb5.dat", ReplacementStart::OldData);
@@ -77,8 +81,16 @@ TEST_F(FileReplacementTest, AReplacementNotPublishedLeavesTheFileAndNoTemporary)
     prepared.abandon();
     prepared.abandon();  // twice is harmless
   }
+  {
+    FileReplacement failed;
+    failed.open(directory_ / "cb5.dat", "cb5.dat", ReplacementStart::Empty);
+    injectFileFailure(FileCall::Write, 1, ENOSPC);
+    EXPECT_EQ(failureOf([&] { failed.write("d\r\n"); })->code, ErrorCode::DiskFull);
+    clearFileFailure();
+  }
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), "a\r\n");
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
+  EXPECT_EQ(testing_support::openDescriptorCount(), descriptors) << "a descriptor was kept";
 }
 
 // A caller that renames several files together owns the temporary file from

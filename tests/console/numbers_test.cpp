@@ -174,6 +174,8 @@ TEST(MaskedForm, Examples) {
       {"####", 2.5, "   3"},
       {"####", 9999.5, "%10000"},
       {"####.##", 0.125, "   0.13"},
+      {"##.###", 1.5, " 1.500"},
+      {"##.###", -2.0625, "-2.063"},
       {"####.##", 12345.678, "%12345.68"},
       {"#####.##  ", 3, "    3.00  "},
       {"######.##", 1.5e10, "% 15000.00D+06"},
@@ -228,6 +230,7 @@ TEST(MaskedForm, EveryMask) {
       {"####", -999.5, "%-1000"},
       {"####", 123456789, "% 123D+06"},
       {"####", -123456789, "%-123D+06"},
+      {"#", 123456789, "% 1D+08"},  // a field of one place still shows one digit
       // Literal text after the field, also after an overflow.
       {"#####.##  ", -1234.5, "-1234.50  "},
       {"#####.##  ", 123456.789, "%123456.79  "},
@@ -268,7 +271,38 @@ TEST(MaskedForm, RoundingCorners) {
       {"##.##", 5e-324, " 0.00"},
       {"##.##", -5e-324, "-0.00"},
       {"####", std::numeric_limits<double>::max(), "% 180D+306"},
+      // A field of one position, too narrow for any digit beside the sign,
+      // still shows one digit in its "%" form.
+      {"#", 123456, "% 1D+05"},
+      {"#", -987654, "%-1D+06"},
+      {"#.", 123456, "% 1.D+05"},
       {"####", -std::numeric_limits<double>::max(), "%-180D+306"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatUsing(c.mask, c.value), c.masked) << c.mask << " " << c.value;
+  }
+}
+
+// Every count of decimals a mask can have below fourteen rounds from the value
+// itself: the digits are the value's, rounded half up at the last place kept.
+TEST(MaskedForm, EachCountOfDecimals) {
+  const std::vector<MaskCase> cases = {
+      {"#.###", 1.25, "1.250"},
+      {"#.###", 0.0005, "0.001"},  // stored just above the half
+      {"##.####", 3.14159, " 3.1416"},
+      {"##.#####", -2.5, "-2.50000"},
+      {"#.#####", 1.25, "1.25000"},
+      {"#.######", 0.1, "0.100000"},
+      {"##.######", 12.345678, "12.345678"},
+      {"###.#######", 12.3456789, " 12.3456789"},
+      {"#.########", 1.5, "1.50000000"},
+      {"#.########", 2.75, "2.75000000"},
+      {"#.#########", 1e-9, "0.000000001"},
+      {"#.#########", 7.25, "7.250000000"},
+      {"#.##########", 2, "2.0000000000"},
+      {"##.###########", -0.7, "-0.70000000000"},
+      {"#.############", 0.333, "0.333000000000"},
+      {"#.############", 1.75, "1.750000000000"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(formatUsing(c.mask, c.value), c.masked) << c.mask << " " << c.value;
@@ -321,11 +355,18 @@ TEST(NumberRules, NumericValue) {
       // Radix forms, without blanks inside.
       {"&H1F", 31},
       {"&hff", 255},
+      {"&ha0", 160},
+      {"&HA0", 160},
       {"  &HFFFF", 65535},
       {"&O17", 15},
       {"&o777", 511},
+      {"&O10", 8},
       {"&17", 15},
       {"&18", 1},
+      {"&O10", 8},  // octal forms ending in an even digit
+      {"&O776", 510},
+      {"&O0", 0},
+      {"&16", 14},
       {"&H 1F", 0},
       {"& 17", 0},
       {"&HG", 0},

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/record_file.h"
 #include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
+#include "tests/support/file_fault_seam.h"
 
 namespace console {
 namespace {

@@ -482,6 +482,34 @@ TEST_F(RecordFileTest, TooManyOpenFilesIsReported) {
   EXPECT_EQ(slurp(directory_ / "a.dat"), "1\r\n");
 }
 
+// A program started with standard input closed gets descriptor 0 for the
+// first file it opens: that file gives it back when closed like any other,
+// or each read of a data file would leave one descriptor behind.
+TEST_F(RecordFileTest, AFileReadOnDescriptorZeroGivesItBackAtItsClose) {
+  plant(directory_ / "a.dat", " 1 \r\n");
+  RecordFiles files(directory_);
+  const int kept = ::dup(0);
+  ASSERT_GE(kept, 0);
+  ::close(0);
+  bool heldZero = false;
+  bool zeroLeftOpen = true;
+  double value = 0;
+  try {
+    RecordFile& file = files.open(1, "a.dat", FileMode::Input);
+    heldZero = ::fcntl(0, F_GETFD) != -1;
+    file.readItem(value);
+    file.close();
+    zeroLeftOpen = ::fcntl(0, F_GETFD) != -1;
+  } catch (...) {
+  }
+  ::close(0);
+  ::dup2(kept, 0);
+  ::close(kept);
+  EXPECT_TRUE(heldZero) << "the file was opened on descriptor 0";
+  EXPECT_EQ(value, 1);
+  EXPECT_FALSE(zeroLeftOpen) << "descriptor 0 was kept after the close";
+}
+
 // ---- Files that are never left half written ---------------------------------
 
 TEST_F(RecordFileTest, OutputAppearsWholeOnlyAtClose) {

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/record_file.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -165,6 +166,7 @@ TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
     for (std::size_t i = 0; i < kNames.size(); ++i) dir.write(kNames[i], kOld[i]);
     std::string what = "call " + std::to_string(static_cast<int>(c.call)) + " #" +
                        std::to_string(c.occurrence) + " failing with " + std::strerror(c.error);
+    const int descriptors = testing_support::openDescriptorCount();
     RecordFiles files(dir.path());
     injectFileFailure(c.call, c.occurrence, c.error);
     bool reported = false;
@@ -178,6 +180,7 @@ TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
     EXPECT_EQ(reported, c.reported) << what;
     EXPECT_EQ(state(), c.files) << what;
     EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles) << what;
+    EXPECT_EQ(testing_support::openDescriptorCount(), descriptors) << what << ": a descriptor kept";
   }
 }
 

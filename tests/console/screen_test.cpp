@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "console/console.h"
 #include "console/text/cp437.h"
 
@@ -31,6 +34,31 @@ TEST_F(ScreenTest, StartsBlankGreyOnBlackWithTheWindowOnRows1To24) {
   EXPECT_EQ(screen.windowTop(), 1);
   EXPECT_EQ(screen.windowBottom(), 24);
   EXPECT_FALSE(screen.cursorVisible());
+}
+
+// The terminal shows the screen again only when its version moved past the
+// one last shown: every change of a cell or of the cursor gives a greater one.
+TEST_F(ScreenTest, EveryChangeGivesAGreaterVersion) {
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"move", [&] { screen.moveTo(3, 4); }},
+      {"write", [&] { screen.write("abc"); }},
+      {"write at", [&] { screen.writeAt(10, 1, "x"); }},
+      {"show the cursor", [&] { screen.showCursor(true); }},
+      {"tall cursor", [&] { screen.setTallCursor(true); }},
+      {"new line", [&] { screen.newLine(); }},
+      {"clear", [&] { screen.clear(); }},
+      {"move again", [&] { screen.moveTo(1, 1); }},
+  };
+  std::uint64_t before = screen.version();
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_GT(screen.version(), before) << step.what;
+    before = screen.version();
+  }
 }
 
 TEST_F(ScreenTest, EightyCharactersOnRow25LeaveTheWrapPendingAndScrollNothing) {

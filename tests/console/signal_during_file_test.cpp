@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/storage/durable_file.h"
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/record_file.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace console {

@@ -157,9 +157,35 @@ TEST(TerminalTypeCheck, UnknownAndDumbTerminalsAreRefusedInFrench) {
   EXPECT_EQ(console::checkTerminalType("xterm-256color", -1).refusal, "");
 }
 
+// While the program runs, the terminal sends the key strings its description
+// lists (terminfo's smkx puts it in that mode, where it has one); the user's
+// own key modes come back when the program ends.
+TEST(KeyModes, TheTerminalSendsItsDescribedKeysUntilTheEnd) {
+  struct Case {
+    const char* term;
+    bool application;  // its description's key strings are application-mode ones
+  };
+  const Case cases[] = {{"xterm-256color", true}, {"screen", true}, {"linux", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    if (!installed(c.term)) GTEST_SKIP() << "terminal type " << c.term << " is not installed here";
+    PtyConsole pty(c.term);
+    ASSERT_TRUE(pty.con);
+    pty.show();
+    EXPECT_EQ(pty.shown.applicationCursorKeys(), c.application);
+    EXPECT_EQ(pty.shown.applicationKeypad(), c.application);
+    pty.terminal->close();
+    pty.readAll();
+    EXPECT_FALSE(pty.shown.applicationCursorKeys());
+    EXPECT_FALSE(pty.shown.applicationKeypad());
+  }
+}
+
 struct CursorCase {
   const char* term;
   bool shapes;  // the terminal can set the cursor's shape
+  // Otherwise its "very visible" cursor (terminfo's cvvis), the tall one.
+  const char* veryVisible = nullptr;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<CursorCase>& param) {
@@ -200,6 +226,7 @@ TEST_P(CursorShape, InsertModeShowsABlockAndTheUsersCursorComesBack) {
     EXPECT_EQ(pty.shown.cursorShape(), 1) << c.term;  // a blinking block
   } else {
     EXPECT_EQ(sent.find(" q"), std::string::npos) << c.term;
+    EXPECT_NE(sent.find(c.veryVisible), std::string::npos) << c.term;
   }
   // Sent inside the frame, with the screen.
   EXPECT_FALSE(pty.shown.insideFrame());
@@ -214,6 +241,41 @@ TEST_P(CursorShape, InsertModeShowsABlockAndTheUsersCursorComesBack) {
   pty.readAll();
   EXPECT_EQ(pty.shown.cursorShape(), 0);
   EXPECT_TRUE(pty.shown.cursorVisible());
+}
+
+// Only insert mode changes the cursor's shape: until it is first asked for,
+// the cursor shows in the shape the user's terminal had (here a bar), however
+// often it is hidden and shown again; once insert mode ends, the terminal's
+// usual shape.
+TEST_P(CursorShape, OutsideInsertModeTheCursorKeepsTheUsersShape) {
+  const CursorCase& c = GetParam();
+  if (!c.shapes) GTEST_SKIP() << "terminal type " << c.term << " sets no cursor shape";
+  if (!installed(c.term)) GTEST_SKIP() << "terminal type " << c.term << " is not installed here";
+  PtyConsole pty(c.term);
+  ASSERT_TRUE(pty.con);
+  pty.shown.feed("\x1b[6 q");  // the user's own bar cursor, set before the run
+  console::Screen& screen = pty.con->screen;
+  screen.moveTo(5, 5);
+  screen.showCursor(true);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 6);
+  screen.showCursor(false);
+  pty.show();
+  screen.showCursor(true);
+  pty.show();
+  EXPECT_TRUE(pty.shown.cursorVisible());
+  EXPECT_EQ(pty.shown.cursorShape(), 6);
+  screen.setTallCursor(true);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 1);
+  screen.showCursor(false);
+  pty.show();
+  screen.showCursor(true);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 1);
+  screen.setTallCursor(false);
+  pty.show();
+  EXPECT_EQ(pty.shown.cursorShape(), 0);
 }
 
 TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
@@ -263,8 +325,9 @@ TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, CursorShape,
                          ::testing::Values(CursorCase{"xterm-256color", true},
                                            CursorCase{"tmux-256color", true},
-                                           CursorCase{"xterm", true}, CursorCase{"linux", false},
-                                           CursorCase{"screen", false}),
+                                           CursorCase{"xterm", true},
+                                           CursorCase{"linux", false, "\x1b[?25h\x1b[?8c"},
+                                           CursorCase{"screen", false, "\x1b[34l"}),
                          CaseName);
 
 }  // namespace

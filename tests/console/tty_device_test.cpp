@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -18,7 +20,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/terminal/ending_signals.h"
 #include "console/terminal/keys.h"
+#include "tests/support/vt_screen.h"
 
 namespace {
 
@@ -174,6 +178,32 @@ TEST_F(PseudoTerminal, ALoneEscapeIsEscape) {
   EXPECT_EQ(nextKey(), console::keys::Escape);
 }
 
+// The keys typed after a Ctrl+C are already read when the break is heard:
+// the wait that follows takes them at once, nothing more typed. Should it
+// block instead, a watchdog types a second Ctrl+C after ten seconds, which
+// that wait would then report before the key.
+TEST_F(PseudoTerminal, TheKeysAfterABreakComeWithoutAnotherKey) {
+  typeBytes("\x03x");
+  waitUntilArrived(2);
+  EXPECT_THROW(con->keyboard.waitKey(), console::BreakRequested);
+  std::atomic<bool> taken{false};
+  std::thread watchdog([&] {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!taken && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!taken) typeBytes("\x03");
+  });
+  std::string key;
+  try {
+    key = con->keyboard.waitKey();
+  } catch (const console::BreakRequested&) {
+    key = "(the watchdog's break)";
+  }
+  taken = true;
+  watchdog.join();
+  EXPECT_EQ(key, "x");
+}
+
 TEST_F(PseudoTerminal, LatinOneBytesCostNoKeyAfterThem) {
   typeBytes("caf\xe9 abcdef");
   std::vector<std::string> expected = {"c", "a", "f", "\x82", " ", "a", "b", "c", "d", "e", "f"};
@@ -265,6 +295,57 @@ TEST_F(PseudoTerminal, TheDeviceSaysWhenAHeldEscapeIsDue) {
   device.close();
 }
 
+// An Escape read just before a screen that takes longer than the escape
+// delay to reach the terminal (a slow link) is due by the time the wait for a
+// key begins: the wait gives it at once instead of holding it until the user
+// types something else.
+TEST_F(PseudoTerminal, AnEscapeDueWhileTheScreenWasSentIsGivenWithoutAnotherKey) {
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  con->screen.moveTo(10, 1);
+  con->screen.write("SUITE");
+  // Fill what the terminal has not read yet, so that sending the new screen
+  // waits until the terminal side reads again.
+  const int filler = open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, '.');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+  typeBytes("\x1b");
+  std::atomic<bool> given{false};
+  std::atomic<bool> typedAnother{false};
+  std::thread side([&] {
+    using namespace std::chrono;
+    // The program has read the Escape, and is now held sending the screen.
+    for (int unread = 1; unread > 0;) {
+      std::this_thread::sleep_for(milliseconds(1));
+      ioctl(slave, FIONREAD, &unread);
+    }
+    // Well past the escape delay (25 ms) counted from that read.
+    std::this_thread::sleep_for(milliseconds(100));
+    const auto deadline = steady_clock::now() + seconds(5);
+    while (!given && steady_clock::now() < deadline) {
+      drain();
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    if (!given) {
+      typedAnother = true;
+      typeBytes("x");
+    }
+    while (!given) {
+      drain();
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  });
+  const std::string key = con->keyboard.waitKey();
+  given = true;
+  side.join();
+  EXPECT_EQ(key, console::keys::Escape);
+  EXPECT_FALSE(typedAnother) << "the Escape waited for another key";
+}
+
 TEST_F(PseudoTerminal, TheDeviceStopsAtCtrlCAndKeepsTheKeysAfterIt) {
   con.reset();
   terminal->close();
@@ -301,6 +382,26 @@ TEST_F(PseudoTerminal, AHangUpEndsTheRun) {
   EXPECT_THROW(con->keyboard.waitKey(), console::TerminationRequested);
 }
 
+// Once the terminal is gone its reads end at once: a hang-up whatever an
+// earlier call left in errno (the wake pipe drained to EAGAIN just before, a
+// signal's EINTR), never taken for a read to try again.
+TEST_F(PseudoTerminal, TheDeviceSeesAHangUpWhateverTheLastErrorWas) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  close(master);
+  master = -1;
+  for (int lastError : {0, EAGAIN, EINTR, EIO}) {
+    SCOPED_TRACE(lastError);
+    std::deque<std::string> keys;
+    errno = lastError;
+    EXPECT_TRUE(device.readKeys(keys).hangUp);
+    EXPECT_TRUE(keys.empty());
+  }
+  device.close();
+}
+
 TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   con->screen.write("ECRAN");
   con->terminal.present();
@@ -314,6 +415,7 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   resize(60, 20);
   std::atomic<bool> done{false};
   std::string seen;
+  std::string tooSmall;  // what the terminal got while too small
   std::thread user([&] {
     using namespace std::chrono;
     auto deadline = steady_clock::now() + seconds(10);
@@ -324,6 +426,8 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
       }
     };
     waitFor("trop petit");
+    waitFor("au moins.");
+    tooSmall = seen;
     typeBytes("\r\r");
     // The program has read them once nothing is left unread on its side for
     // a while: the bytes reach that side within a millisecond or so, and the
@@ -347,12 +451,97 @@ TEST_F(PseudoTerminal, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   done = true;
   user.join();
   EXPECT_EQ(key, "x");
+  // The message in place of the grid, on the first two rows from their start.
+  vt::VtScreen small(20, 60);
+  small.feed(tooSmall);
+  EXPECT_EQ(small.rowText(1).rfind("Le terminal est trop petit pour TRESOVIA.", 0), 0u)
+      << small.text();
+  EXPECT_EQ(small.rowText(2).rfind("Agrandissez-le à 80 colonnes et 25 lignes au moins.", 0), 0u)
+      << small.text();
+}
+
+// A window the grid cannot be drawn in says why on its own first two rows,
+// each from the first column, and the grid comes back once it is 80 x 25.
+TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
+  struct Case {
+    unsigned short rows;
+    unsigned short columns;
+    std::string first;
+    std::string second;
+  };
+  const Case cases[] = {
+      {20, 60, "Le terminal est trop petit pour TRESOVIA.",
+       "Agrandissez-le à 80 colonnes et 25 lignes au moins."},
+      {30, 501, "Le terminal est trop grand pour TRESOVIA.",
+       "Réduisez-le à 500 colonnes et 500 lignes au plus."},
+  };
+  auto resize = [&](unsigned short columns, unsigned short rows) {
+    struct winsize size {};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ioctl(master, TIOCSWINSZ, &size);
+  };
+  auto withoutTrailingBlanks = [](std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows x " + std::to_string(c.columns));
+    resize(c.columns, c.rows);
+    std::atomic<bool> done{false};
+    std::string firstRow;
+    std::string secondRow;
+    std::thread user([&] {
+      using namespace std::chrono;
+      const auto deadline = steady_clock::now() + seconds(10);
+      vt::VtScreen shown(c.rows, c.columns);
+      while (!shown.shows(c.second) && steady_clock::now() < deadline) {
+        shown.feed(drain());
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+      firstRow = withoutTrailingBlanks(shown.rowText(1));
+      secondRow = withoutTrailingBlanks(shown.rowText(2));
+      resize(80, 25);
+      std::string seen;
+      while (seen.find("ECRAN") == std::string::npos && steady_clock::now() < deadline) {
+        seen += drain();
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+      typeBytes("x");
+      while (!done) {
+        drain();
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+    });
+    std::string key = con->keyboard.waitKey();
+    done = true;
+    user.join();
+    EXPECT_EQ(key, "x");
+    EXPECT_EQ(firstRow, c.first);
+    EXPECT_EQ(secondRow, c.second);
+  }
 }
 
 TEST_F(PseudoTerminal, CtrlCBreaksTheRun) {
   typeBytes("\x03");
   waitUntilArrived(1);
   EXPECT_THROW(con->keyboard.poll(), console::BreakRequested);
+}
+
+// The key strings of the terminal's description are those of its keypad
+// transmit mode: the terminal is put in it with the first screen, and out of
+// it at the close.
+TEST_F(PseudoTerminal, TheTerminalIsInKeypadTransmitModeWhileOpen) {
+  reopen("xterm-256color", nullptr);
+  con->screen.write("x");
+  con->keyboard.poll();
+  EXPECT_NE(drain().find("\x1b[?1h\x1b="), std::string::npos);
+  con.reset();
+  terminal->close();
+  EXPECT_NE(drain().find("\x1b[?1l\x1b>"), std::string::npos);
 }
 
 TEST_F(PseudoTerminal, TheScreenIsSentAsGlyphsInsideSynchronizedUpdates) {
@@ -370,6 +559,119 @@ TEST_F(PseudoTerminal, TheScreenIsSentAsGlyphsInsideSynchronizedUpdates) {
   // Nothing changed: nothing more is sent.
   con->keyboard.poll();
   EXPECT_EQ(drain(), "");
+}
+
+void noteResizeElsewhere(int) {}
+
+// The device takes the resize signal while it is open (so that ncurses
+// installs no handler of its own) and leaves the handling it found: a caller
+// with a handler of its own has it back at the close.
+TEST_F(PseudoTerminal, TheDeviceGivesBackTheResizeHandlingItFound) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  drain();
+  struct sigaction mine {};
+  mine.sa_handler = noteResizeElsewhere;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGWINCH, &mine, &before), 0);
+  {
+    console::TtyDevice device(slave, slave, "xterm-256color", true);
+    struct sigaction during {};
+    sigaction(SIGWINCH, nullptr, &during);
+    EXPECT_EQ(during.sa_handler, &console::noteResize) << "the device hears resizes itself";
+    device.close();
+  }
+  struct sigaction after {};
+  sigaction(SIGWINCH, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, &noteResizeElsewhere);
+  sigaction(SIGWINCH, &before, nullptr);
+}
+
+// A terminal of its own on one pseudo-terminal, beside others.
+struct OwnTerminal {
+  OwnTerminal() {
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    terminal = console::Terminal::openTty(slave, slave, "xterm-256color");
+    con = std::make_unique<console::Console>(*terminal);
+  }
+  ~OwnTerminal() {
+    con.reset();
+    if (terminal) terminal->close();
+    terminal.reset();
+    close(master);
+    close(slave);
+  }
+  // What this terminal received since the last call.
+  std::string drain() {
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+  }
+  int master = -1;
+  int slave = -1;
+  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<console::Console> con;
+};
+
+// Two terminals open at once (a test beside a benchmark's, a display beside
+// the keys' terminal): each draws, rings, follows its size and closes on its
+// own descriptor, whichever was used last.
+TEST(TwoTerminals, EachDrawsRingsResizesAndClosesOnItsOwnDescriptor) {
+  OwnTerminal first;
+  OwnTerminal second;
+  ASSERT_TRUE(first.con && second.con);
+  first.drain();
+  second.drain();
+  second.con->screen.moveTo(5, 10);
+  second.con->screen.write("BBB");
+  second.con->keyboard.poll();
+  EXPECT_NE(second.drain().find("BBB"), std::string::npos);
+  first.con->screen.moveTo(5, 10);
+  first.con->screen.write("AAA");
+  first.con->screen.moveTo(25, 77);
+  first.con->screen.write("ZZZ");
+  first.con->keyboard.poll();
+  EXPECT_NE(first.drain().find("AAA"), std::string::npos);
+  EXPECT_EQ(second.drain().find("AAA"), std::string::npos);
+
+  second.con->keyboard.poll();  // the second is used last
+  first.con->speaker.beep();
+  EXPECT_NE(first.drain().find('\a'), std::string::npos) << "the first one's bell";
+  EXPECT_EQ(second.drain().find('\a'), std::string::npos);
+
+  // The first grows to 30 x 100 while the second has just drawn: the first's
+  // grid is drawn again, centred in it, and the second stays as it was.
+  second.con->screen.write("b");
+  second.con->keyboard.poll();
+  second.drain();
+  struct winsize larger {};
+  larger.ws_row = 30;
+  larger.ws_col = 100;
+  ASSERT_EQ(ioctl(first.master, TIOCSWINSZ, &larger), 0);
+  first.con->keyboard.poll();
+  vt::VtScreen shown(30, 100);
+  shown.feed(first.drain());
+  EXPECT_EQ(shown.rowText(5 + 2).substr(10 - 1 + 10, 3), "AAA") << shown.text();
+  EXPECT_EQ(shown.rowText(25 + 2).substr(77 - 1 + 10, 3), "ZZZ") << "its last row";
+  EXPECT_EQ(second.drain(), "");
+
+  second.con->keyboard.poll();
+  first.con.reset();
+  first.terminal->close();
+  EXPECT_NE(first.drain().find("\x1b[?1049l"), std::string::npos) << "the first one left";
+  EXPECT_EQ(second.drain().find("\x1b[?1049l"), std::string::npos) << "the second one stays";
+  second.con->screen.write("CCC");
+  second.con->keyboard.poll();
+  EXPECT_NE(second.drain().find("CCC"), std::string::npos) << "the second one still draws";
 }
 
 }  // namespace

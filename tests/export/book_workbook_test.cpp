@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -67,3 +67,20 @@ TEST(PlainNumber, ASignDigitsOnePointAndAnExponentAndNothingElse) {
 }
 
 }  // namespace
+
+// An amount the books hold is written bare only when a spreadsheet can but
+// read it as a number: a sign, digits with at most one point, an exponent.
+TEST(PlainNumber, OnlyASignDigitsAPointAndAnExponent) {
+  struct Case {
+    const char* text;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"-3", true},      {"+12.50", true}, {".5", true},     {"5.", true},     {"1E3", true},
+      {"2.5e-06", true}, {"1E+15", true},  {"0", true},      {"", false},      {"-", false},
+      {".", false},      {"-.", false},    {"+.E3", false},  {".e5", false},   {"1E", false},
+      {"1e+", false},    {"E3", false},    {"1 250", false}, {"12,50", false}, {"-1+2", false},
+      {"1.2.3", false},  {"=1+1", false},  {" 12", false},   {"12 ", false},   {"--3", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bookexport::isPlainNumber(c.text), c.plain) << c.text;
+}

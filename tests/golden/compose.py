@@ -91,6 +91,21 @@ class Screen:
         self.move(row, col)
         self.write(text)
 
+    def write_line(self, text):
+        """write, then the line ended, as a PRINT without a semicolon."""
+        self.write(text)
+        self.newline()
+
+    def write_line_at(self, row, col, text):
+        """write_at, then the line ended."""
+        self.write_at(row, col, text)
+        self.newline()
+
+    def put_text(self, text):
+        """Each character put where the cursor is, with no fit check."""
+        for ch in text:
+            self.put(ch)
+
     def tab(self, col):
         target = (col - 1) % 80 + 1
         if self.col > target:
@@ -151,12 +166,10 @@ class Widgets:
         for i in range(1, 16):
             s.colours(i)
             s.next_zone()
-            s.write("╬" * 50)
-            s.newline()
+            s.write_line("╬" * 50)
         s.move(18, 33)
         s.colours(15)
-        s.write("TRESOVIA V. 1.0")
-        s.newline()
+        s.write_line("TRESOVIA V. 1.0")
         s.window(1, 25)
 
     def status(self, text):
@@ -288,43 +301,50 @@ BAR = [
     ("IMPRIME ", 1, 27, "Choix imprimante"),
     ("COULEURS", 1, 36, "Choix couleurs"),
 ]
-EXIT_MENU = [
-    ("  SORTIE  ", 3, 2, "SORTIE TRESOVIA "),
-    (" A PROPOS ", 4, 2, "A VOIR"),
-]
-LOAN_MENU = [
-    (" SAISIE ENTETE  ", 3, 9, "saisie "),
-    (" SAUVER ENTETE  ", 4, 9, "sauvegarde"),
-    (" OUVRIR ENTETE  ", 5, 9, "ouvrir "),
-    (" SAISIE emprunt ", 6, 9, "saisie emprunt"),
-    (" SAUVE EMPRUNT  ", 7, 9, "sauvegarde des données"),
-    (" COMPARAISON    ", 8, 9, "tableau de comparaison à d'autres taux et montants"),
-    (" AMORTISSEMENT  ", 9, 9, "tableau des amortissements emprunt"),
-]
-BANK_MENU = [
-    ("SAISIE    N° compte   ", 3, 18, "saisie N° compte (5)   "),
-    ("SAUVER    N° compte   ", 4, 18, "sauvegarde N°          "),
-    ("SAISIE   ECRITURE     ", 5, 18, "saisies opérations     "),
-    ("TABLEAU MENSUEL       ", 6, 18, "tableau des opérations "),
-    ("CLOTURE MOIS          ", 7, 18, "clôture du mois        "),
-    ("======================", 8, 18, "...................... "),
-    ("CLOTURE GENERALE>2mois", 9, 18, "clôture op générales   "),
-    ("======================", 10, 18, "...................... "),
-    ("IMMOBILISATION INVES. ", 11, 18, "calcul d'amortissement immobilisation/ tableau"),
-]
-PRINT_MENU = [
-    ("==================", 3, 27, "........................"),
-    (" IMPRIME entête   ", 4, 27, "impression entête"),
-    (" IMPRIME emprunt  ", 5, 27, "impression emprunt"),
-    (" IMPRIME gestion  ", 6, 27, "impression comptes"),
-    (" SORTIE           ", 7, 27, "sortie du logiciel"),
-]
-COLOUR_MENU = [
-    (label, i + 2, 36, "couleur du fond d'écran")
-    for i, label in enumerate(
-        ["===========", "FOND BLEU  ", "FOND CYAN  ", "FOND ROUGE ", "FOND MAUVE ", "FOND MARRON",
-         "FOND GRIS  ", "FOND VERT  "], start=1)
-]
+
+
+def pull_down_items(col, entries):
+    """A pull-down's items (label, row, col, help) from (label, help) pairs,
+    one a row from row 3 down, all at column `col`."""
+    return [(label, row, col, help_text) for row, (label, help_text) in enumerate(entries, start=3)]
+
+
+EXIT_MENU = pull_down_items(2, [
+    ("  SORTIE  ", "SORTIE TRESOVIA "),
+    (" A PROPOS ", "A VOIR"),
+])
+LOAN_MENU = pull_down_items(9, [
+    (" SAISIE ENTETE  ", "saisie "),
+    (" SAUVER ENTETE  ", "sauvegarde"),
+    (" OUVRIR ENTETE  ", "ouvrir "),
+    (" SAISIE emprunt ", "saisie emprunt"),
+    (" SAUVE EMPRUNT  ", "sauvegarde des données"),
+    (" COMPARAISON    ", "tableau de comparaison à d'autres taux et montants"),
+    (" AMORTISSEMENT  ", "tableau des amortissements emprunt"),
+])
+BANK_MENU = pull_down_items(18, [
+    ("SAISIE    N° compte   ", "saisie N° compte (5)   "),
+    ("SAUVER    N° compte   ", "sauvegarde N°          "),
+    ("SAISIE   ECRITURE     ", "saisies opérations     "),
+    ("TABLEAU MENSUEL       ", "tableau des opérations "),
+    ("CLOTURE MOIS          ", "clôture du mois        "),
+    ("======================", "...................... "),
+    ("CLOTURE GENERALE>2mois", "clôture op générales   "),
+    ("======================", "...................... "),
+    ("IMMOBILISATION INVES. ", "calcul d'amortissement immobilisation/ tableau"),
+])
+PRINT_MENU = pull_down_items(27, [
+    ("==================", "........................"),
+    (" IMPRIME entête   ", "impression entête"),
+    (" IMPRIME emprunt  ", "impression emprunt"),
+    (" IMPRIME gestion  ", "impression comptes"),
+    (" SORTIE           ", "sortie du logiciel"),
+])
+COLOUR_MENU = pull_down_items(36, [
+    (label, "couleur du fond d'écran")
+    for label in ["===========", "FOND BLEU  ", "FOND CYAN  ", "FOND ROUGE ", "FOND MAUVE ",
+                  "FOND MARRON", "FOND GRIS  ", "FOND VERT  "]
+])
 PULL_DOWNS = {1: EXIT_MENU, 2: LOAN_MENU, 3: BANK_MENU, 4: PRINT_MENU, 5: COLOUR_MENU}
 
 LETTERHEAD_LABELS = [
@@ -385,8 +405,7 @@ def main_screen(w, header=None, item=1, visited=()):
         s.move(row, 5)
         s.colours(fg)
         s.write(label)
-        s.write(value)
-        s.newline()
+        s.write_line(value)
     w.menu(BAR, True, item, visited)
 
 
@@ -411,16 +430,27 @@ def choose(w, number, item):
     w.unhighlight(menu, item)
 
 
+def action(number, item):
+    """A screen of the action of item `item` of pull-down `number`: the item
+    chosen, the action frame drawn, then what the action draws in it."""
+    def frame(draw):
+        def screen(w):
+            choose(w, number, item)
+            w.action_frame()
+            draw(w)
+        screen.__doc__ = draw.__doc__
+        return screen
+    return frame
+
+
+@action(1, 2)
 def about_box(w):
-    choose(w, 1, 2)
-    w.action_frame()
     s = w.s
     s.colours(w.role(9), w.role(6))
     w.box(11, 20, 15, 60)
     s.move(12, 27)
     s.colours(14)
-    s.write("TRESOVIA V. 1.0")
-    s.newline()
+    s.write_line("TRESOVIA V. 1.0")
     w.wait_banner()
 
 
@@ -433,20 +463,17 @@ def input_prompt(w, row, col, prompt, question=True):
     s.visible = True
 
 
+@action(2, 1)
 def letterhead_entry(w):
-    choose(w, 2, 1)
-    w.action_frame()
     w.s.colours(15)
     input_prompt(w, 8, 18, "RAISON SOCIALE:    ")
 
 
+@action(2, 3)
 def error_report(w):
     """The header opened from the empty file of a fresh folder."""
-    choose(w, 2, 3)
-    w.action_frame()
     s = w.s
-    s.write_at(12, 18, "LECTURE EN COURS appuyez sur une touche")
-    s.newline()
+    s.write_line_at(12, 18, "LECTURE EN COURS appuyez sur une touche")
     w.wait_banner()
     s.variable.clear()  # the key ended the banner: its last picture stays
     s.vary(1, 4, 26, "the wait banner's last picture")
@@ -464,29 +491,26 @@ def break_report(w):
     s = w.s
     # The line was never ended, so the cursor line input showed stays shown,
     # after the report's last text, where the awaited key would go.
-    s.write("*Rupture*")
-    s.newline()
+    s.write_line("*Rupture*")
     s.write("Appuyez sur une touche pour retourner au système")
 
 
 def answer(w, text):
     """The typed answer echoed after its prompt, then Enter's line break."""
-    w.s.write(text) if False else [w.s.put(ch) for ch in text]
+    w.s.put_text(text)
     w.s.newline()
     w.s.visible = False
 
 
+@action(2, 7)
 def schedule_listing(w):
     """12000 at 6 % over 1 year: twelve rows, the total, the banner."""
-    choose(w, 2, 7)
-    w.action_frame()
     s = w.s
     s.colours(w.role(9), w.role(6))
     w.box(2, 1, 25, 80)
     for col, text in ((3, "  CAPITAL DÜ"), (19, "  MENSUALITE"), (35, "  PRINCIPAL"),
                       (51, "   INTERETS"), (67, "   N°"), (74, "reste ")):
-        s.write_at(3, col, text)
-        s.newline()
+        s.write_line_at(3, col, text)
     amount, n, r = 12000.0, 12, 6.0 / 1200
     payment = round_to_cent(amount * r / (1 - 1 / math.pow(1 + r, n)))
     assert f"{payment:.2f}" == "1032.80"
@@ -503,29 +527,23 @@ def schedule_listing(w):
                                  (35, "######.##", payment - interest), (51, "######.##", interest),
                                  (67, "####", k), (74, "####", n - k)):
             s.tab(col)
-            for ch in masked(mask, value):
-                s.put(ch)
+            s.put_text(masked(mask, value))
         s.tab(80)
-        s.write("║")
-        s.newline()
+        s.write_line("║")
     s.colours(14)
     s.tab(35)
     s.write("TOTAL INTERETS: ")
-    for ch in masked("######.##", total):
-        s.put(ch)
+    s.put_text(masked("######.##", total))
     s.newline()
     s.colours(13)
-    s.write("█" * 80)
-    s.newline()
-    s.write(" appuyez sur barre espace ")
-    s.newline()
+    s.write_line("█" * 80)
+    s.write_line(" appuyez sur barre espace ")
     w.wait_banner()
 
 
+@action(2, 6)
 def comparison_grid(w):
     """100000 at 7 % over 10 years, the grid complete, the banner waiting."""
-    choose(w, 2, 6)
-    w.action_frame()
     s = w.s
     s.colours(w.role(9), w.role(1))
     w.box(1, 1, 25, 80)
@@ -538,16 +556,14 @@ def comparison_grid(w):
         s.colours(11)
         s.write("    ")
         s.move(3, column[j])
-        s.write(plain(amount + 1000 * j))
-        s.newline()
+        s.write_line(plain(amount + 1000 * j))
     for i in range(19):
         s.move(i + 5, 1)
         s.colours(3)
         s.write("║")
         s.colours(15)
         s.tab(3)
-        for ch in masked("##.##", math.floor((i * step + base) * 120000 + 0.5) / 100):
-            s.put(ch)
+        s.put_text(masked("##.##", math.floor((i * step + base) * 120000 + 0.5) / 100))
         s.newline()
     cells = {}
     for i in range(19):
@@ -557,15 +573,13 @@ def comparison_grid(w):
             cells[i, j] = round_to_cent((amount + 1000 * j) * factor)
             s.move(i + 5, column[j])
             s.colours(10)
-            for ch in masked("####.##", cells[i, j]):
-                s.put(ch)
+            s.put_text(masked("####.##", cells[i, j]))
             s.move(1, 1)
             s.write(plain(base))
             s.next_zone()
             s.write(plain(step))
             s.next_zone()
-            s.write(plain(factor))
-            s.newline()
+            s.write_line(plain(factor))
     expected = {(0, 0): "1161.08", (0, 1): "1172.70", (0, 7): "1242.36", (1, 0): "1171.42",
                 (18, 0): "1354.96", (18, 7): "1449.80"}
     for key, text in expected.items():
@@ -573,17 +587,14 @@ def comparison_grid(w):
     w.wait_banner()
 
 
+@action(3, 9)
 def depreciation_table(w):
     """10000 acquired on day 15 of month 3 of 1994, closing in month 12, 5 years."""
-    choose(w, 3, 9)
-    w.action_frame()
     s = w.s
     s.colours(w.role(2), w.role(1))
     s.colours(14)
-    s.write_at(6, 23, "LA DIVISION PAR  0  EST INTERDITE ")
-    s.newline()
-    s.write_at(8, 18, "IMPERATIF MOIS en chiffres ex: 05")
-    s.newline()
+    s.write_line_at(6, 23, "LA DIVISION PAR  0  EST INTERDITE ")
+    s.write_line_at(8, 18, "IMPERATIF MOIS en chiffres ex: 05")
     answers = ["10000", "3", "15", "12", "5", "1994"]
     prompts = [(10, "MONTANT investissement HT:  "), (13, "MOIS d'acquisition            :  "),
                (14, "JOUR d'acquisition            :  "), (15, "MOIS clôture exercice LE 31   :  "),
@@ -596,36 +607,28 @@ def depreciation_table(w):
     s.colours(w.role(9), w.role(6))
     w.box(2, 1, 25, 80)
     s.colours(13)
-    s.write_at(3, 3, "mont.ht:   taux:   date acq:   date fin ex:   annuite:   année acquis/ fin.")
-    s.newline()
-    s.write_at(5, 3, "─" * 76)
-    s.newline()
-    s.write_at(6, 3, "═" * 76)
-    s.newline()
+    s.write_line_at(3, 3, "mont.ht:   taux:   date acq:   date fin ex:   annuite:   année acquis/ fin.")
+    s.write_line_at(5, 3, "─" * 76)
+    s.write_line_at(6, 3, "═" * 76)
     s.colours(14)
-    s.write_at(8, 18, "DOTATION ex.  CUMUL  .  SOLDE antér.  SOLDEcomptable")
-    s.newline()
+    s.write_line_at(8, 18, "DOTATION ex.  CUMUL  .  SOLDE antér.  SOLDEcomptable")
     first_days = (closing - month) * 30 + (30 - day)
     rate = 100 / years
     annuity = rate / 100 * amount
     end_year = year + years
-    s.write_at(4, 3, "═" * 76)
-    s.newline()
+    s.write_line_at(4, 3, "═" * 76)
     for col, text in ((3, plain(amount)), (13, masked("##.##", rate)), (22, plain(day) + plain(month)),
                       (36, "31" + plain(closing)), (47, masked("#####.##", annuity)),
                       (63, plain(year) + plain(end_year))):
-        s.write_at(5, col, text)
-        s.newline()
+        s.write_line_at(5, col, text)
     s.colours(3)
-    s.write_at(9, 15, "═" * 55)
-    s.newline()
+    s.write_line_at(9, 15, "═" * 55)
 
     def row(days_text, values):
         s.write("║" + days_text)
         for col, value in zip((18, 30, 45, 60), values):
             s.tab(col)
-            for ch in masked("######.##", value):
-                s.put(ch)
+            s.put_text(masked("######.##", value))
         s.newline()
 
     dotation = amount / (years * 360) * first_days
@@ -651,29 +654,25 @@ MONTH_ENTRIES = [("1", "loyer", "12", "100", "r", "01/02"),
                  ("1", "gaz", "14", "30", "d", "04/02")]
 
 
+@action(3, 4)
 def monthly_table(w):
     """February's three entries listed with their totals, the banner waiting."""
-    choose(w, 3, 4)
-    w.action_frame()
     s = w.s
     s.colours(w.role(9), w.role(6))
     w.box(5, 1, 25, 80)
     w.box(5, 2, 6, 79)
     for col, text in ((2, "COMPTE"), (11, "LIBELLE"), (25, "CB N°"), (35, "MONTANT"),
                       (45, "Dép/Rec"), (55, "DATE"), (70, "COMPTE")):
-        s.write_at(5, col, text)
-        s.newline()
+        s.write_line_at(5, col, text)
     s.newline()
     s.newline()
     w.wait_banner()
-    s.write_at(1, 40, "compteur : " + plain(5))
-    s.newline()
+    s.write_line_at(1, 40, "compteur : " + plain(5))
     s.colours(14)
     s.move(1, 10)
     s.write("QUEL MOIS OUVRIR :? ")
     answer(w, "2")
-    s.write("FEVRIER")
-    s.newline()
+    s.write_line("FEVRIER")
     for _ in range(4):
         s.newline()
     receipts = expenses = 0.0
@@ -694,36 +693,30 @@ def monthly_table(w):
             receipts += v
         s.colours(11)
         s.tab(70)
-        for ch in masked("######.##", v):
-            s.put(ch)
+        s.put_text(masked("######.##", v))
         s.newline()
-    s.write("═" * 80)
-    s.newline()
+    s.write_line("═" * 80)
     for row, text, value in ((22, "TOTAL RECETTES : ", receipts), (23, "TOTAL DEPENSES : ", expenses),
                              (24, "BALANCE DU MOIS: ", receipts - expenses)):
         s.write_at(row, 50, text)
-        for ch in masked("#####.##  ", value):
-            s.put(ch)
+        s.put_text(masked("#####.##  ", value))
         s.newline()
     w.wait_banner()
 
 
+@action(3, 3)
 def entry_capture(w):
     """The counter corrected to 0: the accounts, the legend, the first field asked."""
-    choose(w, 3, 3)
-    w.action_frame()
     s = w.s
     s.colours(w.role(9), w.role(6))
     for box in ((15, 50, 23, 77), (15, 4, 23, 30), (3, 4, 14, 77), (15, 31, 23, 49)):
         w.box(*box)
-    s.write_at(2, 1, "compteur début : " + plain(1))
-    s.newline()
+    s.write_line_at(2, 1, "compteur début : " + plain(1))
     s.colours(15)
     s.write_at(1, 30, "Ajustement compteur fichier  ")
     answer(w, "0")
     s.colours(14)
-    s.write_at(2, 1, "compteur début : " + plain(0))
-    s.newline()
+    s.write_line_at(2, 1, "compteur début : " + plain(0))
     for row, colour, name in zip(range(16, 21), (2, 3, 5, 6, 7), ACCOUNT_NAMES):
         s.colours(colour)
         s.write_at(row, 52, f" N° Compte {row - 15}: " + name)
@@ -733,66 +726,55 @@ def entry_capture(w):
     s.write_at(17, 6, " Ventilation recette: R")
     s.colours(15)
     w.box(3, 24, 12, 40)
-    s.write_at(2, 50, "compteur en cours" + plain(1))
-    s.newline()
+    s.write_line_at(2, 50, "compteur en cours" + plain(1))
     s.colours(2)
     input_prompt(w, 4, 6, "COMPTE  1.2.3.4.5 :  ", question=False)
 
 
+@action(3, 1)
 def account_names_entry(w):
-    choose(w, 3, 1)
-    w.action_frame()
     s = w.s
-    s.write_at(3, 10, "N° d'ordre :" + plain(1))
-    s.newline()
+    s.write_line_at(3, 10, "N° d'ordre :" + plain(1))
     input_prompt(w, 12, 18, "Entrez un N° ou Nom de compte :  ", question=False)
 
 
+@action(2, 4)
 def loan_entry(w):
-    choose(w, 2, 4)
-    w.action_frame()
     s = w.s
     s.colours(w.role(9), w.role(6))
     w.box(3, 5, 23, 75)
     input_prompt(w, 4, 7, "Nom client: ")
 
 
+@action(2, 2)
 def letterhead_save(w):
     """The letterhead's save, waiting for the key that writes it."""
-    choose(w, 2, 2)
-    w.action_frame()
-    w.s.write_at(12, 18, "ENREGISTREMENT:    appuyez sur ENTREE")
-    w.s.newline()
+    w.s.write_line_at(12, 18, "ENREGISTREMENT:    appuyez sur ENTREE")
     w.wait_banner()
 
 
+@action(3, 5)
 def month_closing(w):
     """The month closing: the action frame and the banner, nothing else."""
-    choose(w, 3, 5)
-    w.action_frame()
     w.wait_banner()
 
 
+@action(4, 2)
 def printer_check(w):
     """The letterhead print: the header read, the printer check waiting."""
-    choose(w, 4, 2)
-    w.action_frame()
     s = w.s
-    s.write_at(12, 18, "LECTURE EN COURS appuyez sur une touche")
-    s.newline()
+    s.write_line_at(12, 18, "LECTURE EN COURS appuyez sur une touche")
     w.wait_banner()
-    s.write_at(12, 18, "VERIFIEZ L'IMPRIMANTE EN LIGNE")
-    s.newline()
+    s.write_line_at(12, 18, "VERIFIEZ L'IMPRIMANTE EN LIGNE")
     w.wait_banner()
 
 
 YEAR_LINES = [(3, 1500, 250.5, 1249.5), (5, 100, 30, 70)]
 
 
+@action(3, 7)
 def general_closing(w):
     """The year table of March and May, the question asked."""
-    choose(w, 3, 7)
-    w.action_frame()
     s = w.s
     s.colours(w.role(9), w.role(6))
     w.box(3, 1, 24, 80)
@@ -807,14 +789,12 @@ def general_closing(w):
         s.write_at(5 + month, 2, plain(month))
         for col, value in zip((25, 40, 55), (receipts, expenses, balance)):
             s.tab(col)
-            for ch in masked("######.##", value):
-                s.put(ch)
+            s.put_text(masked("######.##", value))
         s.newline()
     s.write_at(23, 2, "TOTAUX")
     for col, value in zip((25, 40, 55), totals):
         s.tab(col)
-        for ch in masked("######.##", value):
-            s.put(ch)
+        s.put_text(masked("######.##", value))
     s.newline()
     input_prompt(w, 2, 2, "Est-ce correct :")
 
@@ -823,57 +803,51 @@ def bulletin_choice(w):
     """The print menu's bank item: the choice of bulletin, its answer asked."""
     choose(w, 4, 4)
     s = w.s
-    s.write_at(11, 20, "LECTURE EN COURS une touche SVP")
-    s.newline()
+    s.write_line_at(11, 20, "LECTURE EN COURS une touche SVP")
     s.colours(w.role(9), w.role(6))
     w.box(6, 20, 12, 60)
-    s.write_at(8, 25, " COMPTE MENSUELS : 1 ")
-    s.newline()
-    s.write_at(9, 25, " COMPTE ANNUELS  : 2 ")
-    s.newline()
+    s.write_line_at(8, 25, " COMPTE MENSUELS : 1 ")
+    s.write_line_at(9, 25, " COMPTE ANNUELS  : 2 ")
     input_prompt(w, 10, 25, " REPONSE :")
 
 
 def setup_start(w):
     s = w.s
     s.clear()
-    s.write_at(10, 20, "CREATION DES FICHIERS GESTION PERIPHERIQUES")
-    s.newline()
+    s.write_line_at(10, 20, "CREATION DES FICHIERS GESTION PERIPHERIQUES")
     s.colours(10)
+
+
+def file_lines(w, numbers):
+    """One line "fichier N" for each file the set-up makes."""
+    for n in numbers:
+        w.s.write_line(f"fichier {n}")
+
+
+def setup_message(w, before, row, col, text):
+    """The set-up's next message: the screen `before` drew, cleared, then the
+    message on its line."""
+    before(w)
+    w.s.clear()
+    w.s.write_line_at(row, col, text)
 
 
 def setup_management_files(w):
     setup_start(w)
-    for n in range(1, 9):
-        w.s.write(f"fichier {n}")
-        w.s.newline()
+    file_lines(w, range(1, 9))
 
 
 def setup_management_created(w):
-    setup_management_files(w)
-    s = w.s
-    s.clear()
-    s.write_at(1, 1, " FICHIERS GESTION CREES ! ")
-    s.newline()
+    setup_message(w, setup_management_files, 1, 1, " FICHIERS GESTION CREES ! ")
 
 
 def setup_accounts_and_totals(w):
-    setup_management_created(w)
-    s = w.s
-    s.clear()
-    s.write_at(10, 20, " CREATION DES FICHIERS COMPTES ET TOTAUX")
-    s.newline()
-    for n in range(9, 36):
-        s.write(f"fichier {n}")
-        s.newline()
+    setup_message(w, setup_management_created, 10, 20, " CREATION DES FICHIERS COMPTES ET TOTAUX")
+    file_lines(w, range(9, 36))
 
 
 def setup_all_created(w):
-    setup_accounts_and_totals(w)
-    s = w.s
-    s.clear()
-    s.write_at(10, 20, "TOUS LES FICHIERS SONT CREES ")
-    s.newline()
+    setup_message(w, setup_accounts_and_totals, 10, 20, "TOUS LES FICHIERS SONT CREES ")
 
 
 def setup_all_created_with_backup(w):
@@ -882,18 +856,15 @@ def setup_all_created_with_backup(w):
     s = w.s
     s.write_at(12, 20, "Anciens fichiers copiés dans ")
     s.vary(s.row, s.col, 27, "the backup's name, sauvegarde-YYYYMMDD-HHMMSS/")
-    s.write("sauvegarde-AAAAMMJJ-HHMMSS/")
-    s.newline()
+    s.write_line("sauvegarde-AAAAMMJJ-HHMMSS/")
 
 
 def setup_failure(w):
     """banq.dat cannot be written: the report line and the wait for a key."""
     setup_start(w)
     s = w.s
-    s.write("fichier 1")
-    s.newline()
-    s.write("Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)")
-    s.newline()
+    s.write_line("fichier 1")
+    s.write_line("Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)")
     s.newline()
     s.write("Appuyez sur une touche pour retourner au système")
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/save_unit.h"
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/sample_records.h"
 #include "ui/widgets.h"

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/storage/save_unit.h"
 #include "console/text/cp437.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace setup {

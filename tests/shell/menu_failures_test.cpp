@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console/storage/file_fault_seam.h"
 #include "console/terminal/keys.h"
 #include "shell/application.h"
 #include "tests/support/application_run.h"
+#include "tests/support/file_fault_seam.h"
 
 namespace {
 

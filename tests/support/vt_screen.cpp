@@ -347,7 +347,8 @@ void VtScreen::escape(std::string_view seq) {
       return;
     case '=':
     case '>':
-      return;  // keypad modes
+      applicationKeypad_ = kind == '=';
+      return;
     case '7':
       savedRow_ = row_;
       savedCol_ = col_;
@@ -408,6 +409,9 @@ void VtScreen::csi(std::string_view params, char final, char intermediate, char 
             if (keepFrames_) frameEnds_.push_back({position_, cells_});
           }
           break;
+        case 1:
+          applicationCursorKeys_ = on;
+          break;
         case 25:
           cursorVisible_ = on;
           break;
@@ -445,6 +449,8 @@ void VtScreen::csi(std::string_view params, char final, char intermediate, char 
     scrollBottom_ = rows_ - 1;
     insertMode_ = false;
     cursorVisible_ = true;
+    applicationCursorKeys_ = false;
+    applicationKeypad_ = false;
     return;
   }
   if (intermediate != 0) return unknown();

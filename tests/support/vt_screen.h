@@ -72,6 +72,10 @@ class VtScreen {
   // The last cursor shape asked with ESC [ n SP q (0 when never asked).
   int cursorShape() const { return cursorShape_; }
   bool alternateScreen() const { return alternate_; }
+  // The key modes the terminal is in: cursor keys sending ESC O A rather than
+  // ESC [ A (ESC [ ? 1 h), the keypad sending its own strings (ESC =).
+  bool applicationCursorKeys() const { return applicationCursorKeys_; }
+  bool applicationKeypad() const { return applicationKeypad_; }
 
   // Synchronized updates begun (ESC [ ? 2026 h) and ended (ESC [ ? 2026 l).
   int framesBegun() const { return framesBegun_; }
@@ -132,6 +136,8 @@ class VtScreen {
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
   bool alternate_ = false;
+  bool applicationCursorKeys_ = false;
+  bool applicationKeypad_ = false;
   bool lineDrawing_ = false;
   bool insertMode_ = false;
   std::string lastGlyph_ = " ";

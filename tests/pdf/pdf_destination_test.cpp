@@ -1,0 +1,124 @@
+// The document's destination when the system takes none of its bytes: a
+// write() that returns 0 is a failure of the write, never a call to make
+// again, or the program would spin for ever on a destination that takes
+// nothing.
+#include "pdf/pdf_destination.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr unsigned kArchitecture = 0;
+#endif
+
+// From now on in this process, every write() on a descriptor other than
+// `spared` is not made and returns 0, as a device that takes nothing does.
+// False when the system refuses the filter.
+bool writesTakeNothingBut(int spared) {
+  // The low half of the first argument, the descriptor, on a little-endian machine.
+  const unsigned firstArgument = offsetof(seccomp_data, args);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, firstArgument),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(spared), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// What the child process saw of the write.
+enum class Seen : char { Refused = 'r', Taken = 't', NoFilter = 'n', NotOpened = 'o' };
+
+// Opens a destination, makes writes take nothing, writes a piece of a
+// document, drops the destination uncommitted and tells on `report` what
+// write() answered; in a child process.
+[[noreturn]] void writeInChild(printpdf::DestinationKind kind, const std::string& place, int out,
+                               int report) {
+  Seen seen = Seen::NotOpened;
+  {
+    printpdf::PdfDestination destination(kind, place, out);
+    if (destination.open()) {
+      if (!writesTakeNothingBut(report))
+        seen = Seen::NoFilter;
+      else
+        seen = destination.write("%PDF-1.5\n") ? Seen::Taken : Seen::Refused;
+    }
+  }
+  const char byte = static_cast<char>(seen);
+  (void)!::write(report, &byte, 1);
+  ::_exit(0);
+}
+
+TEST(PdfDestinationWrite, AWriteThatTakesNothingFailsAtOnce) {
+  if (kArchitecture == 0) GTEST_SKIP() << "no system call filter written for this machine";
+  struct Case {
+    const char* what;
+    printpdf::DestinationKind kind;
+    std::string place;  // under the test's folder; empty for standard output
+  };
+  const Case cases[] = {
+      {"standard output", printpdf::DestinationKind::StandardOutput, ""},
+      {"a named file", printpdf::DestinationKind::NamedFile, "releve.pdf"},
+      {"a dated file in a folder", printpdf::DestinationKind::DatedFileInFolder, "."},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    int output[2], report[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    const std::string place = c.place.empty() ? "" : (dir.path() / c.place).string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) writeInChild(c.kind, place, output[1], report[1]);
+    ::close(report[1]);
+    // The answer comes at once from a sound destination; one that calls
+    // write() again and again never gives it.
+    pollfd answer{report[0], POLLIN, 0};
+    const bool answered = ::poll(&answer, 1, 20000) == 1;
+    char byte = 0;
+    if (answered && ::read(report[0], &byte, 1) != 1) byte = 0;
+    if (!answered) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(report[0]);
+    ::close(output[0]);
+    ::close(output[1]);
+    if (byte == static_cast<char>(Seen::NoFilter))
+      GTEST_SKIP() << "this system refuses a system call filter (seccomp)";
+    ASSERT_TRUE(answered) << c.what << ": write() kept trying a destination that takes nothing";
+    EXPECT_EQ(byte, static_cast<char>(Seen::Refused)) << c.what;
+    // The child left without committing: whatever it had made is gone.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.what;
+  }
+}
+
+}  // namespace
