@@ -316,6 +316,27 @@ TEST_F(FileAppendTest, AnInterruptionLeftInErrnoByAnEarlierCallStopsNoRead) {
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
+// A program started with standard input closed hands out descriptor 0 to
+// the first file it opens, the append's record among them: a descriptor like
+// any other, the entry goes in.
+TEST_F(FileAppendTest, AnAppendGoesInWithStandardInputClosed) {
+  plant(directory_ / "cb5.dat", kOld);
+  RecordFiles files(directory_);
+  const int kept = ::dup(0);
+  ASSERT_GE(kept, 0);
+  ::close(0);
+  auto failure = failureOf([&] {
+    RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+    writeEntry(file);
+    file.close();
+  });
+  ::dup2(kept, 0);
+  ::close(kept);
+  EXPECT_FALSE(failure) << failure->what();
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
+  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
+}
+
 // Read-only places refuse an append at once, root too, and change nothing.
 TEST_F(FileAppendTest, AReadOnlyFileOrFolderRefusesTheAppend) {
   plant(directory_ / "cb5.dat", kOld);

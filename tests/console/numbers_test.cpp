@@ -186,6 +186,16 @@ TEST(MaskedForm, Examples) {
   }
 }
 
+// Every count of decimals the mask may have scales by its own power of ten:
+// 1.25 with d decimals (d >= 2) is "1.25" and d - 2 zeros.
+TEST(MaskedForm, EveryCountOfDecimalsKeepsTheDigits) {
+  for (int decimals = 2; decimals <= 12; ++decimals) {
+    const std::string mask = "#." + std::string(static_cast<std::size_t>(decimals), '#');
+    const std::string expected = "1.25" + std::string(static_cast<std::size_t>(decimals - 2), '0');
+    EXPECT_EQ(formatUsing(mask, 1.25), expected) << mask;
+  }
+}
+
 TEST(MaskedForm, EveryMask) {
   const std::vector<MaskCase> cases = {
       // Amounts.
@@ -363,8 +373,7 @@ TEST(NumberRules, NumericValue) {
       {"&O10", 8},
       {"&17", 15},
       {"&18", 1},
-      {"&O10", 8},  // octal forms ending in an even digit
-      {"&O776", 510},
+      {"&O776", 510},  // octal forms ending in an even digit
       {"&O0", 0},
       {"&16", 14},
       {"&H 1F", 0},

@@ -230,6 +230,30 @@ TEST(Printer, AnAbandonedReportLeavesTheNextOneOnAFreshLine) {
   EXPECT_EQ(dir.read("imprimante.prn"), "cut\r\n    next\r\nlast\r\n");
 }
 
+// A printer file opened on descriptor 0 (a program started with standard
+// input closed) is a file like any other: an abandoned report ends its line
+// there and closes it.
+TEST(Printer, AFileOnDescriptorZeroGetsTheEndOfAnAbandonedLine) {
+  testing_support::TempDir dir;
+  const int kept = ::dup(0);
+  ASSERT_GE(kept, 0);
+  ::close(0);
+  bool onZero = false;
+  bool zeroClosed = false;
+  {
+    Printer printer(dir.path());
+    printer.write("cut");
+    onZero = ::fcntl(0, F_GETFD) != -1;
+    printer.abandonReport();
+    zeroClosed = ::fcntl(0, F_GETFD) == -1;
+  }
+  ::dup2(kept, 0);
+  ::close(kept);
+  EXPECT_TRUE(onZero) << "the file was opened on descriptor 0";
+  EXPECT_TRUE(zeroClosed) << "the abandoned report closes the file";
+  EXPECT_EQ(dir.read("imprimante.prn"), "cut\r\n");
+}
+
 // A command whose report is abandoned gets the end of its line and of its
 // input, and the next report goes to a command of its own.
 TEST(Printer, AnAbandonedCommandReportEndsThatCommand) {
@@ -243,6 +267,21 @@ TEST(Printer, AnAbandonedCommandReportEndsThatCommand) {
   printer.newLine();
   printer.endReport();
   EXPECT_EQ(dir.read("spool"), "half\r\nwhole\r\n");
+}
+
+// A command that reads its input a byte at a time (a filter of the printer)
+// gets every byte: the pipe is a plain stream, not one of packets a short
+// read would cut.
+TEST(Printer, ACommandReadingOneByteAtATimeGetsEveryByte) {
+  testing_support::TempDir dir;
+  std::string command = "|dd bs=1 of='" + (dir.path() / "spool").string() + "' 2>/dev/null";
+  Printer printer(dir.path(), command.c_str());
+  printer.write("RELEVE");
+  printer.newLine();
+  printer.writeAt(10, "1234.50");
+  printer.newLine();
+  printer.endReport();
+  EXPECT_EQ(dir.read("spool"), "RELEVE\r\n         1234.50\r\n");
 }
 
 TEST(Printer, ChosenPathIsOpenedAsAPathFromTheDataDirectory) {

@@ -8,10 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -54,6 +56,27 @@ TEST(ScratchFile, GivesBackEverythingInOrderAndLeavesNoNameInItsFolder) {
   EXPECT_EQ(scratch.copyTo(out), 0);
   ::close(out);
   EXPECT_EQ(folder.read("copie"), written);
+}
+
+// A file system that cannot make a file without a name (O_TMPFILE refused as
+// unsupported): the file made instead is removed at once, and still works.
+TEST(ScratchFile, WhereNoUnnamedFileCanBeMadeTheNamedOneIsRemovedAtOnce) {
+  testing_support::TempDir folder;
+  TemporaryFolderSetting setting(folder.path().string());
+  for (int refusal : {EOPNOTSUPP, EISDIR, EINVAL}) {
+    console::injectFileFailure(console::FileCall::Open, 1, refusal);
+    console::ScratchFile scratch;
+    console::clearFileFailure();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "refused with " << refusal;
+    scratch.write("texte");
+    folder.write("copie", "");
+    const int out = ::open((folder.path() / "copie").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(scratch.copyTo(out), 0);
+    ::close(out);
+    EXPECT_EQ(folder.read("copie"), "texte");
+    std::filesystem::remove(folder.path() / "copie");
+  }
 }
 
 TEST(ScratchFile, AWriteThatTheOutputRefusesIsItsErrorNumber) {
