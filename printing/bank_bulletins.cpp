@@ -34,29 +34,23 @@ constexpr int kFrameRight = 78;
 
 std::string inMask(double value) { return console::formatUsing("######.##", value); }
 
-void printFrameTop(console::Printer& printer) {
-  printer.tab(kFrameLeft);
-  printer.write(kFrameTop);
+// `text` at `column`, and the end of its line: every piece of the frame that
+// ends a line ends it here.
+void printLineEnd(console::Printer& printer, int column, const std::string& text) {
+  printer.writeAt(column, text);
   printer.newLine();
 }
 
+void printFrameTop(console::Printer& printer) { printLineEnd(printer, kFrameLeft, kFrameTop); }
+
 void printFrameBottom(console::Printer& printer) {
-  printer.tab(kFrameLeft);
-  printer.write(kFrameBottom);
-  printer.newLine();
+  printLineEnd(printer, kFrameLeft, kFrameBottom);
 }
 
 // The left side of a framed line; the caller prints what stands inside.
-void openFramedLine(console::Printer& printer) {
-  printer.tab(kFrameLeft);
-  printer.write(kFrameSide);
-}
+void openFramedLine(console::Printer& printer) { printer.writeAt(kFrameLeft, kFrameSide); }
 
-void closeFramedLine(console::Printer& printer) {
-  printer.tab(kFrameRight);
-  printer.write(kFrameSide);
-  printer.newLine();
-}
+void closeFramedLine(console::Printer& printer) { printLineEnd(printer, kFrameRight, kFrameSide); }
 
 // The totals line of a totals file, read whole before anything is printed.
 template <typename Totals, typename ReadLine>
@@ -129,6 +123,14 @@ constexpr PrintedField kEntryFields[] = {
     {40, &BookEntry::amount}, {55, &BookEntry::kind}, {65, &BookEntry::date},
 };
 
+// Each item's text at its column, and the end of their line (a text that
+// ran past the line's end may have left the column anywhere).
+template <typename Item, std::size_t count, typename TextOf>
+void printAtColumns(console::Printer& printer, const Item (&items)[count], TextOf textOf) {
+  for (const Item& item : items) printer.writeAt(item.column, textOf(item));
+  printer.newLine();
+}
+
 // Only a month of the bank book opens a file: any other answer is asked
 // again, on a fresh panel, after a beep.
 int askBulletinMonth(const UiContext& ui) {
@@ -152,16 +154,15 @@ void printMonthlyHeading(console::Printer& printer) {
   printer.writeCentredLine(cp437("▓▓▓▓▓▓ BULLETIN BANCAIRE MENSUEL ▓▓▓▓▓▓"));
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
-  for (const PrintedHeading& heading : kMonthlyHeadings)
-    printer.writeAt(heading.column, cp437(heading.text));
-  printer.newLine();
+  printAtColumns(printer, kMonthlyHeadings,
+                 [](const PrintedHeading& heading) { return cp437(heading.text); });
   printer.writeCentredLine(kLowerRule);
   printer.newLine();
 }
 
 void printEntryLine(console::Printer& printer, const BookEntry& entry) {
-  for (const PrintedField& field : kEntryFields) printer.writeAt(field.column, entry.*field.field);
-  printer.newLine();
+  printAtColumns(printer, kEntryFields,
+                 [&entry](const PrintedField& field) { return entry.*field.field; });
 }
 
 // The framed totals of the month under the entries.
@@ -172,8 +173,7 @@ void printMonthlyTotals(console::Printer& printer, const MonthTotals& totals) {
   printer.writeCentredLine(" TOTAUX ");
   printFrameTop(printer);
   printer.writeAt(25, "DEPENSES");
-  printer.writeAt(40, " RECETTES");
-  printer.newLine();
+  printLineEnd(printer, 40, " RECETTES");
   printFrameTop(printer);
   openFramedLine(printer);
   printer.writeAt(25, console::formatNumber(totals.expenses));
@@ -225,8 +225,7 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeAt(3, "MOIS  ");
   printer.writeAt(16, "RECETTES");
   printer.writeAt(31, "DEPENSES");
-  printer.writeAt(46, " BALANCE");
-  printer.newLine();
+  printLineEnd(printer, 46, " BALANCE");
   printer.writeCentredLine(kLowerRule);
 
   console::RecordFile& yearFile =

@@ -69,6 +69,26 @@ TEST_F(BankBulletins, MonthlyBulletinWithEntries) {
   EXPECT_EQ(dir.read("cb3.dat"), monthFile);  // the bank book is only read
 }
 
+// A field that runs past the line's end wraps, and the entry's line still
+// ends after it: the next entry starts on a line of its own even where the
+// wrapped text left the column just where that entry's first field goes.
+TEST_F(BankBulletins, AnEntryThatWrapsStillEndsItsLine) {
+  const std::string longDate(81, 'x');  // 80 on a line of their own, 1 on the next
+  dir.write("cb3.dat", "\"1\",\"A\",\"\",\"5\",\"D\",\"" + longDate +
+                           "\"\r\n"
+                           "\"2\",\"B\",\"\",\"6\",\"R\",\"02/03\"\r\n");
+  dir.write("tt3.dat", " 3             6             5             1 \r\n");
+  terminal.typeLine("3");
+  terminal.type(" ");
+  tresovia::printMonthlyBulletin(ui());
+  const std::string fields = blanks(16) + blanks(15);  // an empty cheque between label and amount
+  const std::string entries = " 1" + blanks(5) + "A" + fields + "5" + blanks(14) + "D" + blanks(9) +
+                              kCrLf + std::string(80, 'x') + kCrLf + "x" + kCrLf +  //
+                              " 2" + blanks(5) + "B" + fields + "6" + blanks(14) + "R" + blanks(9) +
+                              "02/03" + kCrLf;
+  EXPECT_EQ(printed(), kMonthlyHead + entries + monthlyTail(" 5 ", " 6 ", " 1 "));
+}
+
 TEST_F(BankBulletins, MonthlyBulletinOfAMonthWithoutEntries) {
   dir.write("cb4.dat", "");
   dir.write("tt4.dat", " 4             0             0             0 \r\n");
