@@ -122,6 +122,25 @@ TEST_F(TresoviaPdf, AnOutputThatTakesNothingIsAFailureToWrite) {
   EXPECT_EQ(dir.read("sortie.pdf"), "");
 }
 
+// The stream is read twice, once to count its pages and once to draw them:
+// a stream that cannot be gone back to for the second reading is a reading
+// error, and no document is left, rather than a PDF of nothing called a
+// success.
+TEST_F(TresoviaPdf, AStreamThatCannotBeReadAgainIsAReadingError) {
+  dir.write("a.prn", "texte\r\n\fpage deux\r\n");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const CommandRun run =
+      runCommand({"sh", "-c", "exec \"$P\" -o a.pdf < a.prn"}, dir.path(),
+                 {{"P", std::filesystem::absolute(program()).string()},
+                  {"LD_PRELOAD", std::string(REREAD_REFUSAL_SHIM_PATH)},
+                  {"REREAD_REFUSED_FD", std::string("0")},
+                  {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                       "verify_asan_link_order=0"}});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "tresovia_pdf : erreur de lecture du flux\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.pdf"));
+}
+
 // The document is dated by the local time of its making, its offset from
 // UTC in hours and minutes: here a zone 1 h 30 east of UTC.
 TEST_F(TresoviaPdf, TheCreationDateIsTheLocalTimeWithItsOffset) {
