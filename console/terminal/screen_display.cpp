@@ -36,15 +36,15 @@ void useUtf8Characters() {
   }
 }
 
-std::unique_ptr<TtyDevice> openDevice(int inFd, int outFd, const char* termName, bool interactive) {
+std::unique_ptr<TtyDevice> openDevice(int inFd, int outFd, const char* termName, DeviceUse use) {
   useUtf8Characters();
-  return std::make_unique<TtyDevice>(inFd, outFd, termName, interactive);
+  return std::make_unique<TtyDevice>(inFd, outFd, termName, use);
 }
 
 }  // namespace
 
-ScreenDisplay::ScreenDisplay(int inFd, int outFd, const char* termName, bool interactive)
-    : tty_(openDevice(inFd, outFd, termName, interactive)) {}
+ScreenDisplay::ScreenDisplay(int inFd, int outFd, const char* termName, DeviceUse use)
+    : tty_(openDevice(inFd, outFd, termName, use)) {}
 
 bool ScreenDisplay::showsAlready(const Screen& screen) {
   return screen.version() == lastShownVersion_ && !tty_->stale();

@@ -17,8 +17,8 @@ class ScreenDisplay {
  public:
   // Opens the device on the descriptors as terminal type `termName` (null:
   // $TERM), in a UTF-8 character type whatever the locale says;
-  // `interactive` as for TtyDevice. Throws NoTerminal.
-  ScreenDisplay(int inFd, int outFd, const char* termName, bool interactive);
+  // `use` as for TtyDevice. Throws NoTerminal.
+  ScreenDisplay(int inFd, int outFd, const char* termName, DeviceUse use);
 
   TtyDevice& device() { return *tty_; }
 

@@ -139,8 +139,8 @@ void TtyDevice::giveBackResizeSignal() {
   resizeSignalTaken_ = false;
 }
 
-TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, bool interactive)
-    : inFd_(inFd), outFd_(outFd), interactive_(interactive) {
+TtyDevice::TtyDevice(int inFd, int outFd, const char* termName, DeviceUse use)
+    : inFd_(inFd), outFd_(outFd), interactive_(use == DeviceUse::Interactive) {
   refuseUnusableSettings(termName);
   openStreams();
   // ncurses starts at the grid's size, never at the window's, and leaves

@@ -25,13 +25,17 @@ struct TtyInput {
   bool hangUp = false;    // the terminal went away
 };
 
+// What a device is opened for: the user's keys and screen, or only the
+// screen, whose bytes a reader (a benchmark, a test) takes as a terminal would.
+enum class DeviceUse { Interactive, DisplayOnly };
+
 class TtyDevice {
  public:
   // Opens ncurses on the descriptors, as terminal type `termName` (null:
-  // $TERM). `interactive` puts the input in raw mode; a display-only device,
-  // which only writes what a terminal would receive, never reads. Throws
-  // NoTerminal.
-  TtyDevice(int inFd, int outFd, const char* termName, bool interactive);
+  // $TERM). An Interactive device puts the input in raw mode and takes the
+  // resize signal and the crash restore; a DisplayOnly one only writes what a
+  // terminal would receive and never reads. Throws NoTerminal.
+  TtyDevice(int inFd, int outFd, const char* termName, DeviceUse use);
   ~TtyDevice();
   TtyDevice(const TtyDevice&) = delete;
   TtyDevice& operator=(const TtyDevice&) = delete;

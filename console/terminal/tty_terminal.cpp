@@ -41,7 +41,7 @@ std::int64_t steadyMicros() {
 }  // namespace
 
 TtyTerminal::TtyTerminal(int inFd, int outFd, const char* termName)
-    : display_(inFd, outFd, termName, true), startMicros_(steadyMicros()) {}
+    : display_(inFd, outFd, termName, DeviceUse::Interactive), startMicros_(steadyMicros()) {}
 
 TtyTerminal::~TtyTerminal() { close(); }
 

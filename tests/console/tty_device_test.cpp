@@ -277,7 +277,7 @@ TEST_F(PseudoTerminal, TheDeviceSaysWhenAHeldEscapeIsDue) {
   con.reset();
   terminal->close();
   terminal.reset();
-  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  console::TtyDevice device(slave, slave, "xterm-256color", console::DeviceUse::Interactive);
   EXPECT_EQ(device.heldKeysDueInMs(), -1);
   typeBytes("\x1b");
   waitUntilArrived(1);
@@ -351,7 +351,7 @@ TEST_F(PseudoTerminal, TheDeviceStopsAtCtrlCAndKeepsTheKeysAfterIt) {
   con.reset();
   terminal->close();
   terminal.reset();
-  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  console::TtyDevice device(slave, slave, "xterm-256color", console::DeviceUse::Interactive);
   typeBytes(
       "a\x03"
       "b");
@@ -390,7 +390,7 @@ TEST_F(PseudoTerminal, TheDeviceSeesAHangUpWhateverTheLastErrorWas) {
   con.reset();
   terminal->close();
   terminal.reset();
-  console::TtyDevice device(slave, slave, "xterm-256color", true);
+  console::TtyDevice device(slave, slave, "xterm-256color", console::DeviceUse::Interactive);
   close(master);
   master = -1;
   for (int lastError : {0, EAGAIN, EINTR, EIO}) {
@@ -578,7 +578,7 @@ TEST_F(PseudoTerminal, TheDeviceGivesBackTheResizeHandlingItFound) {
   struct sigaction before {};
   ASSERT_EQ(sigaction(SIGWINCH, &mine, &before), 0);
   {
-    console::TtyDevice device(slave, slave, "xterm-256color", true);
+    console::TtyDevice device(slave, slave, "xterm-256color", console::DeviceUse::Interactive);
     struct sigaction during {};
     sigaction(SIGWINCH, nullptr, &during);
     EXPECT_EQ(during.sa_handler, &console::noteResize) << "the device hears resizes itself";

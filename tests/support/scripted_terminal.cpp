@@ -10,7 +10,8 @@ namespace testing_support {
 ScriptedTerminal::~ScriptedTerminal() { close(); }
 
 void ScriptedTerminal::attachDisplay(int outFd, const char* termName) {
-  display_ = std::make_unique<console::ScreenDisplay>(-1, outFd, termName, false);
+  display_ = std::make_unique<console::ScreenDisplay>(-1, outFd, termName,
+                                                      console::DeviceUse::DisplayOnly);
 }
 
 void ScriptedTerminal::close() {
