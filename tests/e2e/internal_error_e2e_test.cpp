@@ -18,33 +18,6 @@
 
 namespace {
 
-// The setting `name` at `value` while it lives, as it was afterwards.
-class Setting {
- public:
-  Setting(const char* name, const std::string& value) : name_(name) {
-    if (const char* before = std::getenv(name)) before_ = before;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~Setting() {
-    if (before_)
-      ::setenv(name_, before_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  Setting(const Setting&) = delete;
-  Setting& operator=(const Setting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> before_;
-};
-
-// A sanitized program accepts the shim loaded before the sanitizer's runtime.
-std::string sanitizerOptions() {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
-}
-
 // Ctrl+], a byte no screen of the programs takes: the shim throws on it.
 constexpr char kFailingKey = '\x1d';
 
@@ -66,9 +39,11 @@ TEST(InternalErrorOnTheTerminal, TheTerminalIsGivenBackBeforeTheOneLine) {
               0);
     std::optional<vt::PtyProgram> program;
     {
-      Setting preload("LD_PRELOAD", INTERNAL_ERROR_SHIM_PATH);
-      Setting key("INTERNAL_ERROR_KEY", std::to_string(static_cast<int>(kFailingKey)));
-      Setting sanitizer("ASAN_OPTIONS", sanitizerOptions());
+      testing_support::EnvironmentSetting preload("LD_PRELOAD", INTERNAL_ERROR_SHIM_PATH);
+      testing_support::EnvironmentSetting key("INTERNAL_ERROR_KEY",
+                                              std::to_string(static_cast<int>(kFailingKey)));
+      testing_support::EnvironmentSetting sanitizer(
+          "ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload());
       program.emplace(std::vector<std::string>{e2e::programPath(c.program).string()}, dir.path(),
                       "xterm-256color");
     }

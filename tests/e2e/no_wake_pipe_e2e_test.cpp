@@ -20,29 +20,20 @@ TEST(NoWakePipe, TheKeysAreStillReadWithoutThePipe) {
   ASSERT_EQ(
       testing_support::runCommand({e2e::programPath("tresovia_init").string()}, dir.path()).status,
       0);
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string sanitizer =
-      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
-  const std::optional<std::string> preloadBefore =
-      std::getenv("LD_PRELOAD") ? std::optional<std::string>(std::getenv("LD_PRELOAD"))
-                                : std::nullopt;
-  ::setenv("LD_PRELOAD", NO_PIPE_SHIM_PATH, 1);
-  ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
-  vt::PtyProgram program({e2e::programPath("tresovia").string()}, dir.path(), "xterm-256color");
-  if (preloadBefore)
-    ::setenv("LD_PRELOAD", preloadBefore->c_str(), 1);
-  else
-    ::unsetenv("LD_PRELOAD");
-  if (asan)
-    ::setenv("ASAN_OPTIONS", asan, 1);
-  else
-    ::unsetenv("ASAN_OPTIONS");
+  std::optional<vt::PtyProgram> program;
+  {
+    testing_support::EnvironmentSetting preload("LD_PRELOAD", NO_PIPE_SHIM_PATH);
+    testing_support::EnvironmentSetting sanitizer(
+        "ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload());
+    program.emplace(std::vector<std::string>{e2e::programPath("tresovia").string()}, dir.path(),
+                    "xterm-256color");
+  }
 
-  ASSERT_TRUE(program.waitForText("appuyez sur une touche", 15000)) << program.screen().text();
-  program.send(" ");
+  ASSERT_TRUE(program->waitForText("appuyez sur une touche", 15000)) << program->screen().text();
+  program->send(" ");
   // The key was read: the title gives way to the main screen and its bar.
-  EXPECT_TRUE(program.waitForText("EMPRUNT  GESTION  IMPRIME  COULEURS", 15000))
-      << program.screen().text();
+  EXPECT_TRUE(program->waitForText("EMPRUNT  GESTION  IMPRIME  COULEURS", 15000))
+      << program->screen().text();
 }
 
 }  // namespace

@@ -42,12 +42,6 @@ std::map<std::string, std::string> filesOf(const std::filesystem::path& folder) 
   return files;
 }
 
-// A sanitized program accepts the shim loaded before the sanitizer's runtime.
-std::string sanitizerOptions() {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
-}
-
 // Before the new files are made, the old ones are copied into a backup, in
 // the order of their first creation: the k-th copy is the k-th data file.
 // Its rank in the report is that of the file's first creation among the 36
@@ -65,14 +59,14 @@ TEST(SetupPaths, AFailedBackupCopyNamesTheFileAndItsRank) {
     testing_support::TempDir dir;
     for (const std::string& name : dataFiles()) dir.write(name, "ancien " + name + "\r\n");
     const std::map<std::string, std::string> before = filesOf(dir.path());
-    testing_support::CommandRun run =
-        testing_support::runCommand({e2e::programPath("tresovia_init").string()}, dir.path(),
-                                    {{"LD_PRELOAD", std::string(FAULT_SHIM_PATH)},
-                                     {"FAULT_DIR", dir.path().string()},
-                                     {"FAULT_KIND", std::string("open")},
-                                     {"FAULT_AT", std::to_string(c.copy)},
-                                     {"FAULT_ACTION", std::string("ENOSPC")},
-                                     {"ASAN_OPTIONS", sanitizerOptions()}});
+    testing_support::CommandRun run = testing_support::runCommand(
+        {e2e::programPath("tresovia_init").string()}, dir.path(),
+        {{"LD_PRELOAD", std::string(FAULT_SHIM_PATH)},
+         {"FAULT_DIR", dir.path().string()},
+         {"FAULT_KIND", std::string("open")},
+         {"FAULT_AT", std::to_string(c.copy)},
+         {"FAULT_ACTION", std::string("ENOSPC")},
+         {"ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload()}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("Erreur 61 : Disque saturé (sauvegarde de ") + c.file + ", " +
                            c.rank + " sur 36)\n");

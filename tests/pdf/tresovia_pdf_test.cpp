@@ -102,17 +102,13 @@ TEST_F(TresoviaPdf, SaysWhatKeepsItFromReadingOrWriting) {
 // is a failure to write, said at once, never a wait for it to take them.
 TEST_F(TresoviaPdf, AnOutputThatTakesNothingIsAFailureToWrite) {
   dir.write("a.prn", "texte\r\n");
-  const char* asan = std::getenv("ASAN_OPTIONS");
   testing_support::CommandSetting setting;
   setting.workDir = dir.path();
   setting.standardOutput = at("sortie.pdf");
   setting.timeLimit = std::chrono::seconds(20);
-  setting.environment = {
-      {"LD_PRELOAD", std::string(ZERO_WRITE_SHIM_PATH)},
-      {"ZERO_WRITE_FD", std::string("1")},
-      // A sanitized program accepts the shim loaded before the sanitizer's runtime.
-      {"ASAN_OPTIONS",
-       std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0"}};
+  setting.environment = {{"LD_PRELOAD", std::string(ZERO_WRITE_SHIM_PATH)},
+                         {"ZERO_WRITE_FD", std::string("1")},
+                         {"ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload()}};
   const CommandRun run = testing_support::runCommand({program(), "a.prn"}, setting);
   EXPECT_FALSE(run.timedOut) << "the program kept trying to write";
   EXPECT_EQ(run.status, 5);
@@ -128,14 +124,12 @@ TEST_F(TresoviaPdf, AnOutputThatTakesNothingIsAFailureToWrite) {
 // success.
 TEST_F(TresoviaPdf, AStreamThatCannotBeReadAgainIsAReadingError) {
   dir.write("a.prn", "texte\r\n\fpage deux\r\n");
-  const char* asan = std::getenv("ASAN_OPTIONS");
   const CommandRun run =
       runCommand({"sh", "-c", "exec \"$P\" -o a.pdf < a.prn"}, dir.path(),
                  {{"P", std::filesystem::absolute(program()).string()},
                   {"LD_PRELOAD", std::string(REREAD_REFUSAL_SHIM_PATH)},
                   {"REREAD_REFUSED_FD", std::string("0")},
-                  {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
-                                       "verify_asan_link_order=0"}});
+                  {"ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload()}});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.err, "tresovia_pdf : erreur de lecture du flux\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.pdf"));

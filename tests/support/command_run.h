@@ -27,6 +27,26 @@ struct EnvironmentChange {
   std::optional<std::string> value;
 };
 
+// The ASAN_OPTIONS under which a sanitized program accepts a library loaded
+// with LD_PRELOAD before the sanitizer's runtime (a test's shim): the
+// caller's own options and verify_asan_link_order=0.
+std::string sanitizerOptionsAcceptingAPreload();
+
+// For as long as it lives, the caller's environment variable `name` holds
+// `value`; then it is put back as it was (set or not). For programs started
+// by something that passes the caller's environment on, such as a pty.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value);
+  ~EnvironmentSetting();
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
 // A user and group to run a program as (the caller must be root).
 struct RunAs {
   uid_t user;
