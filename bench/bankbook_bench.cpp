@@ -44,7 +44,7 @@ void BM_MonthTableOfTenThousandEntries(benchmark::State& state) {
     terminal.type(" ");
     terminal.typeLine("5");
     terminal.type(" ");
-    tresovia::ActionFrame(con, app.colours);
+    tresovia::ActionFrame(con, app.ui().colours);
     app.showEntryTableHeader();
     app.showMonthTable();
     benchmark::DoNotOptimize(con.screen.version());

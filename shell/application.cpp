@@ -2,11 +2,14 @@
 
 #include <new>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "console/command_line.h"
 #include "console/fatal_error.h"
 #include "console/text/cp437.h"
 #include "datafiles/data_file_names.h"
+#include "shell/pull_down_steps.h"
 #include "ui/pull_down.h"
 
 namespace tresovia {
@@ -29,49 +32,48 @@ static_assert(pullDownInOrder(kExitItems));
 
 }  // namespace
 
-Application::Application(console::Console& c) : con(c) { loadColourTable(colours); }
+Application::Application(console::Console& c, RunState initial)
+    : con_(c), state_(std::move(initial)) {
+  loadColourTable(colours_);
+}
 
 void Application::run() {
-  con.screen.showCursor(false);
-  mainItem = 1;
-  quitRequested = false;
-  while (!quitRequested) {
-    MainScreen();
-    subResult = -1;
-    while (subResult < 0 && runMenuUndoingFailure()) {
-      DrawBackdrop(con.screen, role(Role::ScreenFore), role(Role::ScreenBack));
-      if (subResult == MenuToLeft) mainItem = ((mainItem + 3) % 5) + 1;
-      if (subResult == MenuToRight) mainItem = (mainItem % 5) + 1;
+  con_.screen.showCursor(false);
+  mainItem_ = 1;
+  quitRequested_ = false;
+  while (!quitRequested_) {
+    mainScreen();
+    // An arrow out of a pull-down opens its neighbour's; Escape, an action
+    // or a failure brings the main screen back.
+    std::optional<int> answer;
+    while ((answer = runMenuUndoingFailure()) && *answer < 0) {
+      DrawBackdrop(con_.screen, role(Role::ScreenFore), role(Role::ScreenBack));
+      if (*answer == MenuToLeft) mainItem_ = ((mainItem_ + 3) % 5) + 1;
+      if (*answer == MenuToRight) mainItem_ = (mainItem_ % 5) + 1;
     }
   }
 }
 
-void Application::runMenu() {
-  switch (pullDownItem<MainBarItem>(mainItem)) {
+int Application::runMenu() {
+  switch (pullDownItem<MainBarItem>(mainItem_)) {
     case MainBarItem::Exit:
-      ExitMenu();
-      break;
+      return exitMenu();
     case MainBarItem::Loan:
-      LoanMenu();
-      break;
+      return loanMenu();
     case MainBarItem::BankBook:
-      BankBookMenu();
-      break;
+      return bankBookMenu();
     case MainBarItem::Print:
-      PrintMenu();
-      break;
+      return printMenu();
     default:
-      ColourMenu();
-      break;
+      return colourMenu();
   }
 }
 
-bool Application::runMenuUndoingFailure() {
-  const HeldState before = heldState();
+std::optional<int> Application::runMenuUndoingFailure() {
+  const HeldState before{colours_.currentScheme, state_};
   std::optional<console::RunTimeError> failure;
   try {
-    runMenu();
-    return true;
+    return runMenu();
   } catch (const console::RunTimeError& e) {
     failure = e;
   } catch (const std::bad_alloc&) {
@@ -79,32 +81,24 @@ bool Application::runMenuUndoingFailure() {
   }
   // The report first, on the screen as the failure left it; then the run
   // goes on from the state it had before the action.
-  console::reportFatalError(con, *failure);
-  con.printer.abandonReport();
-  restoreHeldState(before);
-  con.screen.setTallCursor(false);
-  con.screen.showCursor(false);
-  return false;
+  console::reportFatalError(con_, *failure);
+  con_.printer.abandonReport();
+  colours_.currentScheme = before.scheme;
+  state_ = before.run;
+  con_.screen.setTallCursor(false);
+  con_.screen.showCursor(false);
+  return std::nullopt;
 }
 
-Application::HeldState Application::heldState() const {
-  return {colours.currentScheme, header,       loan,       accountNames, counter,
-          currentEntry,          currentMonth, monthTotals};
+void Application::takeSteps(const std::array<void (Application::*)(), 3>& steps) {
+  ActionFrame(con_, colours_);
+  for (void (Application::*step)() : steps) {
+    if (step != nullptr) (this->*step)();
+  }
 }
 
-void Application::restoreHeldState(const HeldState& before) {
-  colours.currentScheme = before.scheme;
-  header = before.header;
-  loan = before.loan;
-  accountNames = before.accountNames;
-  counter = before.counter;
-  currentEntry = before.currentEntry;
-  currentMonth = before.currentMonth;
-  monthTotals = before.monthTotals;
-}
-
-void Application::MainScreen() {
-  console::Screen& screen = con.screen;
+void Application::mainScreen() {
+  console::Screen& screen = con_.screen;
   DrawBackdrop(screen, role(Role::ScreenFore), role(Role::ScreenBack));
 
   screen.setColours(role(Role::Accent), role(Role::PanelBack));
@@ -114,7 +108,7 @@ void Application::MainScreen() {
   screen.setColours(5);
   PrintCentred(screen, 11, cp437("Utilisez les flèches"));
 
-  menuItems = {
+  const std::vector<MenuItem> bar = {
       {" SORTIE ", 3, 2, "SORTIE du logiciel"}, {"EMPRUNT ", 1, 9, "EMPRUNT BANCAIRE"},
       {"GESTION ", 1, 18, "TRESOVIA"},          {"IMPRIME ", 1, 27, "Choix imprimante"},
       {"COULEURS", 1, 36, "Choix couleurs"},
@@ -129,14 +123,14 @@ void Application::MainScreen() {
     const std::string& value;
   };
   const PanelLine lines[] = {
-      {16, 3, "nom:", header.companyName},
-      {17, 2, "adresse:", header.address},
-      {18, 4, "codeP:", header.postCode},
-      {19, 5, "ville:", header.town},
-      {20, 6, "tel:", header.phone},
-      {21, 7, "fax:", header.fax},
-      {22, 9, cp437("N°r:"), header.registryNumber},
-      {23, 10, "pub:", header.advert},
+      {16, 3, "nom:", state_.header.companyName},
+      {17, 2, "adresse:", state_.header.address},
+      {18, 4, "codeP:", state_.header.postCode},
+      {19, 5, "ville:", state_.header.town},
+      {20, 6, "tel:", state_.header.phone},
+      {21, 7, "fax:", state_.header.fax},
+      {22, 9, cp437("N°r:"), state_.header.registryNumber},
+      {23, 10, "pub:", state_.header.advert},
   };
   for (const PanelLine& line : lines) {
     screen.moveTo(line.row, 5);
@@ -147,64 +141,65 @@ void Application::MainScreen() {
   }
 
   int chosen;
-  while ((chosen = MenuSelector(con, colours, mainItem, menuItems, MenuLayout::Bar)) ==
+  while ((chosen = MenuSelector(con_, colours_, mainItem_, bar, MenuLayout::Bar)) ==
          MenuCancelled) {
   }
-  mainItem = chosen;
+  mainItem_ = chosen;
 }
 
-void Application::ExitMenu() {
-  menuItems = menuItemsOf(kExitItems, kExitColumn);
-  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
-  if (subResult < 1) return;
-  switch (pullDownItem<ExitItem>(subResult)) {
+int Application::exitMenu() {
+  const int answer = choosePullDown(ui(), kExitItems, kExitColumn);
+  if (answer < 1) return answer;
+  switch (pullDownItem<ExitItem>(answer)) {
     case ExitItem::Exit:
-      quitRequested = true;
+      quitRequested_ = true;
       break;
     case ExitItem::About:
-      ActionFrame(con, colours);
-      AboutBox();
+      ActionFrame(con_, colours_);
+      aboutBox();
       break;
   }
+  return answer;
 }
 
-void Application::AboutBox() {
-  console::Screen& screen = con.screen;
+void Application::aboutBox() {
+  console::Screen& screen = con_.screen;
   screen.setColours(role(Role::Accent), role(Role::PanelBack));
   DrawBox(screen, 11, 20, 15, 60);
   screen.moveTo(12, 27);
   screen.setColours(14);
   screen.write("TRESOVIA V. 1.0");
   screen.newLine();
-  WaitBanner(con);
+  WaitBanner(con_);
 }
 
-void Application::ColourMenu() {
+int Application::colourMenu() {
   static const char* const kLabels[] = {"===========", "FOND BLEU  ", "FOND CYAN  ", "FOND ROUGE ",
                                         "FOND MAUVE ", "FOND MARRON", "FOND GRIS  ", "FOND VERT  "};
-  menuItems.clear();
+  std::vector<MenuItem> items;
   for (int i = 1; i <= 8; ++i) {
-    menuItems.push_back({kLabels[i - 1], i + 2, 36, cp437("couleur du fond d'écran")});
+    items.push_back({kLabels[i - 1], i + 2, 36, cp437("couleur du fond d'écran")});
   }
-  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
-  if (subResult >= 2 && subResult <= 8) {
-    colours.currentScheme = subResult;
+  const int answer = MenuSelector(con_, colours_, 1, items, MenuLayout::PullDown);
+  if (answer >= 2 && answer <= 8) {
+    colours_.currentScheme = answer;
     saveCurrentScheme();
   }
+  return answer;
 }
 
 void Application::loadCurrentScheme() {
   double scheme = 0;
-  con.files.open(1, datafiles::kColourScheme, console::FileMode::Input).readItem(scheme);
-  con.files.closeAll();
+  con_.files.open(1, datafiles::kColourScheme, console::FileMode::Input).readItem(scheme);
+  con_.files.closeAll();
   bool known = scheme >= 1 && scheme <= 8 && scheme == static_cast<int>(scheme);
-  colours.currentScheme = known ? static_cast<int>(scheme) : 6;
+  colours_.currentScheme = known ? static_cast<int>(scheme) : 6;
 }
 
 void Application::saveCurrentScheme() {
   console::RecordFile& file =
-      con.files.open(1, datafiles::kColourScheme, console::FileMode::Output);
-  file.writeItem(colours.currentScheme);
+      con_.files.open(1, datafiles::kColourScheme, console::FileMode::Output);
+  file.writeItem(colours_.currentScheme);
   file.endLine();
   file.close();
 }

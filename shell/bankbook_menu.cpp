@@ -1,6 +1,7 @@
 // The bank-book menu: account names, entries, monthly table, closings and the
 // depreciation calculator.
 #include "bankbook/account_names.h"
+#include "bankbook/book_entry.h"
 #include "bankbook/entry_capture.h"
 #include "bankbook/entry_counter.h"
 #include "bankbook/general_closing.h"
@@ -59,24 +60,26 @@ static_assert(pullDownInOrder(kBankBookSteps));
 
 }  // namespace
 
-void Application::BankBookMenu() {
-  runPullDown(*this, kBankBookItems, kBankBookColumn, kBankBookSteps);
+int Application::bankBookMenu() {
+  const int answer = choosePullDown(ui(), kBankBookItems, kBankBookColumn);
+  if (const auto* steps = stepsOf(kBankBookSteps, answer)) takeSteps(*steps);
+  return answer;
 }
 
-void Application::enterAccountNames() { tresovia::enterAccountNames(ui(), accountNames); }
-void Application::saveAccountNames() { tresovia::saveAccountNames(ui(), accountNames); }
-void Application::loadAccountNames() { tresovia::loadAccountNames(con, accountNames); }
+void Application::enterAccountNames() { tresovia::enterAccountNames(ui(), state_.accountNames); }
+void Application::saveAccountNames() { tresovia::saveAccountNames(ui(), state_.accountNames); }
+void Application::loadAccountNames() { tresovia::loadAccountNames(con_, state_.accountNames); }
 void Application::captureEntries() {
-  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
+  BookEntry typed;
+  tresovia::captureEntries(ui(), state_.accountNames, state_.counter, typed);
 }
 void Application::showEntryTableHeader() { tresovia::showEntryTableHeader(ui()); }
 void Application::showMonthTable() {
-  const MonthTableShown shown = tresovia::showMonthTable(con);
-  counter.number = shown.counterNumber;
-  currentMonth = shown.monthAnswer;
-  monthTotals = shown.totals;
+  const MonthTableShown shown = tresovia::showMonthTable(con_);
+  state_.counter.number = shown.counterNumber;
+  state_.currentMonth = shown.monthAnswer;
 }
-void Application::closeMonth() { tresovia::closeMonth(con, currentMonth); }
+void Application::closeMonth() { tresovia::closeMonth(con_, state_.currentMonth); }
 void Application::generalClosing() { tresovia::generalClosing(ui()); }
 void Application::depreciationCalculator() { tresovia::depreciationCalculator(ui()); }
 

@@ -50,21 +50,25 @@ static_assert(pullDownInOrder(kLoanSteps));
 
 }  // namespace
 
-void Application::LoanMenu() { runPullDown(*this, kLoanItems, kLoanColumn, kLoanSteps); }
+int Application::loanMenu() {
+  const int answer = choosePullDown(ui(), kLoanItems, kLoanColumn);
+  if (const auto* steps = stepsOf(kLoanSteps, answer)) takeSteps(*steps);
+  return answer;
+}
 
-void Application::enterHeader() { tresovia::enterHeader(ui(), header); }
-void Application::saveHeader() { tresovia::saveHeader(ui(), header); }
-void Application::loadHeader() { tresovia::loadHeader(ui(), header); }
-void Application::enterLoan() { tresovia::enterLoan(ui(), loan); }
-void Application::saveLoan() { tresovia::saveLoan(con, loan, counter.number); }
-void Application::loadLoan() { tresovia::loadLoan(con, loan, counter.number); }
+void Application::enterHeader() { tresovia::enterHeader(ui(), state_.header); }
+void Application::saveHeader() { tresovia::saveHeader(ui(), state_.header); }
+void Application::loadHeader() { tresovia::loadHeader(ui(), state_.header); }
+void Application::enterLoan() { tresovia::enterLoan(ui(), state_.loan); }
+void Application::saveLoan() { tresovia::saveLoan(con_, state_.loan, state_.counter.number); }
+void Application::loadLoan() { tresovia::loadLoan(con_, state_.loan, state_.counter.number); }
 void Application::showSchedule(AmortizationSchedule& listed) {
-  tresovia::showSchedule(ui(), loan, listed);
+  tresovia::showSchedule(ui(), state_.loan, listed);
 }
 void Application::listSchedule() {
   AmortizationSchedule listed;
   showSchedule(listed);
 }
-void Application::showComparison() { tresovia::showComparison(ui(), loan); }
+void Application::showComparison() { tresovia::showComparison(ui(), state_.loan); }
 
 }  // namespace tresovia

@@ -4,6 +4,7 @@
 #include "printing/letterhead_print.h"
 #include "printing/loan_schedule_print.h"
 #include "shell/application.h"
+#include "shell/pull_down_steps.h"
 #include "ui/pull_down.h"
 
 namespace tresovia {
@@ -24,16 +25,15 @@ static_assert(pullDownInOrder(kPrintItems));
 
 }  // namespace
 
-void Application::PrintMenu() {
-  menuItems = menuItemsOf(kPrintItems, kPrintColumn);
-  subResult = MenuSelector(con, colours, 1, menuItems, MenuLayout::PullDown);
-  if (subResult < 1) return;
-  switch (pullDownItem<PrintItem>(subResult)) {
+int Application::printMenu() {
+  const int answer = choosePullDown(ui(), kPrintItems, kPrintColumn);
+  if (answer < 1) return answer;
+  switch (pullDownItem<PrintItem>(answer)) {
     case PrintItem::Separator:
-      ActionFrame(con, colours);
+      ActionFrame(con_, colours_);
       break;
     case PrintItem::Letterhead:
-      ActionFrame(con, colours);
+      ActionFrame(con_, colours_);
       loadHeader();
       printHeader();
       break;
@@ -48,14 +48,15 @@ void Application::PrintMenu() {
       chooseBulletin();
       break;
     case PrintItem::Exit:
-      quitRequested = true;
+      quitRequested_ = true;
       break;
   }
+  return answer;
 }
 
-void Application::printHeader() { tresovia::printHeader(ui(), header); }
+void Application::printHeader() { tresovia::printHeader(ui(), state_.header); }
 void Application::printLoanSchedule(AmortizationSchedule listed) {
-  tresovia::printLoanSchedule(con, loan, std::move(listed));
+  tresovia::printLoanSchedule(con_, state_.loan, std::move(listed));
 }
 void Application::chooseBulletin() { tresovia::chooseBulletin(ui()); }
 

@@ -36,7 +36,7 @@ int runProgram(console::Console& con) {
     con.screen.resetTextWindow();
     Application app(con);
     app.loadCurrentScheme();
-    app.TitleScreen();
+    app.titleScreen();
     app.run();
     con.screen.setColours(7, 0);
     con.screen.clear();

@@ -10,6 +10,7 @@
 
 #include "shell/application.h"
 #include "ui/pull_down.h"
+#include "ui/ui_context.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -22,19 +23,19 @@ struct PullDownSteps {
   std::array<ApplicationStep, 3> steps{};  // run in order; those left out are null
 };
 
-// Shows the pull-down `items` at `column` (sets app.menuItems and
-// app.subResult); when an item is chosen, draws the action frame and takes
-// that item's steps.
+// Shows the pull-down `items` at `column` and returns its answer: the number
+// of the item chosen, MenuCancelled, MenuToLeft or MenuToRight.
 template <typename Item, std::size_t N>
-void runPullDown(Application& app, const PullDownItem<Item> (&items)[N], int column,
-                 const PullDownSteps<Item> (&steps)[N]) {
-  app.menuItems = menuItemsOf(items, column);
-  app.subResult = MenuSelector(app.con, app.colours, 1, app.menuItems, MenuLayout::PullDown);
-  if (app.subResult < 1 || app.subResult > static_cast<int>(N)) return;
-  ActionFrame(app.con, app.colours);
-  for (ApplicationStep step : steps[app.subResult - 1].steps) {
-    if (step != nullptr) (app.*step)();
-  }
+int choosePullDown(UiContext ui, const PullDownItem<Item> (&items)[N], int column) {
+  return MenuSelector(ui.con, ui.colours, 1, menuItemsOf(items, column), MenuLayout::PullDown);
+}
+
+// The steps of the item `answer` names in `steps`, or nothing for an answer
+// that names no item.
+template <typename Item, std::size_t N>
+const std::array<ApplicationStep, 3>* stepsOf(const PullDownSteps<Item> (&steps)[N], int answer) {
+  if (answer < 1 || answer > static_cast<int>(N)) return nullptr;
+  return &steps[answer - 1].steps;
 }
 
 }  // namespace tresovia

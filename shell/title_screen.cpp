@@ -16,8 +16,8 @@ constexpr const char* kBannerRows[] = {
 
 }  // namespace
 
-void Application::TitleScreen() {
-  console::Screen& screen = con.screen;
+void Application::titleScreen() {
+  console::Screen& screen = con_.screen;
   screen.selectTextMode(80, 25);
   screen.setColours(2);
   screen.clear();
@@ -47,8 +47,8 @@ void Application::TitleScreen() {
   DrawBox(screen, 3, 11, 4, 70);
   DrawBox(screen, 20, 11, 21, 70);
 
-  con.keyboard.discardPending();
-  con.keyboard.waitKey();
+  con_.keyboard.discardPending();
+  con_.keyboard.waitKey();
 }
 
 }  // namespace tresovia

@@ -146,9 +146,12 @@ void showMonthTable(testing_support::ScriptedTerminal& user, tresovia::Applicati
 }
 
 void closeMonth(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
-  app.currentMonth = 5;
+  // The month last shown at the monthly table: May.
+  tresovia::RunState shownMay;
+  shownMay.currentMonth = 5;
+  tresovia::Application afterTable(app.ui().con, shownMay);
   user.type(" ");
-  app.closeMonth();
+  afterTable.closeMonth();
 }
 
 void generalClosing(testing_support::ScriptedTerminal& user, tresovia::Application& app) {
@@ -163,7 +166,7 @@ void chooseColours(testing_support::ScriptedTerminal& user, tresovia::Applicatio
   user.type(console::keys::Down);
   user.type(console::keys::Down);
   user.type(console::keys::Enter);
-  app.ColourMenu();
+  app.colourMenu();
 }
 
 int runSetUp() {
@@ -243,7 +246,7 @@ int runAction(const SavingAction& action) {
     con.screen.resetTextWindow();
     tresovia::Application app(con);
     app.loadCurrentScheme();
-    tresovia::ActionFrame(con, app.colours);
+    tresovia::ActionFrame(con, app.ui().colours);
     action.perform(headless, app);
   } catch (const console::RunTimeError& error) {
     // As the program's error report does: every open file abandoned.

@@ -23,19 +23,19 @@ struct MenuActions : testing::Test, testing_support::ApplicationRun {
 TEST_F(MenuActions, ScheduleItemUsesTheSavedDossier) {
   LoanRecord saved = testing_support::sampleLoan();
   saved.annualRate = 12;
-  app.loan = saved;
-  app.saveLoan();
+  RunState holdingSaved;
+  holdingSaved.loan = saved;
+  Application(con, holdingSaved).saveLoan();
   for (const char* answer : {"Autre", "x", "x", "x", "x", "x", "x", "5000", "3", "12", "2", "0"})
     terminal.typeLine(answer);
   app.enterLoan();
-  ASSERT_EQ(app.loan.amount, 5000);
+  ASSERT_EQ(app.state().loan.amount, 5000);
   for (int i = 0; i < 6; ++i) terminal.type(console::keys::Down);
   terminal.type(console::keys::Enter);
   terminal.type(" ");  // ends the listing
-  app.LoanMenu();
-  EXPECT_EQ(app.subResult, 7);
-  EXPECT_EQ(app.loan.amount, 100000);
-  EXPECT_EQ(app.loan.clientName, "Martin");
+  EXPECT_EQ(app.loanMenu(), 7);
+  EXPECT_EQ(app.state().loan.amount, 100000);
+  EXPECT_EQ(app.state().loan.clientName, "Martin");
   // The schedule listed is the saved dossier's: its payment of 1434.71 on
   // each of its 120 rows, the last of them at the foot of the listing.
   EXPECT_EQ(
@@ -54,14 +54,14 @@ TEST_F(MenuActions, AFirstInstalmentTooLargeToCountListsNoRowAndEnds) {
   saved.paymentsPerYear = 12;
   saved.years = 10;
   saved.firstInstalment = 1e17;
-  app.loan = saved;
-  app.saveLoan();
+  RunState holdingSaved;
+  holdingSaved.loan = saved;
+  Application(con, holdingSaved).saveLoan();
   ASSERT_NE(dir.read("empr3.dat").find(" 1D+17 "), std::string::npos) << dir.read("empr3.dat");
   for (int i = 0; i < 6; ++i) terminal.type(console::keys::Down);
   terminal.type(console::keys::Enter);
   terminal.type(" ");  // ends the listing
-  app.LoanMenu();
-  EXPECT_EQ(app.subResult, 7);
+  EXPECT_EQ(app.loanMenu(), 7);
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
   EXPECT_NE(dump(con.screen).find("TOTAL INTERETS:      0.00"), std::string::npos)
       << dump(con.screen);
@@ -74,8 +74,7 @@ TEST_F(BankBookMenu, SeparatorsShowOnlyTheWorkScreen) {
   for (int downs : {5, 7}) {
     for (int i = 0; i < downs; ++i) terminal.type(console::keys::Down);
     terminal.type(console::keys::Enter);
-    app.BankBookMenu();
-    EXPECT_EQ(app.subResult, downs + 1);
+    EXPECT_EQ(app.bankBookMenu(), downs + 1);
     EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
     EXPECT_EQ(con.screen.textAt(7, 17, 3), "╔══");
   }
@@ -87,8 +86,7 @@ TEST_F(BankBookMenu, SaveRightAfterTheStartKeepsTheSavedNames) {
   terminal.type(console::keys::Down);
   terminal.type(console::keys::Enter);
   terminal.type(" ");
-  app.BankBookMenu();
-  EXPECT_EQ(app.subResult, 2);
+  EXPECT_EQ(app.bankBookMenu(), 2);
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
   EXPECT_EQ(con.screen.textAt(12, centredColumn(33), 33), "Aucun nom de compte saisi ou lu :");
   EXPECT_EQ(dir.read("compte.dat"), saved);
@@ -100,14 +98,14 @@ TEST_F(BankBookMenu, CaptureLoadsTheSavedNamesNotTheTypedOnes) {
   terminal.type(console::keys::Enter);
   for (const char* name : {"n1", "n2", "n3", "n4", "n5"}) terminal.typeLine(name);
   terminal.type(" ");
-  app.BankBookMenu();
+  app.bankBookMenu();
   terminal.type(console::keys::Down);
   terminal.type(console::keys::Down);
   terminal.type(console::keys::Enter);
   terminal.typeLine("0");
-  EXPECT_THROW(app.BankBookMenu(), console::KeysExhausted);
+  EXPECT_THROW(app.bankBookMenu(), console::KeysExhausted);
   EXPECT_EQ(con.screen.textAt(16, 52, 20), " N° Compte 1: Banque");
-  EXPECT_EQ(app.accountNames.names[4], "PEA");
+  EXPECT_EQ(app.state().accountNames.names[4], "PEA");
 }
 
 TEST_F(BankBookMenu, NineItemsAtColumnEighteenEachWithItsHelpText) {
@@ -128,7 +126,7 @@ TEST_F(BankBookMenu, NineItemsAtColumnEighteenEachWithItsHelpText) {
   };
   for (std::size_t highlighted = 0; highlighted < items.size(); ++highlighted) {
     for (std::size_t d = 0; d < highlighted; ++d) terminal.type(console::keys::Down);
-    EXPECT_THROW(app.BankBookMenu(), console::KeysExhausted);  // waiting on the item
+    EXPECT_THROW(app.bankBookMenu(), console::KeysExhausted);  // waiting on the item
     for (std::size_t k = 0; k < items.size(); ++k)
       EXPECT_EQ(con.screen.textAt(3 + static_cast<int>(k), 18, 22), items[k].label) << k + 1;
     const int helpLength = static_cast<int>(console::cp437(items[highlighted].help).size());
@@ -141,8 +139,7 @@ TEST_F(BankBookMenu, ArrowsAndEscapeRunNothing) {
   for (const std::string& key :
        {console::keys::Escape, console::keys::Left, console::keys::Right}) {
     terminal.type(key);
-    app.BankBookMenu();
-    EXPECT_LT(app.subResult, 1);
+    EXPECT_LT(app.bankBookMenu(), 1);
   }
 }
 

@@ -196,13 +196,13 @@ TEST(MenuFailures, NoActionOnAFreshFolderEndsTheRunOrLosesWhatWasTyped) {
     std::unique_ptr<ApplicationRun> after = runAction(c, c.report.has_value());
     const console::Screen& screen = after->con.screen;
     EXPECT_EQ(after->terminal.scriptedKeysLeft(), 0u);
-    EXPECT_EQ(after->app.mainItem, c.bar);
+    EXPECT_EQ(after->app.mainItem(), c.bar);
     EXPECT_NE(testing_support::dump(screen).find("Utilisez les flèches"), std::string::npos)
         << testing_support::dump(screen);
     EXPECT_EQ(screen.textAt(16, 5, 22), "nom:Boulangerie Martin");
     EXPECT_EQ(screen.textAt(17, 5, 24), "adresse:12 rue des Lilas");
-    EXPECT_EQ(fieldsOf(after->app.header), joined(kLetterhead));
-    EXPECT_EQ(fieldsOf(after->app.loan), typedDossier());
+    EXPECT_EQ(fieldsOf(after->app.state().header), joined(kLetterhead));
+    EXPECT_EQ(fieldsOf(after->app.state().loan), typedDossier());
     // None of these prints gets as far as its first byte.
     EXPECT_FALSE(after->dir.exists("imprimante.prn"));
   }
@@ -223,8 +223,8 @@ TEST(MenuFailures, AHalfDoneLoadLeavesTheTypedDossierWhole) {
   } catch (const console::KeysExhausted&) {
   }
   EXPECT_EQ(run.terminal.scriptedKeysLeft(), 0u);
-  EXPECT_EQ(fieldsOf(run.app.loan), typedDossier());
-  EXPECT_EQ(run.app.counter.number, 0);
+  EXPECT_EQ(fieldsOf(run.app.state().loan), typedDossier());
+  EXPECT_EQ(run.app.state().counter.number, 0);
 }
 
 // A capture whose save fails advanced the counter only in memory: a dossier
@@ -249,7 +249,7 @@ TEST(MenuFailures, AFailedCaptureLeavesNoAdvancedCounterForALaterSave) {
   EXPECT_EQ(run.terminal.scriptedKeysLeft(), 0u);
   EXPECT_EQ(run.dir.read("cb5.dat"), "");
   EXPECT_EQ(run.dir.read("compteur.dat"), " 1" + std::string(12, ' ') + " 1 \r\n");
-  EXPECT_EQ(run.app.counter.number, 0);
+  EXPECT_EQ(run.app.state().counter.number, 0);
   // empr1.dat: the reserved value, then the counter the run held before the capture.
   EXPECT_EQ(run.dir.read("empr1.dat"),
             " 0 \r\n 0 \r\nDupont\r\n3 place Bellecour\r\n69002\r\nLyon\r\n");
@@ -324,8 +324,8 @@ TEST(MenuFailures, ASaveRefusedByAFullDiskSucceedsWhenDoneAgain) {
     EXPECT_EQ(run.terminal.scriptedKeysLeft(), 0u);
     EXPECT_NE(before, c.expected);
     EXPECT_EQ(run.dir.read(c.file), c.expected);
-    EXPECT_EQ(fieldsOf(run.app.header), joined(kLetterhead));
-    EXPECT_EQ(fieldsOf(run.app.loan), typedDossier());
+    EXPECT_EQ(fieldsOf(run.app.state().header), joined(kLetterhead));
+    EXPECT_EQ(fieldsOf(run.app.state().loan), typedDossier());
   }
 }
 

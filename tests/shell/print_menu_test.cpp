@@ -27,20 +27,18 @@ class PrintMenu : public print_testing::PrintFixture {
 
 TEST_F(PrintMenu, ItemsAtColumnTwentySeven) {
   terminal.type(keys::Escape);
-  app.PrintMenu();
-  EXPECT_EQ(app.subResult, 0);
+  EXPECT_EQ(app.printMenu(), 0);
   const char* labels[] = {"==================", " IMPRIME entête   ", " IMPRIME emprunt  ",
                           " IMPRIME gestion  ", " SORTIE           "};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(con.screen.textAt(3 + i, 27, 18), labels[i]) << i;
   }
-  EXPECT_FALSE(app.quitRequested);
+  EXPECT_FALSE(app.quitRequested());
 }
 
 TEST_F(PrintMenu, SeparatorOnlyShowsTheWorkScreen) {
   choose(1);
-  app.PrintMenu();
-  EXPECT_EQ(app.subResult, 1);
+  EXPECT_EQ(app.printMenu(), 1);
   EXPECT_EQ(con.screen.textAt(6, 15, 2), "╔═");
   EXPECT_EQ(con.screen.textAt(7, 17, 2), "╔═");
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
@@ -49,11 +47,9 @@ TEST_F(PrintMenu, SeparatorOnlyShowsTheWorkScreen) {
 
 TEST_F(PrintMenu, ArrowsOpenTheNeighbouringMenus) {
   terminal.type(keys::Left);
-  app.PrintMenu();
-  EXPECT_EQ(app.subResult, tresovia::MenuToLeft);
+  EXPECT_EQ(app.printMenu(), tresovia::MenuToLeft);
   terminal.type(keys::Right);
-  app.PrintMenu();
-  EXPECT_EQ(app.subResult, tresovia::MenuToRight);
+  EXPECT_EQ(app.printMenu(), tresovia::MenuToRight);
 }
 
 TEST_F(PrintMenu, LastItemEndsTheRunAtOnce) {
@@ -62,20 +58,22 @@ TEST_F(PrintMenu, LastItemEndsTheRunAtOnce) {
   terminal.type(keys::Enter);
   choose(5);
   app.run();
-  EXPECT_TRUE(app.quitRequested);
+  EXPECT_TRUE(app.quitRequested());
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
   EXPECT_FALSE(dir.exists("imprimante.prn"));
 }
 
 TEST_F(PrintMenu, LetterheadItemPrintsTheSavedLetterheadNotTheTypedOne) {
   dir.write("banq.dat", "SAVED\r\nA\r\nP\r\nT\r\n1\r\n2\r\nR\r\nPUB\r\n");
-  app.header.companyName = "TYPED";
+  tresovia::RunState typed;
+  typed.header.companyName = "TYPED";
+  tresovia::Application withTyped(con, typed);
   choose(2);
   terminal.type(" ");  // loading the letterhead
   terminal.type(" ");  // the printer check
   terminal.type(" ");  // the closing wait banner
-  app.PrintMenu();
-  EXPECT_EQ(app.header.companyName, "SAVED");
+  withTyped.printMenu();
+  EXPECT_EQ(withTyped.state().header.companyName, "SAVED");
   std::string bytes = dir.read("imprimante.prn");
   EXPECT_NE(bytes.find("  SAVED  "), std::string::npos);
   EXPECT_EQ(bytes.find("TYPED"), std::string::npos);
@@ -87,7 +85,7 @@ TEST_F(PrintMenu, LetterheadItemWithTheEmptySetUpFileEndsBeforePrinting) {
   choose(2);
   terminal.type(" ");
   try {
-    app.PrintMenu();
+    app.printMenu();
     ADD_FAILURE() << "an empty letterhead was read";
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
@@ -99,7 +97,7 @@ TEST_F(PrintMenu, BulletinItemOpensTheChooserWithoutTheWorkScreen) {
   choose(4);
   terminal.typeLine("9");
   terminal.type(" ");
-  app.PrintMenu();
+  app.printMenu();
   EXPECT_EQ(con.screen.textAt(8, 25, 21), " COMPTE MENSUELS : 1 ");
   // No action frame: its outer box would stand at (6, 15).
   EXPECT_NE(con.screen.textAt(6, 15, 1), "╔");
@@ -170,14 +168,15 @@ TEST_F(PrintMenu, MenuItemPrintsTheSavedDossierAfterItsScreenListing) {
   dir.write("empr1.dat", " 0 \r\n 0 \r\nMartin\r\n3 place Bellecour\r\n69002\r\nLyon\r\n");
   dir.write("empr2.dat", "E-42\r\nD-7\r\n01/02/2024\r\n 100000 \r\n 12 \r\n");
   dir.write("empr3.dat", " 12 \r\n 10 \r\n 1 \r\n 20240301 \r\n");
-  app.loan = tresovia::LoanRecord{};
-  app.loan.clientName = "typed, never saved";
+  tresovia::RunState typed;
+  typed.loan.clientName = "typed, never saved";
+  tresovia::Application withTyped(con, typed);
   terminal.type(console::keys::Down);
   terminal.type(console::keys::Down);
   terminal.type(console::keys::Enter);
   terminal.type(" ");  // the end of the screen listing
   terminal.type(" ");  // the printer check
-  app.PrintMenu();
+  withTyped.printMenu();
   EXPECT_EQ(printed(), print_testing::expectedListing());
   EXPECT_EQ(con.screen.textAt(12, 18, 30), "VERIFIEZ L'IMPRIMANTE EN LIGNE");
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
