@@ -96,6 +96,22 @@ void BM_toCharsShortest(benchmark::State& state) {
 }
 BENCHMARK(BM_toCharsShortest);
 
+// The anchor of the plain form: the standard library's general form of 16
+// significant digits, made into a string as formatNumber's result is.
+void BM_toCharsGeneral16String(benchmark::State& state) {
+  const auto& values = sampleValues();
+  std::array<char, 64> buffer{};
+  for (auto _ : state) {
+    for (const double value : values) {
+      auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                  std::chars_format::general, 16);
+      benchmark::DoNotOptimize(std::string(buffer.data(), result.ptr));
+    }
+  }
+  countItems(state, values.size());
+}
+BENCHMARK(BM_toCharsGeneral16String);
+
 // The 18-digit expansion that both number forms start from.
 void BM_toCharsScientific17(benchmark::State& state) {
   const auto& values = sampleValues();

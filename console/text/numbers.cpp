@@ -251,6 +251,76 @@ void scanRadixForm(std::string_view text, std::size_t pos, NumberScan& scan) {
   }
 }
 
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::uint64_t kTenTo16 = 10'000'000'000'000'000;
+constexpr std::uint64_t kTenTo17 = 100'000'000'000'000'000;
+constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
+
+// 10^k for 0 <= k <= 22, as wide integers.
+constexpr std::array<Wide, 23> kWidePowers = [] {
+  std::array<Wide, 23> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
+
+// The 18 significant digits of `magnitude`'s expansion as one integer in
+// [10^17, 10^18), and the power of ten of its first digit, computed exactly
+// from the binary value: magnitude * 10^(17 - power) rounded to the nearest
+// integer, a tie to the even one, as the scientific form rounds. Only for
+// 10^-4 <= magnitude < 10^16, where the product fits 128 bits; false when
+// the rounding carries into a 19th digit (the slow path then decides).
+bool exactExpansion(double magnitude, std::uint64_t& digits, int& power) {
+  if (!(magnitude >= 1e-4 && magnitude < 1e16)) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int shift = 1075 - biased;  // magnitude = mantissa * 2^-shift; 1 <= shift <= 66 here
+  if (shift <= 0) return false;
+  // A first guess of the power from the binary exponent, corrected once.
+  power = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int scale = 17 - power;
+    if (scale < 0 || scale >= static_cast<int>(kWidePowers.size())) return false;
+    const Wide product = Wide{mantissa} * kWidePowers[static_cast<std::size_t>(scale)];
+    const Wide half = Wide{1} << (shift - 1);
+    const Wide rest = product & ((half << 1) - 1);
+    Wide rounded = product >> shift;
+    if (rest > half || (rest == half && (rounded & 1) != 0)) rounded += 1;
+    if (rounded < kTenTo17) {
+      --power;
+      continue;
+    }
+    if (rounded >= kTenTo18) {
+      if (rounded == kTenTo18) return false;
+      ++power;
+      continue;
+    }
+    digits = static_cast<std::uint64_t>(rounded);
+    return true;
+  }
+  return false;
+}
+
+// plainDigitsOf from the exact 18 digits: half up on the 17th, trailing
+// zeros dropped.
+Decimal plainDigitsFromExpansion(std::uint64_t expansion, int power) {
+  std::uint64_t kept = expansion / 100 + (expansion % 100 >= 50 ? 1 : 0);
+  Decimal decimal;
+  decimal.exponent = power;
+  if (kept == kTenTo16) {
+    kept /= 10;
+    decimal.exponent += 1;
+  }
+  std::array<char, 20> text{};
+  const char* end = std::to_chars(text.data(), text.data() + text.size(), kept).ptr;
+  decimal.count = static_cast<int>(end - text.data());
+  std::copy(static_cast<const char*>(text.data()), end, decimal.digits.begin());
+  dropTrailingZeros(decimal);
+  return decimal;
+}
+
 // The digits of the plain form of a positive finite value: its expansion
 // rounded half up to 16 significant digits, trailing zeros dropped. Rounding
 // up can only pass the largest double in the last power of ten a double
@@ -258,6 +328,9 @@ void scanRadixForm(std::string_view text, std::size_t pos, NumberScan& scan) {
 // reads back as an overflow); there the digits are cut instead of rounded, so
 // that every written number reads back as a finite double.
 Decimal plainDigitsOf(double magnitude) {
+  std::uint64_t exact = 0;
+  int power = 0;
+  if (exactExpansion(magnitude, exact, power)) return plainDigitsFromExpansion(exact, power);
   const Decimal expansion = expansionOf(magnitude);
   Decimal decimal = expansion;
   roundHalfUp(decimal, plainDigits);
@@ -299,7 +372,6 @@ bool scaledFromBinary(double magnitude, int decimals, std::uint64_t& scaled) {
     scaled = 0;
     return true;
   }
-  __extension__ using Wide = unsigned __int128;
   const Wide product = Wide{mantissa} * kPowers[decimals];  // below 2^53 * 10^13 < 2^97
   const Wide half = Wide{1} << (shift - 1);
   const Wide rest = product & ((half << 1) - 1);
@@ -528,6 +600,23 @@ std::int64_t readExponent(BlankSkippingReader& reader, NumberScan& scan) {
   return negative ? -exponent : exponent;
 }
 
+// The nearest double to mantissa * 10^exponent in one rounding, when both
+// factors are exact doubles: at most 15 digits and a power of ten up to
+// 10^22. A product or quotient of two exact doubles is correctly rounded, so
+// it is the value the full conversion gives. False otherwise.
+bool exactQuotient(std::string_view mantissa, std::int64_t exponent, double& value) {
+  static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (mantissa.size() > 15 || exponent < -22 || exponent > 22) return false;
+  std::uint64_t whole = 0;
+  for (const char c : mantissa) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+  const double digits = static_cast<double>(whole);
+  const double scale = kExactPowers[exponent < 0 ? -exponent : exponent];
+  value = exponent < 0 ? digits / scale : digits * scale;
+  return true;
+}
+
 // Sets the value (or the overflow) of the number written `mantissa` times ten
 // to the power `exponent`.
 void setDecimalValue(const Mantissa& mantissa, std::int64_t exponent, bool negative,
@@ -538,7 +627,8 @@ void setDecimalValue(const Mantissa& mantissa, std::int64_t exponent, bool negat
   const std::int64_t power =
       exponent - mantissa.fractionDigits + static_cast<std::int64_t>(digits.size() - significant);
   double magnitude = 0;
-  if (decimalToDouble(std::string_view(digits).substr(0, significant), power, magnitude)) {
+  if (exactQuotient(std::string_view(digits).substr(0, significant), power, magnitude) ||
+      decimalToDouble(std::string_view(digits).substr(0, significant), power, magnitude)) {
     scan.value = negative && magnitude != 0 ? -magnitude : magnitude;
   } else {
     scan.overflow = true;
