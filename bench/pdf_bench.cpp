@@ -1,5 +1,6 @@
-// tresovia_pdf beside the route the system's own tools give, `iconv -f CP437
-// -t UTF-8 | sed (control lines and CR out) | paps --paper=A4 | ps2pdf`, on
+// tresovia_pdf beside the routes the system's own tools give, `iconv -f CP437
+// -t UTF-8 | sed (control lines and CR out) | paps --paper=A4 | ps2pdf` and
+// `iconv -f CP437 -t LATIN1//TRANSLIT | sed | enscript | ps2pdf`, on
 // the same streams: the printed 300-instalment schedule, and that schedule
 // repeated to 100 MB. Each run is a real process started with sh and waited
 // for with wait4: its time, its peak memory (the largest resident set of the
@@ -140,6 +141,28 @@ void BM_IconvPapsPs2pdf(benchmark::State& state) {
           scratch().path / "paps.pdf");
 }
 BENCHMARK(BM_IconvPapsPs2pdf)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The plain text route: the stream turned into Latin-1 (what has no such
+// character approximated), laid out by enscript in Courier and made a PDF by
+// ps2pdf; skipped where enscript or ps2pdf is missing.
+void BM_EnscriptPs2pdf(benchmark::State& state) {
+  if (std::system("command -v enscript >/dev/null && command -v ps2pdf >/dev/null") != 0) {
+    state.SkipWithError("enscript or ps2pdf is not installed");
+    return;
+  }
+  const fs::path stream = streamFile(static_cast<int>(state.range(0)));
+  measure(state,
+          "iconv -f CP437 -t LATIN1//TRANSLIT " + stream.string() +
+              " | sed 's/\\x1b~1[01]//; s/\\r$//' | enscript -q -B -f Courier10 -o - | ps2pdf - "
+              "enscript.pdf",
+          scratch().path / "enscript.pdf");
+}
+BENCHMARK(BM_EnscriptPs2pdf)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()

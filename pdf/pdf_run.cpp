@@ -157,7 +157,7 @@ std::optional<CountedStream> countPages(int fd, int copy, std::ostream& err) {
     return std::nullopt;
   }
   stream.pageCount = counting.finish();
-  if (stream.pageCount == 0) {
+  if (stream.pageCount == 0 || !counting.printsAnything()) {
     err << messagePrefix() << "le flux ne contient rien à imprimer ; aucun PDF n'est écrit\n";
     return std::nullopt;
   }

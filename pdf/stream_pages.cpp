@@ -77,6 +77,7 @@ void StreamPages::character(unsigned char code) {
       Cell{code, title_ ? Weight::Title : Weight::Normal};
   ++column_;
   line_.length = std::max(line_.length, column_);
+  if (code != ' ') printsAnything_ = true;
 }
 
 void StreamPages::endLine() {

@@ -42,6 +42,10 @@ class StreamPages {
   // (0 for a stream with nothing to print: no byte, or control lines only).
   int finish();
 
+  // Whether any cell so far holds a character other than a blank: a stream
+  // of nothing but blank lines and form feeds prints blank sheets only.
+  bool printsAnything() const { return printsAnything_; }
+
  private:
   void byte(unsigned char b);
   void controlByte(unsigned char b);
@@ -63,6 +67,7 @@ class StreamPages {
   int sequenceLength_ = 0;   // the bytes read after the ESC
   unsigned char sequence_[3] = {};
   int pages_ = 0;
+  bool printsAnything_ = false;
 };
 
 }  // namespace printpdf

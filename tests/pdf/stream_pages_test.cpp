@@ -151,3 +151,32 @@ TEST(StreamPages, ALongLineIsWrappedEvery80Characters) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PrintsCase {
+  const char* stream;
+  bool printsAnything;
+};
+
+TEST(StreamPages, PrintsAnythingOnlyForACharacterOtherThanABlank) {
+  const PrintsCase cases[] = {
+      {"", false},
+      {"\f\f\f", false},
+      {"   \r\n\r\n\t\f", false},
+      {"\x1b~11   \x1b~10\r\n", false},
+      {"\b \b\r\n", false},
+      {"\f\f.\f", true},
+      {"\x1b~11T\x1b~10", true},
+      {"  \xc4", true},  // a box-drawing line
+      {"\x1bX", true},   // an unknown sequence's bytes print as themselves
+  };
+  for (const PrintsCase& c : cases) {
+    StreamPages pages([](const PrintedPage&) {});
+    pages.feed(c.stream);
+    pages.finish();
+    EXPECT_EQ(pages.printsAnything(), c.printsAnything) << '"' << c.stream << '"';
+  }
+}
+
+}  // namespace

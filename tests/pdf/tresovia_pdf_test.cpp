@@ -71,7 +71,10 @@ TEST_F(TresoviaPdf, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
 TEST_F(TresoviaPdf, RefusesAnEmptyStreamAndWritesNothing) {
   dir.write("vide.prn", "");
   dir.write("controles.prn", "\x1b~11\r\n\x1b~10\r\n");
-  for (const char* stream : {"vide.prn", "controles.prn"}) {
+  // Blank sheets only: form feeds, blank lines, blanks and tabs.
+  dir.write("sauts.prn", std::string(1000, '\f'));
+  dir.write("blancs.prn", "   \r\n\r\n\t \x1b~11 \x1b~10\f\n \f");
+  for (const char* stream : {"vide.prn", "controles.prn", "sauts.prn", "blancs.prn"}) {
     const CommandRun run = pdf({stream, "-o", "sortie.pdf"});
     EXPECT_EQ(run.status, 1) << stream;
     EXPECT_EQ(run.err,
