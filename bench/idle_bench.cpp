@@ -2,7 +2,8 @@
 // makes in 10 s at the title, at the main menu and at a question (the general
 // closing's "Est-ce correct"), and its resident memory at the main menu;
 // beside a plain ncursesw hello program waiting in getch
-// (bench/plain_ncurses_hello.cpp). A wake-up is a context switch of the
+// (bench/plain_ncurses_hello.cpp) and, for the memory, one in C++ that fills
+// the screen (bench/cpp_ncurses_hello.cpp). A wake-up is a context switch of the
 // process, voluntary or not, as /proc/PID/status counts them. The resident
 // memory is VmRSS, the two programs started in turn, medians of 11 each.
 #include <benchmark/benchmark.h>
@@ -45,11 +46,11 @@ long contextSwitches(pid_t pid) {
          statusField(pid, "nonvoluntary_ctxt_switches");
 }
 
-enum class Place { Title, MainMenu, Question, Hello };
+enum class Place { Title, MainMenu, Question, Hello, CppHello };
 
 // Starts the program and brings it to `place`; false when it never got there.
 bool bringTo(vt::PtyProgram& p, Place place) {
-  if (place == Place::Hello) return p.waitForText("Bonjour");
+  if (place == Place::Hello || place == Place::CppHello) return p.waitForText("Bonjour");
   if (!p.waitForText("appuyez sur une touche")) return false;
   if (place == Place::Title) return true;
   p.send(" ");
@@ -65,7 +66,9 @@ bool bringTo(vt::PtyProgram& p, Place place) {
 }
 
 std::vector<std::string> argvOf(Place place) {
-  return {place == Place::Hello ? PLAIN_HELLO_PATH : TRESOVIA_PATH};
+  if (place == Place::Hello) return {PLAIN_HELLO_PATH};
+  if (place == Place::CppHello) return {CPP_HELLO_PATH};
+  return {TRESOVIA_PATH};
 }
 
 void BM_WakeUpsInTenSecondsIdle(benchmark::State& state) {
@@ -115,15 +118,18 @@ double median(std::vector<double> values) {
 void BM_ResidentMemoryAtTheMainMenu(benchmark::State& state) {
   std::vector<double> program;
   std::vector<double> hello;
+  std::vector<double> cppHello;
   for (auto _ : state) {
     for (int i = 0; i < 11; ++i) {
       program.push_back(residentKilobytes(Place::MainMenu));
       hello.push_back(residentKilobytes(Place::Hello));
+      cppHello.push_back(residentKilobytes(Place::CppHello));
     }
   }
   state.counters["tresovia_MB"] = median(program) / 1024;
   state.counters["plain_hello_MB"] = median(hello) / 1024;
-  state.counters["ratio"] = median(program) / median(hello);
+  state.counters["cpp_hello_MB"] = median(cppHello) / 1024;
+  state.counters["ratio_to_cpp"] = median(program) / median(cppHello);
 }
 BENCHMARK(BM_ResidentMemoryAtTheMainMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
 

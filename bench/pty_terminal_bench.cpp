@@ -287,16 +287,25 @@ void BM_PtyUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_PtyUpdate)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The programs whose start is measured: tresovia to its first frame, the
+// hellos to their first screen.
+enum class Starter { Tresovia, PlainHello, CppHello };
+
 // Microseconds from exec to the first frame (tresovia) or the first screen
-// (the hello program).
-double startMicros(bool tresovia) {
+// (a hello program).
+double startMicros(Starter starter) {
   fs::path dir = freshDir("tresovia-start");
   writeDataFiles(dir);
   double micros = 0;
   {
-    vt::PtyProgram p({tresovia ? TRESOVIA_PATH : PLAIN_HELLO_PATH}, dir, "xterm-256color");
+    const char* path = starter == Starter::Tresovia     ? TRESOVIA_PATH
+                       : starter == Starter::PlainHello ? PLAIN_HELLO_PATH
+                                                        : CPP_HELLO_PATH;
+    vt::PtyProgram p({path}, dir, "xterm-256color");
     for (int k = 0; k < 5000; ++k) {
-      if (tresovia ? p.screen().framesEnded() >= 1 : p.screen().shows("Bonjour")) break;
+      if (starter == Starter::Tresovia ? p.screen().framesEnded() >= 1
+                                       : p.screen().shows("Bonjour"))
+        break;
       p.readSome(1);
     }
     micros = static_cast<double>(p.microsSinceStart());
@@ -310,19 +319,25 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The two programs are started in turn, so that both meet the same load.
+// The three programs are started in turn, so that all meet the same load.
+// The C++ hello, which loads the same standard library and fills the whole
+// screen, is the fair floor; the plain one, in C terms, shows what the
+// library and a full screen cost.
 void BM_PtyFirstFrameFromExec(benchmark::State& state) {
   std::vector<double> program;
-  std::vector<double> hello;
+  std::vector<double> plain;
+  std::vector<double> cpp;
   for (auto _ : state) {
     for (int i = 0; i < 41; ++i) {
-      program.push_back(startMicros(true));
-      hello.push_back(startMicros(false));
+      program.push_back(startMicros(Starter::Tresovia));
+      plain.push_back(startMicros(Starter::PlainHello));
+      cpp.push_back(startMicros(Starter::CppHello));
     }
   }
   state.counters["tresovia_us"] = median(program);
-  state.counters["plain_hello_us"] = median(hello);
-  state.counters["ratio"] = median(program) / median(hello);
+  state.counters["plain_hello_us"] = median(plain);
+  state.counters["cpp_hello_us"] = median(cpp);
+  state.counters["ratio_to_cpp"] = median(program) / median(cpp);
 }
 BENCHMARK(BM_PtyFirstFrameFromExec)->Iterations(1)->Unit(benchmark::kMillisecond);
 
