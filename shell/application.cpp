@@ -79,7 +79,7 @@ bool Application::runMenuUndoingFailure() {
   }
   // The report first, on the screen as the failure left it; then the run
   // goes on from the state it had before the action.
-  console::reportFatalError(con, *failure);
+  console::reportFatalError(con, *failure, console::AfterReport::BackToMenu);
   con.printer.abandonReport();
   restoreHeldState(before);
   con.screen.setTallCursor(false);
