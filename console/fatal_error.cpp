@@ -13,8 +13,9 @@ constexpr double kSettleMs = 300;
 
 // The last line of the report: where its key goes.
 std::string_view lastLine(AfterReport after) {
-  return after == AfterReport::BackToMenu ? "Appuyez sur une touche pour retourner au menu principal"
-                                          : "Appuyez sur une touche pour retourner au système";
+  return after == AfterReport::BackToMenu
+             ? "Appuyez sur une touche pour retourner au menu principal"
+             : "Appuyez sur une touche pour retourner au système";
 }
 
 void finishReport(Console& con, AfterReport after) {
