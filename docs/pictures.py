@@ -9,9 +9,11 @@ guide shows exactly what the tests hold and cannot drift from it.
     docs/pictures.py [FOLDER]      write FOLDER/NAME.svg for every golden screen
                                    (docs/pictures by default)
     docs/pictures.py --check       fail when docs/pictures differs from what the
-                                   golden screens give (run by ctest)
+                                   golden screens give, or when docs/guide.md leaves
+                                   one out (run by ctest)
 """
 import pathlib
+import re
 import sys
 from xml.sax.saxutils import escape
 
@@ -119,6 +121,13 @@ def main(args):
         if stale:
             print("docs/pictures differs from the golden screens: " + ", ".join(stale)
                   + "\nrun docs/pictures.py to draw them again", file=sys.stderr)
+            return 1
+        # Every screen has its place in the guide, and the guide shows no other.
+        shown = set(re.findall(r"\]\(pictures/([^)]+)\)", (HERE / "guide.md").read_text("utf-8")))
+        if shown != set(wanted):
+            print("docs/guide.md leaves out " + ", ".join(sorted(set(wanted) - shown))
+                  + "; shows no golden screen " + ", ".join(sorted(shown - set(wanted))),
+                  file=sys.stderr)
             return 1
         return 0
     folder = pathlib.Path(args[0]) if args else HERE / "pictures"
