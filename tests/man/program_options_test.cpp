@@ -6,6 +6,7 @@
 // are named in the usage too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -89,7 +90,8 @@ std::string optionSectionsOfPage(const std::string& rendered) {
   return text;
 }
 
-// A value each option that takes one accepts, for asking the reader.
+// A value each option that takes one accepts, for asking the reader: a new
+// option that takes a value needs its line here.
 const std::map<std::string, std::string>& valuesTaken() {
   static const std::map<std::string, std::string> values = {
       {"--compte", "1"},  {"--annee", "2027"}, {"--colonnes", "date,libelle,montant"},
@@ -104,8 +106,10 @@ struct Program {
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
-std::vector<Program> programs() {
-  return {
+// What each usage must say besides its options: the settings the program
+// reads and the forms it takes.
+const std::map<std::string, std::vector<std::string>>& saidInUsage() {
+  static const std::map<std::string, std::vector<std::string>> said = {
       {"tresovia",
        {"TRESOVIA_PRINTER", "pdf:DOSSIER", "ESCDELAY", "TRESOVIA_SANS_VERROU", "A T T E N T E"}},
       {"tresovia_init", {"TRESOVIA_SANS_VERROU", "sauvegarde-AAAAMMJJ-HHMMSS/"}},
@@ -114,6 +118,29 @@ std::vector<Program> programs() {
        {"TRESOVIA_SANS_VERROU", "JJ/MM/AAAA", "AAAA-MM-JJ", "virgule décimale", "1250.50"}},
       {"tresovia_pdf", {"TRESOVIA_PRINTER", "pdf:DOSSIER"}},
   };
+  return said;
+}
+
+// Every program, found by its manual page (each program has one in man/), so
+// that a new program is checked as soon as its page is there.
+std::vector<Program> programs() {
+  std::vector<Program> found;
+  for (const auto& entry : fs::directory_iterator(fs::path(TRESOVIA_SOURCE_DIR) / "man")) {
+    if (entry.path().extension() != ".1") continue;
+    Program program{entry.path().stem().string(), {}};
+    if (auto said = saidInUsage().find(program.name); said != saidInUsage().end())
+      program.said = said->second;
+    found.push_back(program);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Program& a, const Program& b) { return a.name < b.name; });
+  return found;
+}
+
+TEST(ProgramList, HoldsTheFiveProgramsAtLeast) {
+  std::set<std::string> names;
+  for (const Program& program : programs()) names.insert(program.name);
+  for (const auto& [name, said] : saidInUsage()) EXPECT_TRUE(names.contains(name)) << name;
 }
 
 class ProgramOptions : public ::testing::TestWithParam<Program> {
