@@ -71,12 +71,13 @@ def runs(row, key):
 
 
 def svg_of(path):
-    title, glyphs, colours, legend, cursor = read_golden(path)
+    # The golden file's own description is for the tests' readers; the guide
+    # gives each picture its French caption.
+    _, glyphs, colours, legend, cursor = read_golden(path)
     width, height = COLS * CELL_W, ROWS * CELL_H
     out = [
         f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
         f'viewBox="0 0 {width} {height}" role="img">',
-        f"<title>{escape(title)}</title>",
         '<g shape-rendering="crispEdges">',
     ]
     for r in range(ROWS):
