@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "console/program_start.h"
+#include "console/storage/data_folder_presence.h"
 #include "console/text/exit_status.h"
 #include "export/export_run.h"
 #include "export/usage.h"
@@ -25,6 +26,10 @@ int main(int argc, char* argv[]) {
     // as it refusing the export, and has the same status.
     return *start.endStatus == console::kExitHelpNotWritten ? console::kExitOutputRefused
                                                             : *start.endStatus;
+  }
+  if (!console::holdsAnyDataFile(".")) {
+    std::cerr << console::notADataFolderLine(bookexport::kProgramName) << '\n' << std::flush;
+    return console::kExitBookUnreadable;
   }
   try {
     const auto choice = bookexport::choiceFromRequest(start.request, ".");

@@ -25,7 +25,8 @@ std::string_view usageText() {
          "abîmé (rien n'est écrit) ; 2 argument refusé ; 3 dossier utilisé par un autre\n"
          "programme ; 4 sauvegarde interrompue à achever (lancez tresovia) ; 5 écriture\n"
          "impossible (sortie standard, classeur ou fichier temporaire).\n"
-         "Le manuel : man tresovia_export\n";
+         "TRESOVIA_SANS_VERROU=1 : sans verrou. Manuel : man tresovia_export\n"
+         "Le guide : " TRESOVIA_GUIDE_PAGE "\n";
 }
 
 }  // namespace bookexport

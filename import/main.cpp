@@ -8,6 +8,7 @@
 
 #include "console/command_line.h"
 #include "console/program_start.h"
+#include "console/storage/data_folder_presence.h"
 #include "console/text/exit_status.h"
 #include "import/import_options.h"
 #include "import/import_run.h"
@@ -28,6 +29,10 @@ int main(int argc, char* argv[]) {
       return std::cout ? console::kExitSuccess : console::kExitHelpNotWritten;
     case bookimport::ImportCommand::Kind::Run:
       break;
+  }
+  if (!console::holdsAnyDataFile(".")) {
+    std::cerr << console::notADataFolderLine(bookimport::kProgramName) << '\n' << std::flush;
+    return console::kExitBooksUnsaved;
   }
   try {
     return bookimport::runImport(".", command.request, std::cout, std::cerr);

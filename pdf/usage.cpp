@@ -22,7 +22,8 @@ std::string_view usageText() {
          "Codes de retour : 0 PDF écrit ; 1 flux illisible ou vide (rien n'est écrit) ;\n"
          "2 argument refusé ; 5 écriture du PDF impossible ; 6 aucune police à chasse\n"
          "fixe installée (paquet fonts-dejavu-core).\n"
-         "Le manuel : man tresovia_pdf\n";
+         "Le manuel : man tresovia_pdf\n"
+         "Le guide : " TRESOVIA_GUIDE_PAGE "\n";
 }
 
 }  // namespace printpdf

@@ -20,7 +20,8 @@ std::string_view usageText() {
          "TRESOVIA_SANS_VERROU=1 tresovia_init y travaille sans verrou.\n"
          "\n"
          "Options : -h, --help cette aide ; --version la version.\n"
-         "Le manuel : man tresovia_init\n";
+         "Le manuel : man tresovia_init\n"
+         "Le guide : " TRESOVIA_GUIDE_PAGE "\n";
 }
 
 }  // namespace setup

@@ -81,7 +81,7 @@ std::optional<int> Application::runMenuUndoingFailure() {
   }
   // The report first, on the screen as the failure left it; then the run
   // goes on from the state it had before the action.
-  console::reportFatalError(con_, *failure);
+  console::reportFatalError(con_, *failure, console::AfterReport::BackToMenu);
   con_.printer.abandonReport();
   colours_.currentScheme = before.scheme;
   state_ = before.run;

@@ -15,7 +15,7 @@ int endWithReport(console::Console& con, const console::RunTimeError* error) {
   // system may end the program too.
   try {
     if (error != nullptr) {
-      console::reportFatalError(con, *error);
+      console::reportFatalError(con, *error, console::AfterReport::EndOfRun);
     } else {
       console::reportBreak(con);
     }

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "console/text/cp437.h"
+
 namespace console {
 
 namespace {
@@ -35,13 +37,65 @@ std::string shellQuoted(std::string_view word) {
   return quoted + "'";
 }
 
+std::optional<PdfFolder> pdfFolderOf(const std::filesystem::path& dataDirectory,
+                                     std::string_view setting) {
+  if (!setting.starts_with(kPdfFolderPrefix)) return std::nullopt;
+  const std::string named(setting.substr(kPdfFolderPrefix.size()));
+  return PdfFolder{named.empty() ? dataDirectory : dataDirectory / std::filesystem::path(named),
+                   named};
+}
+
 std::optional<std::string> pdfFolderCommand(const std::filesystem::path& dataDirectory,
                                             std::string_view setting) {
-  if (!setting.starts_with(kPdfFolderPrefix)) return std::nullopt;
-  const std::string_view named = setting.substr(kPdfFolderPrefix.size());
-  const std::filesystem::path folder =
-      named.empty() ? dataDirectory : dataDirectory / std::filesystem::path(std::string(named));
-  return shellQuoted(pdfProgram()) + " --dossier " + shellQuoted(folder.string());
+  const std::optional<PdfFolder> folder = pdfFolderOf(dataDirectory, setting);
+  if (!folder) return std::nullopt;
+  return shellQuoted(pdfProgram()) + " --dossier " + shellQuoted(folder->path.string());
+}
+
+namespace {
+
+constexpr std::size_t kRowColumns = 80;
+constexpr std::string_view kCut = "...";
+
+// The end of `text` in at most `columns` code points, "..." standing for
+// what is left out; `text` is UTF-8.
+std::string keptEnd(const std::string& text, std::size_t columns) {
+  std::size_t points = 0;
+  for (unsigned char c : text) points += (c & 0xC0) != 0x80 ? 1 : 0;
+  if (points <= columns) return text;
+  std::size_t drop = points - (columns - kCut.size());
+  std::size_t at = 0;
+  while (at < text.size() && drop > 0) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    --drop;
+  }
+  return std::string(kCut) + text.substr(at);
+}
+
+// The columns the report's message takes before and after a place, " ("
+// and ")" included: "Périphérique non disponible" for a missing folder, at
+// most "Erreur d'entrée/sortie sur périphérique" for the other failures.
+constexpr std::size_t kMissingMessageColumns = 27 + 3;
+constexpr std::size_t kLongestMessageColumns = 39 + 3;
+
+}  // namespace
+
+std::string pdfWrittenNotice(const PdfFolder& folder) {
+  const std::string said = cp437("PDF écrit dans le dossier ");
+  if (folder.named.empty()) return said + "courant";
+  const std::string name = cp437(folder.named);
+  const std::size_t room = kRowColumns - said.size();
+  if (name.size() <= room) return said + name;
+  return said + std::string(kCut) + name.substr(name.size() - (room - kCut.size()));
+}
+
+std::string pdfFolderPlace(const PdfFolder& folder, PdfFolderFailure failure) {
+  const bool missing = failure == PdfFolderFailure::Missing;
+  const std::string said = missing ? "dossier introuvable : " : "dossier PDF ";
+  const std::size_t message = missing ? kMissingMessageColumns : kLongestMessageColumns;
+  const std::string name = folder.named.empty() ? "." : folder.named;
+  return said + keptEnd(name, kRowColumns - message - said.size());
 }
 
 }  // namespace console

@@ -58,6 +58,7 @@ PrinterDestination printerDestination(const std::filesystem::path& dataDirectory
   } else if (std::optional<std::string> command = pdfFolderCommand(dataDirectory, value)) {
     destination.kind = PrinterDestination::Kind::Command;
     destination.command = *command;
+    destination.pdfFolder = pdfFolderOf(dataDirectory, value);
   } else if (value.front() == '|') {
     destination.kind = PrinterDestination::Kind::Command;
     destination.command = std::string(value.substr(1));
@@ -79,6 +80,8 @@ Printer::~Printer() {
 }
 
 std::string Printer::place() const {
+  if (destination_.pdfFolder)
+    return pdfFolderPlace(*destination_.pdfFolder, PdfFolderFailure::Other);
   return destination_.kind == PrinterDestination::Kind::Command ? "|" + destination_.command
                                                                 : destination_.path.string();
 }
@@ -101,6 +104,13 @@ void Printer::openDestination() {
 void Printer::startCommand() {
   if (destination_.command.find_first_not_of(' ') == std::string::npos) {
     fail(ErrorCode::DeviceUnavailable);
+  }
+  if (const std::optional<PdfFolder>& folder = destination_.pdfFolder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder->path, error)) {
+      throw RunTimeError(ErrorCode::DeviceUnavailable,
+                         pdfFolderPlace(*folder, PdfFolderFailure::Missing));
+    }
   }
   ignoreBrokenPipes();
   int ends[2];
@@ -185,10 +195,10 @@ constexpr unsigned char kNoticeForeground = 0;
 constexpr unsigned char kNoticeBackground = 7;
 
 // The last row showing `notice` centred, black on light grey.
-std::array<Cell, Screen::kColumns> noticeRow(std::string_view notice) {
+std::array<Cell, Screen::kColumns> noticeRow(std::string_view noticeInCp437) {
   std::array<Cell, Screen::kColumns> row;
   row.fill(Cell{' ', kNoticeForeground, kNoticeBackground});
-  const std::string text = cp437(notice).substr(0, Screen::kColumns);
+  const std::string text(noticeInCp437.substr(0, Screen::kColumns));
   const std::size_t start = (Screen::kColumns - text.size()) / 2;
   for (std::size_t i = 0; i < text.size(); ++i)
     row[start + i] =
@@ -217,7 +227,7 @@ bool Printer::awaitWholeRun(pid_t pid, int& status) {
       }
       if (!hidden && screen_ != nullptr && Clock::now() >= noticeFrom) {
         hidden = screen_->rowCells(Screen::kRows);
-        screen_->putRow(Screen::kRows, noticeRow(kHandOverNotice));
+        screen_->putRow(Screen::kRows, noticeRow(cp437(kHandOverNotice)));
       }
       if (terminal_ != nullptr && terminal_->pace() == Pace::RealTime) {
         terminal_->pause(kHandOverSliceMicros);  // shows the screen, hears keys and signals
@@ -321,7 +331,11 @@ void Printer::sendLine(const PrintLine& line) {
 }
 
 void Printer::endReport() {
-  if (child_ > 0) finishCommand(true, CommandWait::WholeRun);
+  if (child_ <= 0) return;
+  finishCommand(true, CommandWait::WholeRun);
+  if (destination_.pdfFolder && screen_ != nullptr) {
+    screen_->putRow(Screen::kRows, noticeRow(pdfWrittenNotice(*destination_.pdfFolder)));
+  }
 }
 
 void Printer::abandonReport() noexcept {

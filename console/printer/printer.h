@@ -29,9 +29,11 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/printer/pdf_folder_printer.h"
 #include "console/printer/print_line.h"
 #include "console/text/run_time_error.h"
 
@@ -46,6 +48,9 @@ struct PrinterDestination {
   Kind kind = Kind::File;
   std::filesystem::path path;  // Kind::File: the file or device
   std::string command;         // Kind::Command: the shell command line
+  // A "pdf:" setting: the folder its command writes in, checked before each
+  // report, named in the failures' place and in the notice of each PDF made.
+  std::optional<PdfFolder> pdfFolder{};
 };
 
 // The destination that the setting `setting` chooses (null or empty: the
@@ -104,10 +109,11 @@ class Printer {
   // Ends a report: a command destination gets the end of its input and, as it
   // has taken the whole report, is awaited for as long as it runs (an error
   // status is DeviceIOError); a file or device is left open for the next
-  // report. Nothing when no report is in progress. While a command is slow to
-  // end, the screen stays shown with a notice on its last row (put back
-  // afterwards), keys typed are kept for later, Ctrl+C throws BreakRequested
-  // and a signal that ends the run throws TerminationRequested.
+  // report. A report made a PDF in a "pdf:" folder says so on the last row,
+  // in the notice's colours, until the screen is next drawn over. Nothing when no report is in
+  // progress. While a command is slow to end, the screen stays shown with a notice on its last row
+  // (put back afterwards), keys typed are kept for later, Ctrl+C throws BreakRequested and a signal
+  // that ends the run throws TerminationRequested.
   void endReport();
 
   // After a report cut short by a failure (the run goes on): a line left
@@ -128,6 +134,9 @@ class Printer {
   // report is awaited (UTF-8).
   static constexpr std::string_view kHandOverNotice =
       "Impression en cours de transmission, veuillez patienter...";
+
+  // A "pdf:" report begins only when its folder is there: a missing one is
+  // DeviceUnavailable, its place "dossier introuvable : NAME".
 
   // Where the next printable character lands, 1 to 80.
   int column() const { return column_; }

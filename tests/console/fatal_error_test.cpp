@@ -26,7 +26,8 @@ TEST(RunTimeErrorReport, ShowsTheMessageDropsTheKeysBeforeItAndTakesOneAfterItsS
   terminal.type("b");       // typed once the report waits
   const std::int64_t before = terminal.nowMicros();
 
-  console::reportFatalError(con, console::RunTimeError(console::ErrorCode::DiskFull, "cb5.dat"));
+  console::reportFatalError(con, console::RunTimeError(console::ErrorCode::DiskFull, "cb5.dat"),
+                            console::AfterReport::EndOfRun);
 
   EXPECT_EQ(con.screen.rowText(3).substr(0, 7), "Calcul ");
   EXPECT_EQ(con.screen.rowText(4), "Disque saturé (cb5.dat)" + std::string(57, ' '));
@@ -39,6 +40,30 @@ TEST(RunTimeErrorReport, ShowsTheMessageDropsTheKeysBeforeItAndTakesOneAfterItsS
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u) << "the key after the settle was taken";
   EXPECT_EQ(terminal.poll(), "") << "the key typed before was dropped";
   EXPECT_EQ(dir.read("cb5.dat"), " 57 \r\n") << "the file being rewritten keeps its contents";
+}
+
+// The last line says where the key goes: the main screen after a failed
+// menu action, the system when the run ends with the report.
+TEST(RunTimeErrorReport, ItsLastLineSaysWhereTheKeyGoes) {
+  struct Case {
+    console::AfterReport after;
+    std::string lastLine;  // the whole row, 80 columns
+  } cases[] = {
+      {console::AfterReport::BackToMenu,
+       "Appuyez sur une touche pour retourner au menu principal" + std::string(25, ' ')},
+      {console::AfterReport::EndOfRun,
+       "Appuyez sur une touche pour retourner au système" + std::string(32, ' ')},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScriptedTerminal terminal;
+    console::Console con(terminal);
+    con.screen.moveTo(10, 1);
+    terminal.type(" ");
+    console::reportFatalError(con, console::RunTimeError(console::ErrorCode::FileNotFound, "x"),
+                              c.after);
+    EXPECT_EQ(con.screen.rowText(11), "Fichier non trouvé (x)" + std::string(58, ' '));
+    EXPECT_EQ(con.screen.rowText(13), c.lastLine);
+  }
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "console/console.h"
 #include "console/printer/printer.h"
+#include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/command_run.h"
+#include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -84,14 +87,67 @@ TEST_F(PdfFolderPrint, EachReportIsANewPdfInTheFolder) {
   EXPECT_EQ(pdfs, 2);
 }
 
-TEST_F(PdfFolderPrint, AFolderThatDoesNotExistIsAnInputOutputError) {
+// A missing folder is told as such, with its name, and nothing is started:
+// the report shows no command line, which would tell the user nothing.
+TEST_F(PdfFolderPrint, AFolderThatDoesNotExistIsReportedByItsName) {
   console::Printer printer(dir.path(), "pdf:absent");
-  printer.writeCentredLine("BULLETIN");
   try {
-    printer.endReport();
+    printer.writeCentredLine("BULLETIN");
     FAIL() << "the report was taken";
   } catch (const console::RunTimeError& e) {
-    EXPECT_EQ(e.code, console::ErrorCode::DeviceIOError);
+    EXPECT_EQ(e.code, console::ErrorCode::DeviceUnavailable);
+    EXPECT_EQ(e.place, "dossier introuvable : absent");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "absent"));
+  // A folder made meanwhile takes the next report.
+  std::filesystem::create_directory(dir.path() / "absent");
+  printer.abandonReport();
+  printer.writeCentredLine("BULLETIN");
+  printer.endReport();
+  EXPECT_FALSE(std::filesystem::is_empty(dir.path() / "absent"));
+}
+
+// Once the PDF is made, the last row says which folder holds it, centred in
+// the printer notice's colours (black on light grey).
+TEST_F(PdfFolderPrint, TheLastRowSaysWhereThePdfWent) {
+  std::filesystem::create_directory(dir.path() / "impressions");
+  testing_support::ScriptedTerminal terminal;
+  console::Console con(terminal, dir.path(), "pdf:impressions");
+  con.printer.writeCentredLine("BULLETIN");
+  con.printer.endReport();
+  const std::string said = "PDF écrit dans le dossier impressions";  // 37 columns
+  EXPECT_EQ(con.screen.rowText(25), std::string(21, ' ') + said + std::string(22, ' '));
+  for (const console::Cell& cell : con.screen.rowCells(25)) {
+    EXPECT_EQ(cell.fg, 0);
+    EXPECT_EQ(cell.bg, 7);
+  }
+}
+
+TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
+  const std::string longName = "/home/utilisateur/comptabilite/2027/impressions/bulletins-mensuels";
+  struct Case {
+    std::string named;
+    std::string notice;   // UTF-8 here, code page 437 on the screen
+    std::string missing;  // the place of a missing folder
+    std::string other;    // the place of any other failure
+  } cases[] = {
+      {"impressions", "PDF écrit dans le dossier impressions", "dossier introuvable : impressions",
+       "dossier PDF impressions"},
+      {"", "PDF écrit dans le dossier courant", "dossier introuvable : .", "dossier PDF ."},
+      {longName,
+       // 80 columns; the report's line "Périphérique non disponible (...)" and
+       // "Erreur d'entrée/sortie sur périphérique (...)" 80 columns too.
+       "PDF écrit dans le dossier ...ur/comptabilite/2027/impressions/bulletins-mensuels",
+       "dossier introuvable : ...ssions/bulletins-mensuels",
+       "dossier PDF ...ions/bulletins-mensuels"},
+      {"été", "PDF écrit dans le dossier été", "dossier introuvable : été", "dossier PDF été"},
+  };
+  for (const Case& c : cases) {
+    const console::PdfFolder folder{"/donnees/x", c.named};
+    EXPECT_EQ(console::pdfWrittenNotice(folder), console::cp437(c.notice)) << c.named;
+    EXPECT_LE(console::pdfWrittenNotice(folder).size(), 80u);
+    EXPECT_EQ(console::pdfFolderPlace(folder, console::PdfFolderFailure::Missing), c.missing);
+    EXPECT_EQ(console::pdfFolderPlace(folder, console::PdfFolderFailure::Other), c.other);
   }
 }
 

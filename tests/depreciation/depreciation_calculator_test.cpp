@@ -104,7 +104,7 @@ TEST_F(Calculator, ZeroYearsEndsWithDivisionByZeroAfterTheFrame) {
     EXPECT_EQ(e.code, console::ErrorCode::DivisionByZero);
     EXPECT_EQ(e.place, "taux");
     terminal.type(" ");
-    console::reportFatalError(con, e);
+    console::reportFatalError(con, e, console::AfterReport::BackToMenu);
     EXPECT_NE(dump(con.screen).find("Division par zéro (taux)"), std::string::npos)
         << dump(con.screen);
   }
@@ -124,7 +124,7 @@ TEST_F(Calculator, YearsTooManyToCountEndWithTheOverflowReport) {
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, console::ErrorCode::Overflow) << years;
       run.terminal.type(" ");
-      console::reportFatalError(run.con, e);
+      console::reportFatalError(run.con, e, console::AfterReport::BackToMenu);
       EXPECT_NE(dump(run.con.screen).find("Dépassement de capacité (années d'amortissement)"),
                 std::string::npos)
           << dump(run.con.screen);

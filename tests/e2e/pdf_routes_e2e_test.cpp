@@ -52,8 +52,9 @@ void passBanner(TmuxSession& session, const std::string& shownText) {
 }
 
 // From the title screen: the letterhead printed, then, with `annual`, the
-// annual bulletin, then the program left from the print menu.
-void printReports(TmuxSession& session, bool annual) {
+// annual bulletin, then the program left from the print menu. A `notice`
+// given is awaited on the screen after each print.
+void printReports(TmuxSession& session, bool annual, const std::string& notice = "") {
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
   session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
@@ -62,6 +63,9 @@ void printReports(TmuxSession& session, bool annual) {
   session.sendKeys({"Down", "Enter"});
   passBanner(session, "LECTURE EN COURS appuyez sur une touche");
   passBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+  if (!notice.empty()) {
+    ASSERT_TRUE(session.waitForText(notice)) << session.capture().text();
+  }
   passBanner(session, "A T T E N T E");
   ASSERT_TRUE(session.waitForText("Utilisez les"));
   if (annual) {
@@ -69,6 +73,9 @@ void printReports(TmuxSession& session, bool annual) {
     ASSERT_TRUE(session.waitForText("REPONSE"));
     session.typeText("2");
     session.sendKeys({"Enter"});
+    if (!notice.empty()) {
+      ASSERT_TRUE(session.waitForText(notice)) << session.capture().text();
+    }
     passBanner(session, "A T T E N T E");
     ASSERT_TRUE(session.waitForText("Utilisez les"));
   }
@@ -104,7 +111,7 @@ TEST_F(PdfRoutes, APdfFolderDestinationMakesOneDatedFilePerPrint) {
   dir.write("impressions/garder.pdf", "ancien");
   TmuxSession session(dir.path());
   session.runCommand("clear; TRESOVIA_PRINTER='pdf:impressions' " + tresovia() + "; echo EXIT=$?");
-  printReports(session, true);
+  printReports(session, true, "PDF \u00e9crit dans le dossier impressions");
   if (HasFatalFailure()) return;
   EXPECT_EQ(dir.read("impressions/garder.pdf"), "ancien");
   EXPECT_FALSE(dir.exists("imprimante.prn"));
@@ -122,6 +129,30 @@ TEST_F(PdfRoutes, APdfFolderDestinationMakesOneDatedFilePerPrint) {
   std::string upperRule;
   for (int i = 0; i < 75; ++i) upperRule += "▀";
   EXPECT_EQ(second, upperRule) << "the annual bulletin's first line of ink";
+}
+
+// A folder that is not there is named in the report, which takes the key
+// back to the menu; the run goes on and nothing is made.
+TEST_F(PdfRoutes, AMissingPdfFolderIsReportedByItsName) {
+  TmuxSession session(dir.path());
+  session.runCommand("clear; TRESOVIA_PRINTER='pdf:absent' " + tresovia() + "; echo EXIT=$?");
+  ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
+  session.sendKeys({"Space"});
+  ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
+  session.sendKeys({"Right", "Right", "Right", "Enter"});
+  ASSERT_TRUE(session.waitForText("IMPRIME gestion"));
+  session.sendKeys({"Down", "Enter"});
+  passBanner(session, "LECTURE EN COURS appuyez sur une touche");
+  passBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
+  ASSERT_TRUE(
+      session.waitForText("P\u00e9riph\u00e9rique non disponible (dossier introuvable : absent)"))
+      << session.capture().text();
+  ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au menu principal"));
+  EXPECT_EQ(session.capture().text().find("tresovia_pdf"), std::string::npos);
+  ASSERT_TRUE(session.pressUntil("Space", "Utilisez les")) << session.capture().text();
+  session.sendKeys({"Enter", "Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(session.waitForText("EXIT=0", 20'000)) << session.capture().text();
+  EXPECT_FALSE(dir.exists("absent"));
 }
 
 TEST_F(PdfRoutes, ACommandDestinationWritesTheNamedPdf) {

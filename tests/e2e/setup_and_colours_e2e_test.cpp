@@ -73,7 +73,7 @@ TEST_F(SetupEndToEnd, AnEmptyLetterheadFileShowsTheFileErrorAndTheRunGoesOn) {
   ASSERT_TRUE(session.passBanner()) << session.capture().text();
   ASSERT_TRUE(session.waitForText("Entr\u00e9e hors des limites du fichier"))
       << session.capture().text();
-  ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au syst\u00e8me"));
+  ASSERT_TRUE(session.waitForText("Appuyez sur une touche pour retourner au menu principal"));
   // The report discards the keys of its first moments: Space until the main
   // screen is back, on the same bar item; its exit item then ends the run.
   ASSERT_TRUE(session.pressUntil("Space", "Utilisez les fl\u00e8ches")) << session.capture().text();

@@ -482,7 +482,8 @@ def error_report(w):
     s.vary(s.row, s.col, 81 - s.col, "where the error arose")
     s.newline()
     s.newline()
-    s.write("Appuyez sur une touche pour retourner au système")
+    # A failed menu action: the key brings back the main screen.
+    s.write("Appuyez sur une touche pour retourner au menu principal")
 
 
 def break_report(w):

@@ -154,7 +154,7 @@ TEST_F(LoanScreens, ScheduleErrors) {
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, c.code);
       terminal.type(" ");
-      console::reportFatalError(con, e);
+      console::reportFatalError(con, e, console::AfterReport::BackToMenu);
       EXPECT_NE(dump(con.screen).find(c.report), std::string::npos) << dump(con.screen);
     }
   }

@@ -103,7 +103,8 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
     files.insert(path);
     EXPECT_TRUE(path.rfind("./usr/bin/", 0) == 0 || path.rfind("./usr/share/man/man1/", 0) == 0 ||
                 path == "./usr/share/doc/tresovia/copyright" ||
-                path == "./usr/share/doc/tresovia/changelog.gz")
+                path == "./usr/share/doc/tresovia/changelog.gz" ||
+                path == "./usr/share/doc/tresovia/guide.html")
         << path << " has no place in the package";
     if (path.rfind("./usr/bin/", 0) == 0) {
       EXPECT_EQ(line.substr(0, 10), "-rwxr-xr-x") << line;

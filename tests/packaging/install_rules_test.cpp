@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -52,9 +54,25 @@ TEST_F(InstallRules, PutTheProgramsInBinAndTheirPagesInManOne) {
     EXPECT_EQ(installed.count(page), 1u) << page;
   for (const std::string& file : installed) {
     EXPECT_TRUE(file.rfind("bin/", 0) == 0 || file.rfind("share/man/man1/", 0) == 0 ||
-                file == "share/doc/tresovia/copyright" || file == "share/doc/tresovia/changelog.gz")
+                file == "share/doc/tresovia/copyright" ||
+                file == "share/doc/tresovia/changelog.gz" ||
+                file == "share/doc/tresovia/guide.html")
         << file << " has no place in an installation";
   }
+}
+
+// The user's guide, where every program's --help says it is, when the build
+// made it (pandoc installed).
+TEST_F(InstallRules, PutTheGuideBesideTheCopyrightFile) {
+  if (!std::filesystem::exists(std::filesystem::path(TRESOVIA_BINARY_DIR) / "docs/guide.html"))
+    GTEST_SKIP() << "the guide was not made (pandoc is not installed)";
+  ASSERT_EQ(installed.count("share/doc/tresovia/guide.html"), 1u);
+  std::ifstream page(prefix.path() / "share/doc/tresovia/guide.html");
+  const std::string text{std::istreambuf_iterator<char>(page), {}};
+  EXPECT_NE(text.find("DERNIERE SAISIE CORRECTE"), std::string::npos);
+  // The screen pictures are inside the page, none left as a file beside it.
+  EXPECT_NE(text.find("src=\"data:image/svg+xml;base64,"), std::string::npos);
+  EXPECT_EQ(text.find("src=\"pictures/"), std::string::npos);
 }
 
 TEST_F(InstallRules, GiveProgramsThatRunFromWhereTheyAreInstalled) {

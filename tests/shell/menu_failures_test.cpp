@@ -189,7 +189,8 @@ TEST(MenuFailures, NoActionOnAFreshFolderEndsTheRunOrLosesWhatWasTyped) {
       std::unique_ptr<ApplicationRun> atReport = runAction(c, false);
       const std::string shown = testing_support::dump(atReport->con.screen);
       EXPECT_NE(shown.find(*c.report), std::string::npos) << shown;
-      EXPECT_NE(shown.find("Appuyez sur une touche pour retourner au système"), std::string::npos)
+      EXPECT_NE(shown.find("Appuyez sur une touche pour retourner au menu principal"),
+                std::string::npos)
           << shown;
       EXPECT_EQ(atReport->terminal.scriptedKeysLeft(), 0u);
     }

@@ -155,7 +155,8 @@ TEST(PrinterFailureReport, EachFailingDestinationIsReportedAndTheRunGoesOn) {
     std::string screen;
     EXPECT_EQ(printLetterheadTo(c.setting, {}, screen), -1) << c.setting;
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.setting << "\n" << screen;
-    EXPECT_NE(screen.find("Appuyez sur une touche pour retourner au système"), std::string::npos)
+    EXPECT_NE(screen.find("Appuyez sur une touche pour retourner au menu principal"),
+              std::string::npos)
         << screen;
     // Enter opens the print menu again (the bar stayed on it); its fifth item ends the run.
     const std::vector<std::string> toTheEnd = {keys::Enter, keys::Down, keys::Down,
