@@ -34,6 +34,14 @@ std::string spreadsheetNumber(double value, DecimalMark mark) {
   return number;
 }
 
+std::optional<double> wholeNumber(std::string_view text) {
+  const console::NumberScan scan = console::scanNumber(text);
+  if (!scan.hasDigits || scan.overflow) return std::nullopt;
+  const std::size_t rest = text.find_first_not_of(' ', scan.end);
+  if (rest != std::string_view::npos) return std::nullopt;
+  return scan.value;
+}
+
 double centRounded(double value) {
   if (!std::isfinite(value)) throw console::RunTimeError(console::ErrorCode::Overflow, "");
   if (std::fabs(value) >= kNoCentsFrom) return value;

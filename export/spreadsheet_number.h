@@ -4,6 +4,7 @@
 // tables show them. Pure.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ std::string spreadsheetNumber(double value, DecimalMark mark = DecimalMark::Poin
 // sign and digits; nothing else, no blank. "-3", "+12.50", ".5", "1E3" are;
 // "-", "1 250", "12,50", "-1+2" are not.
 bool isPlainNumber(std::string_view text);
+
+// The number an amount text holds when the number rules read all of it
+// (console/text/numbers.h scanNumber: "1 250.50" is 1250.5, "-3" is -3), blanks
+// after it allowed; nullopt for a text with anything else in it ("12,50",
+// "abc", "") or a number too large for a double.
+std::optional<double> wholeNumber(std::string_view text);
 
 // `value` to the cent exactly as the monthly table and the closings show it
 // (console/text/numbers.h formatUsing with two decimals: the stored value's
