@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -29,7 +30,8 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 // Every cell that holds something, one line each: "Sheet!A1 TYPE VALUE",
 // TYPE as openpyxl reads it (s a string, n a number, d a date, f a formula),
-// a number written with 15 significant digits, a date as yyyy-mm-dd, then
+// a number in the shortest form that reads back as the same double (so
+// 1104.6399999999999 is not 1104.64), a date as yyyy-mm-dd, then
 // the number format for numbers and dates; then a line per sheet with its
 // frozen cell and its autofilter.
 constexpr const char* kDumpScript = R"(
@@ -45,7 +47,9 @@ for sheet in book:
                 continue
             where = '%s!%s %s ' % (sheet.title, cell.coordinate, cell.data_type)
             if cell.data_type == 'n':
-                print(where + ('%.15g' % cell.value) + ' ' + cell.number_format)
+                number = repr(float(cell.value))
+                number = number[:-2] if number.endswith('.0') else number
+                print(where + number + ' ' + cell.number_format)
             elif cell.data_type == 'd':
                 print(where + cell.value.strftime('%Y-%m-%d') + ' ' + cell.number_format)
             else:
@@ -161,41 +165,41 @@ TEST_F(SpreadsheetEndToEnd, TheWorkbookReadsBackCellByCellWithItsTypes) {
                                                 "Écritures!C2 s Banque Crédit",
                                                 "Écritures!D2 s Loyer, bureau",
                                                 "Écritures!E2 s 0012345",
-                                                "Écritures!F2 n 500 0.00",
+                                                "Écritures!F2 n 500 #,##0.00",
                                                 "Écritures!G2 s D",
                                                 "Écritures!H2 d 2027-01-05 dd/mm/yyyy",
-                                                "Écritures!I2 n -500 0.00",
+                                                "Écritures!I2 n -500 #,##0.00",
                                                 "Écritures!A3 n 1 General",
                                                 "Écritures!B3 s 2",
                                                 "Écritures!C3 s Caisse",
                                                 "Écritures!D3 s Vente café à Paris",
-                                                "Écritures!F3 n 1250.5 0.00",
+                                                "Écritures!F3 n 1250.5 #,##0.00",
                                                 "Écritures!G3 s r",
                                                 "Écritures!H3 s 05/01",
-                                                "Écritures!I3 n 1250.5 0.00",
+                                                "Écritures!I3 n 1250.5 #,##0.00",
                                                 "Écritures!A4 n 3 General",
                                                 "Écritures!B4 s 3",
                                                 "Écritures!D4 s Vin \"Château\"",
                                                 "Écritures!F4 s 12,50",
                                                 "Écritures!G4 s  d ",
                                                 "Écritures!H4 s 31/02/2027",
-                                                "Écritures!I4 n -12 0.00",
+                                                "Écritures!I4 n -12 #,##0.00",
                                                 "Écritures!A5 n 12 General",
                                                 "Écritures!B5 s 1",
                                                 "Écritures!C5 s Banque Crédit",
                                                 "Écritures!D5 s =1+1",
                                                 "Écritures!E5 s 7",
-                                                "Écritures!F5 n 80 0.00",
+                                                "Écritures!F5 n 80 #,##0.00",
                                                 "Écritures!G5 s R",
                                                 "Écritures!H5 d 2027-12-24 dd/mm/yyyy",
-                                                "Écritures!I5 n 80 0.00",
+                                                "Écritures!I5 n 80 #,##0.00",
                                                 "Écritures!A6 n 12 General",
                                                 "Écritures!B6 s 9",
                                                 "Écritures!D6 s @SUM(1)",
                                                 "Écritures!E6 s 8",
-                                                "Écritures!F6 n -3 0.00",
+                                                "Écritures!F6 n -3 #,##0.00",
                                                 "Écritures!G6 s d",
-                                                "Écritures!I6 n 3 0.00",
+                                                "Écritures!I6 n 3 #,##0.00",
                                             }));
 }
 
@@ -216,7 +220,7 @@ std::vector<std::string> totalsRows(
     lines.push_back(sheet + "!A" + row +
                     (m == 13 ? " s Année" : " n " + std::to_string(m) + " General"));
     for (std::size_t c = 0; c < columns.size(); ++c)
-      lines.push_back(sheet + "!" + columns[c] + row + " n " + values[c] + " 0.00");
+      lines.push_back(sheet + "!" + columns[c] + row + " n " + values[c] + " #,##0.00");
   }
   return lines;
 }
@@ -253,6 +257,93 @@ TEST_F(SpreadsheetEndToEnd, TheTotalsSheetsHoldEachMonthAndTheYear) {
                                       {"-420", "1250.5", "-12", "0", "0", "3"});
   accounts.insert(accounts.end(), accountRows.begin(), accountRows.end());
   EXPECT_EQ(sheetLines(cells, "Comptes"), accounts);
+}
+
+// The sums of the "Mois" sheet are to the cent: 650.50 + 333.64 + 120.50
+// is held as 1104.6399999999999 by a double, shown 1104.64 by the tables.
+TEST_F(SpreadsheetEndToEnd, TheTotalsAreToTheCent) {
+  if (!openpyxlAvailable()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  dir.write("cb2.dat",
+            "\"1\",\"a\",\"\",\"650.50\",\"r\",\"\"\r\n\"1\",\"b\",\"\",\"333.64\",\"r\",\"\"\r\n"
+            "\"2\",\"c\",\"\",\"120.50\",\"r\",\"\"\r\n\"2\",\"d\",\"\",\"0.125\",\"d\",\"\"\r\n");
+  const ProgramRun exported = exportWith({"--xlsx", out.string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::vector<std::string> cells = cellsOf(out);
+  const auto has = [&](const std::string& line) {
+    return std::find(cells.begin(), cells.end(), line) != cells.end();
+  };
+  EXPECT_TRUE(has("Mois!B3 n 1104.64 #,##0.00"));
+  EXPECT_TRUE(has("Mois!C3 n 0.13 #,##0.00")) << "0.125, a half, goes up";
+  EXPECT_TRUE(has("Mois!D3 n 1104.51 #,##0.00")) << "1104.5149999999999 as the table shows it";
+  EXPECT_TRUE(has("Comptes!B3 n 984.14 #,##0.00"));
+  EXPECT_TRUE(has("Comptes!C3 n 120.38 #,##0.00"));
+  EXPECT_TRUE(has("Écritures!F7 n 0.125 #,##0.00")) << "the typed amount as typed";
+  EXPECT_TRUE(has("Écritures!I7 n -0.13 #,##0.00")) << "the signed amount to the cent";
+}
+
+// What openpyxl and the zip say of the workbook's look: per sheet its page
+// setup, header and footer; the alignment of the cells of the first row
+// under the headings; the widths of the columns; then each chart's types
+// and the ranges its series take.
+constexpr const char* kLayoutScript = R"(
+import sys, re, zipfile, warnings
+warnings.simplefilter('ignore')
+import openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+for sheet in book:
+    p = sheet.page_setup
+    # An absent fitToWidth or fitToHeight is 1 in the file format.
+    wide = 1 if p.fitToWidth is None else p.fitToWidth
+    high = 1 if p.fitToHeight is None else p.fitToHeight
+    print('%s page %s paper=%s fit=%s %sx%s titles=%s' % (sheet.title, p.orientation, p.paperSize,
+          sheet.sheet_properties.pageSetUpPr.fitToPage, wide, high, sheet.print_title_rows))
+    print('%s header [%s] [%s] footer [%s]' % (sheet.title, sheet.oddHeader.left.text,
+          sheet.oddHeader.right.text, sheet.oddFooter.center.text))
+    for cell in sheet[2]:
+        print('%s!%s %s indent=%d' % (sheet.title, cell.coordinate, cell.alignment.horizontal,
+              cell.alignment.indent))
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for name in sorted(n for n in z.namelist() if n.startswith('xl/charts/chart')):
+        xml = z.read(name).decode('utf-8')
+        kinds = re.findall(r'<c:(barChart|lineChart)>', xml)
+        refs = re.findall(r'<c:f>([^<]*)</c:f>', xml)
+        print('%s %s %s' % (name, ','.join(kinds), ' '.join(refs)))
+)";
+
+TEST_F(SpreadsheetEndToEnd, TheWorkbookPrintsOnePageWideWithItsHeadingsAndCharts) {
+  if (!openpyxlAvailable()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  dir.write("banq.dat",
+            "\"Dupont & Fils\"\r\n\"1 rue\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
+  const ProgramRun exported = exportWith({"--xlsx", out.string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  elsewhere.write("layout.py", kLayoutScript);
+  const ProgramRun layout = runIn(elsewhere.path(), {kPython, "layout.py", out.string()});
+  ASSERT_EQ(layout.status, 0) << layout.err;
+  const std::vector<std::string> lines = linesOf(layout.out);
+  std::vector<std::string> expected;
+  for (const char* sheet : {"Écritures", "Mois", "Comptes"}) {
+    const std::string name = sheet;
+    expected.push_back(name + " page landscape paper=9 fit=True 1x0 titles=$1:$1");
+    expected.push_back(name + " header [Dupont && Fils] [&A] footer [page &P / &N]");
+    if (name == "Écritures") {
+      // Mois, Compte, Nom du compte, Libellé, Chèque N°, Montant, Dép/Rec,
+      // Date, Montant signé: no number flush against a text.
+      for (const char* cell : {"A2 center indent=0", "B2 left indent=1", "C2 left indent=1",
+                               "D2 left indent=1", "E2 left indent=1", "F2 right indent=1",
+                               "G2 center indent=0", "H2 center indent=0", "I2 right indent=1"})
+        expected.push_back(name + "!" + cell);
+    } else {
+      expected.push_back(name + "!A2 center indent=0");
+      const std::string last = name == "Mois" ? "D" : "G";
+      for (char c = 'B'; c <= last[0]; ++c)
+        expected.push_back(name + "!" + std::string(1, c) + "2 right indent=1");
+    }
+  }
+  expected.push_back(
+      "xl/charts/chart1.xml barChart Mois!$B$1 Mois!$A$2:$A$13 Mois!$B$2:$B$13 "
+      "Mois!$C$1 Mois!$A$2:$A$13 Mois!$C$2:$C$13");
+  expected.push_back("xl/charts/chart2.xml lineChart Mois!$D$1 Mois!$A$2:$A$13 Mois!$D$2:$D$13");
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(SpreadsheetEndToEnd, AFailedWorkbookLeavesTheFileBeforeItAndNoTemporaryFile) {
