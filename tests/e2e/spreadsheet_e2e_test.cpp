@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -458,67 +461,103 @@ TEST_F(SpreadsheetEndToEnd, TheTextWaitsInAnUnnamedTemporaryFile) {
 }
 
 // ---- In the spreadsheets themselves ---------------------------------------
+//
+// Each conversion is one start of the spreadsheet program, from a second
+// (Gnumeric) to two (LibreOffice, which each test gives a profile of its
+// own, so that tests running side by side never share one); a test makes
+// as few as it can, converting several files in one LibreOffice start.
 
-// A spreadsheet program that converts a file to .xlsx from the command line.
-struct Spreadsheet {
-  std::string name;
-  // The command converting `input` (read with `csvSettings` when it is a
-  // CSV) into `output`, in the folder of both.
-  std::vector<std::string> (*command)(const std::string& input, const std::string& csvSettings,
-                                      const std::string& output);
-};
+// Whether LibreOffice's CSV import recognises dates in the fields ("detect
+// special numbers" in its import dialog), or leaves them texts.
+enum class SpecialNumbers { Detected, LeftAsTexts };
 
-// LibreOffice's CSV settings: separator, quote, UTF-8 (76), from line 1,
-// no column types, the language, then "evaluate formulas" set, so that a
-// field that is a formula would become one.
-std::string libreOfficeCsv(char separator, int language) {
-  return "CSV:" + std::to_string(static_cast<int>(separator)) + ",34,76,1,," +
-         std::to_string(language) + ",false,false,false,false,false,-1,true";
+// The CSV settings of LibreOffice's import dialog, as its --infilter takes
+// them: separator, text delimiter ", character set UTF-8 (76), from line 1,
+// the column types ("4/2": column 4 is Text, the others Standard), the
+// language of the numbers (a Windows language code: 1036 French (France),
+// 2057 English (UK), 1033 English (USA); 0 the default of the locale
+// setting), quoted fields not forced to texts, special numbers, and
+// "evaluate formulas" set, so that a field that is a formula would become
+// one.
+std::string libreOfficeCsv(char separator, const std::string& columnTypes, int language,
+                           SpecialNumbers special) {
+  return "CSV:" + std::to_string(static_cast<int>(separator)) + ",34,76,1," + columnTypes + "," +
+         (language == 0 ? std::string() : std::to_string(language)) + ",false," +
+         (special == SpecialNumbers::Detected ? "true" : "false") + ",false,false,false,-1,true";
 }
 
-std::vector<std::string> libreOffice(const std::string& input, const std::string& csvSettings,
-                                     const std::string& output) {
-  std::vector<std::string> argv = {"soffice", "--headless"};
-  if (!csvSettings.empty()) argv.push_back("--infilter=" + csvSettings);
-  const std::string folder = fs::path(output).parent_path().string();
-  argv.insert(argv.end(), {"--convert-to", "xlsx", "--outdir", folder, input});
-  return argv;
+// The column types the README gives for LibreOffice: "Chèque N°", the
+// fourth column of either CSV, as Text, so that 0012345 keeps its zeros.
+constexpr const char* kChequeAsText = "4/2";
+
+// A LibreOffice profile in `profile` whose locale setting (Tools > Options >
+// Languages > Locale setting) is `locale`, "fr-FR" or "en-US": what a
+// LibreOffice set up in French or in English reads numbers and dates by.
+void writeLibreOfficeProfile(const fs::path& profile, const std::string& locale) {
+  fs::create_directories(profile / "user");
+  std::ofstream(profile / "user" / "registrymodifications.xcu", std::ios::binary)
+      << ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+          "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+          "<item oor:path=\"/org.openoffice.Setup/L10N\"><prop oor:name=\"ooSetupSystemLocale\" "
+          "oor:op=\"fuse\"><value>" +
+          locale + "</value></prop></item>\n</oor:items>\n");
 }
 
-std::vector<std::string> gnumeric(const std::string& input, const std::string&,
-                                  const std::string& output) {
-  return {"ssconvert", input, output};
-}
+bool libreOfficeAvailable() { return testing_support::commandAvailable("soffice"); }
+bool gnumericAvailable() { return testing_support::commandAvailable("ssconvert"); }
 
-std::vector<Spreadsheet> installedSpreadsheets() {
-  std::vector<Spreadsheet> found;
-  if (testing_support::commandAvailable("soffice")) found.push_back({"LibreOffice", libreOffice});
-  if (testing_support::commandAvailable("ssconvert")) found.push_back({"Gnumeric", gnumeric});
-  return found;
+// Whether the C library has `locale` ("fr_FR.UTF-8"), which Gnumeric reads
+// numbers and dates by.
+bool localeAvailable(const std::string& locale) {
+  const testing_support::CommandRun run = testing_support::runCommand(
+      {"/usr/bin/env", "LC_ALL=" + locale, "locale", "-k", "LC_NUMERIC"});
+  return run.status == 0 && run.err.empty();
 }
 
 class InTheSpreadsheets : public SpreadsheetEndToEnd {
  protected:
   void SetUp() override {
     if (!openpyxlAvailable()) GTEST_SKIP() << "python3-openpyxl is not installed";
-    spreadsheets = installedSpreadsheets();
-    if (spreadsheets.empty())
-      GTEST_SKIP() << "neither LibreOffice (soffice) nor Gnumeric (ssconvert) is installed";
     SpreadsheetEndToEnd::SetUp();
   }
 
-  // `name` in `elsewhere`, as `sheet` converts it to .xlsx, cell by cell.
-  std::vector<std::string> opened(const Spreadsheet& sheet, const std::string& name,
-                                  const std::string& csvSettings) {
-    const fs::path input = elsewhere.path() / name;
-    const fs::path converted = elsewhere.path() / sheet.name / (input.stem().string() + ".xlsx");
-    fs::create_directories(converted.parent_path());
-    const ProgramRun conversion =
-        runIn(elsewhere.path(), sheet.command(input.string(), csvSettings, converted.string()),
-              std::chrono::seconds(120));
-    EXPECT_EQ(conversion.status, 0) << sheet.name << ": " << conversion.err;
-    EXPECT_TRUE(fs::exists(converted)) << sheet.name << ": " << conversion.out << conversion.err;
-    return cellsOf(converted);
+  // `names` in `elsewhere` opened by a LibreOffice set up in `locale` and
+  // saved as `format` ("xlsx", "pdf") in `elsewhere`/`folder`, all in one
+  // start; `filter` the CSV settings, or empty for a workbook.
+  void libreOffice(const std::string& locale, const std::string& filter,
+                   const std::vector<std::string>& names, const std::string& format,
+                   const std::string& folder) {
+    const fs::path profile = elsewhere.path() / ("profile-" + folder);
+    writeLibreOfficeProfile(profile, locale);
+    std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + profile.string(),
+                                     "--headless", "--norestore"};
+    if (!filter.empty()) argv.push_back("--infilter=" + filter);
+    argv.insert(argv.end(),
+                {"--convert-to", format, "--outdir", (elsewhere.path() / folder).string()});
+    for (const std::string& name : names) argv.push_back((elsewhere.path() / name).string());
+    const ProgramRun run = runIn(elsewhere.path(), argv, std::chrono::seconds(120));
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+
+  // The cells of the workbook `name` that LibreOffice saved in `folder`.
+  std::vector<std::string> savedCells(const std::string& folder, const std::string& name) {
+    const fs::path saved = elsewhere.path() / folder / (fs::path(name).stem().string() + ".xlsx");
+    EXPECT_TRUE(fs::exists(saved)) << saved;
+    return fs::exists(saved) ? cellsOf(saved) : std::vector<std::string>{};
+  }
+
+  // `name` in `elsewhere` as a Gnumeric run in the C library's `locale`
+  // reads it, cell by cell.
+  std::vector<std::string> gnumeric(const std::string& locale, const std::string& name) {
+    const fs::path saved =
+        elsewhere.path() / (fs::path(name).stem().string() + "-" + locale + ".xlsx");
+    const ProgramRun run =
+        runIn(elsewhere.path(), {"ssconvert", (elsewhere.path() / name).string(), saved.string()},
+              std::chrono::seconds(60), {{"LC_ALL", locale}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return fs::exists(saved) ? cellsOf(saved) : std::vector<std::string>{};
   }
 
   void exportTo(const std::string& name, const std::vector<std::string>& options) {
@@ -527,7 +566,33 @@ class InTheSpreadsheets : public SpreadsheetEndToEnd {
     elsewhere.write(name, exported.out);
   }
 
-  std::vector<Spreadsheet> spreadsheets;
+  // A year's book of 45 entries, in January (30) and February (15): the
+  // amounts 650.5, 1 250.50, 10000 (an expense), 0.1 and 45.20 nine times
+  // each, so that Montant adds up to 107516.7 and Montant signé to
+  // -72483.3; the dates dd/mm/2027 of days 1 to 28, days of 12 and below
+  // among them, which a spreadsheet reading month first takes for another
+  // day, but the last one, "05/01", without its year; every fifth cheque
+  // number 0012345; the labels "Café N".
+  void writeYearBook() {
+    const std::array<const char*, 5> amounts = {"650.5", "1 250.50", "10000", "0.1", "45.20"};
+    std::string january;
+    std::string february;
+    for (int i = 0; i < 45; ++i) {
+      const int month = i < 30 ? 1 : 2;
+      char date[16];
+      std::snprintf(date, sizeof date, "%02d/%02d/2027", i % 28 + 1, month);
+      const std::string amount = amounts[static_cast<std::size_t>(i % 5)];
+      const std::string entry = "\"1\",\"Caf\x82 " + std::to_string(i) + "\",\"" +
+                                (i % 5 == 0 ? "0012345" : "") + "\",\"" + amount + "\",\"" +
+                                (amount == "10000" ? "D" : "r") + "\",\"" +
+                                (i == 44 ? std::string("05/01") : std::string(date)) + "\"\r\n";
+      (month == 1 ? january : february) += entry;
+    }
+    dir.write("cb1.dat", january);
+    dir.write("cb2.dat", february);
+    dir.write("cb3.dat", "");
+    dir.write("cb12.dat", "");
+  }
 };
 
 // The cell at `where` ("B3" of the first sheet, whatever its name) in the
@@ -572,32 +637,137 @@ std::vector<std::string> firstSheet(const std::vector<std::string>& cells) {
   return first;
 }
 
-TEST_F(InTheSpreadsheets, TheWorkbookOpensWithAccentsNumbersDatesAndNoFormula) {
-  const ProgramRun exported = exportWith({"--xlsx", out.string()});
-  ASSERT_EQ(exported.status, 0) << exported.err;
-  for (const Spreadsheet& sheet : spreadsheets) {
-    const std::vector<std::string> cells = firstSheet(opened(sheet, "livre.xlsx", ""));
-    EXPECT_EQ(formulasIn(cells), std::vector<std::string>{}) << sheet.name;
-    EXPECT_EQ(cellAt(cells, "D3"), "s Vente café à Paris") << sheet.name;
-    EXPECT_EQ(cellAt(cells, "D5"), "s =1+1") << sheet.name;
-    EXPECT_EQ(cellAt(cells, "E2"), "s 0012345") << sheet.name;
-    EXPECT_EQ(cellAt(cells, "I3").substr(0, 9), "n 1250.5 ") << sheet.name;
-    EXPECT_EQ(cellAt(cells, "H2").substr(0, 13), "d 2027-01-05 ") << sheet.name;
-    EXPECT_EQ(cellAt(cells, "H3"), "s 05/01") << sheet.name;
+// What SUM over rows 2 to 46 of `column` gives: the numbers added, the
+// texts left out; and how many numbers there were.
+struct ColumnSum {
+  double sum = 0;
+  int numbers = 0;
+};
+
+ColumnSum sumOf(const std::vector<std::string>& cells, char column) {
+  ColumnSum total;
+  for (int row = 2; row <= 46; ++row) {
+    const std::string cell = cellAt(cells, std::string(1, column) + std::to_string(row));
+    if (cell.rfind("n ", 0) != 0) continue;
+    total.sum += std::stod(cell.substr(2, cell.find(' ', 2) - 2));
+    ++total.numbers;
+  }
+  return total;
+}
+
+// Every date of the year's book (column `column`) is either the day it
+// names or its text as typed, never another day; `dates` says which.
+enum class DatesRead { AsDates, AsTexts };
+
+void expectTheRightDays(const std::vector<std::string>& cells, char column, DatesRead dates,
+                        const std::string& who) {
+  for (int i = 0; i < 45; ++i) {
+    const std::string where = std::string(1, column) + std::to_string(i + 2);
+    char typed[16];
+    char day[16];
+    std::snprintf(typed, sizeof typed, "%02d/%02d/2027", i % 28 + 1, i < 30 ? 1 : 2);
+    std::snprintf(day, sizeof day, "2027-%02d-%02d", i < 30 ? 1 : 2, i % 28 + 1);
+    const std::string cell = cellAt(cells, where);
+    if (i == 44) {
+      // No year: a date of 5 January (of the current year), or the text.
+      const bool right = cell == "s 05/01" || (cell.rfind("d ", 0) == 0 && cell.size() >= 12 &&
+                                               cell.substr(6, 7) == "-01-05 ");
+      EXPECT_TRUE(right) << who << " " << where << ": " << cell;
+    } else if (dates == DatesRead::AsDates) {
+      EXPECT_EQ(cell.substr(0, 13), std::string("d ") + day + " ") << who << " " << where;
+    } else {
+      EXPECT_EQ(cell, std::string("s ") + typed) << who << " " << where;
+    }
   }
 }
 
-TEST_F(InTheSpreadsheets, TheFrenchCsvOpensWithAccentsNumbersAndNoFormula) {
-  exportTo("livre-fr.csv", {"--csv-fr"});
-  for (const Spreadsheet& sheet : spreadsheets) {
-    const std::vector<std::string> cells =
-        firstSheet(opened(sheet, "livre-fr.csv", libreOfficeCsv(';', 1036)));
-    EXPECT_EQ(formulasIn(cells), std::vector<std::string>{}) << sheet.name;
-    EXPECT_EQ(cellAt(cells, "C1"), "s Libellé") << sheet.name;
-    EXPECT_EQ(cellAt(cells, "C3"), "s Vente café à Paris") << sheet.name;
-    EXPECT_EQ(cellAt(cells, "H3").substr(0, 9), "n 1250.5 ") << sheet.name << ": 1250,5";
-    EXPECT_EQ(cellAt(cells, "H4").substr(0, 6), "n -12 ") << sheet.name;
-    EXPECT_TRUE(isGuardedText(cellAt(cells, "C5"))) << sheet.name << ": " << cellAt(cells, "C5");
+TEST_F(InTheSpreadsheets, TheWorkbookOpensWithAccentsNumbersDatesAndNoFormula) {
+  const ProgramRun exported = exportWith({"--xlsx", out.string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::vector<std::pair<std::string, std::vector<std::string>>> opened;
+  if (libreOfficeAvailable()) {
+    libreOffice("fr-FR", "", {"livre.xlsx"}, "xlsx", "lo");
+    opened.emplace_back("LibreOffice", firstSheet(savedCells("lo", "livre.xlsx")));
+  }
+  if (gnumericAvailable())
+    opened.emplace_back("Gnumeric", firstSheet(gnumeric("C.UTF-8", "livre.xlsx")));
+  if (opened.empty()) GTEST_SKIP() << "neither LibreOffice (soffice) nor Gnumeric (ssconvert)";
+  for (const auto& [sheet, cells] : opened) {
+    EXPECT_EQ(formulasIn(cells), std::vector<std::string>{}) << sheet;
+    EXPECT_EQ(cellAt(cells, "D3"), "s Vente café à Paris") << sheet;
+    EXPECT_EQ(cellAt(cells, "D5"), "s =1+1") << sheet;
+    EXPECT_EQ(cellAt(cells, "E2"), "s 0012345") << sheet;
+    EXPECT_EQ(cellAt(cells, "I3").substr(0, 9), "n 1250.5 ") << sheet;
+    EXPECT_EQ(cellAt(cells, "H2").substr(0, 13), "d 2027-01-05 ") << sheet;
+    EXPECT_EQ(cellAt(cells, "H3"), "s 05/01") << sheet;
+  }
+}
+
+// The README's settings for --csv-fr in LibreOffice, set up in French (the
+// defaults: separator semicolon, the locale's language; Chèque N° as Text)
+// and in English (the language French (France)), special numbers detected
+// in one and not in the other: every amount a number, SUM over Montant the
+// year's 107516.7, each date the day it names or its text.
+TEST_F(InTheSpreadsheets, TheFrenchCsvAddsUpInLibreOfficeSetUpInFrenchOrInEnglish) {
+  if (!libreOfficeAvailable()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  writeYearBook();
+  exportTo("annee-fr.csv", {"--csv-fr"});
+  libreOffice("fr-FR", libreOfficeCsv(';', kChequeAsText, 0, SpecialNumbers::Detected),
+              {"annee-fr.csv"}, "xlsx", "fr");
+  libreOffice("en-US", libreOfficeCsv(';', kChequeAsText, 1036, SpecialNumbers::LeftAsTexts),
+              {"annee-fr.csv"}, "xlsx", "en");
+  for (const std::string setUp : {"fr", "en"}) {
+    const std::vector<std::string> cells = firstSheet(savedCells(setUp, "annee-fr.csv"));
+    const ColumnSum montant = sumOf(cells, 'E');
+    EXPECT_EQ(montant.numbers, 45) << setUp;
+    EXPECT_NEAR(montant.sum, 107516.7, 1e-6) << setUp;
+    const ColumnSum signedAmounts = sumOf(cells, 'H');
+    EXPECT_EQ(signedAmounts.numbers, 45) << setUp;
+    EXPECT_NEAR(signedAmounts.sum, -72483.3, 1e-6) << setUp;
+    EXPECT_EQ(cellAt(cells, "C2"), "s Café 0") << setUp;
+    EXPECT_EQ(cellAt(cells, "D2"), "s 0012345") << setUp;
+    expectTheRightDays(cells, 'G', setUp == "fr" ? DatesRead::AsDates : DatesRead::AsTexts, setUp);
+    EXPECT_EQ(formulasIn(cells), std::vector<std::string>{}) << setUp;
+  }
+}
+
+// The README's settings for the plain CSV in LibreOffice, in French or in
+// English: separator comma, the language English (UK), which reads decimal
+// points and puts the day first; Chèque N° as Text.
+TEST_F(InTheSpreadsheets, ThePlainCsvKeepsItsDaysInLibreOfficeReadAsEnglishUk) {
+  if (!libreOfficeAvailable()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  writeYearBook();
+  exportTo("annee.csv", {});
+  libreOffice("fr-FR", libreOfficeCsv(',', kChequeAsText, 2057, SpecialNumbers::Detected),
+              {"annee.csv"}, "xlsx", "fr");
+  libreOffice("en-US", libreOfficeCsv(',', kChequeAsText, 2057, SpecialNumbers::LeftAsTexts),
+              {"annee.csv"}, "xlsx", "en");
+  for (const std::string setUp : {"fr", "en"}) {
+    const std::vector<std::string> cells = firstSheet(savedCells(setUp, "annee.csv"));
+    const ColumnSum signedAmounts = sumOf(cells, 'H');
+    EXPECT_EQ(signedAmounts.numbers, 45) << setUp;
+    EXPECT_NEAR(signedAmounts.sum, -72483.3, 1e-6) << setUp;
+    EXPECT_EQ(cellAt(cells, "D2"), "s 0012345") << setUp;
+    expectTheRightDays(cells, 'G', setUp == "fr" ? DatesRead::AsDates : DatesRead::AsTexts, setUp);
+  }
+}
+
+// Gnumeric opens a CSV by its own import, which splits at commas only:
+// the README gives it the plain CSV, read in French as it is and in English
+// by the locale English (UK) (LC_ALL=en_GB.UTF-8), which puts the day first.
+TEST_F(InTheSpreadsheets, ThePlainCsvKeepsItsDaysInGnumericInFrenchOrInEnglishUk) {
+  if (!gnumericAvailable()) GTEST_SKIP() << "Gnumeric (ssconvert) is not installed";
+  for (const std::string locale : {"fr_FR.UTF-8", "en_GB.UTF-8"})
+    if (!localeAvailable(locale)) GTEST_SKIP() << "the locale " << locale << " is not generated";
+  writeYearBook();
+  exportTo("annee.csv", {});
+  for (const std::string locale : {"fr_FR.UTF-8", "en_GB.UTF-8"}) {
+    const std::vector<std::string> cells = firstSheet(gnumeric(locale, "annee.csv"));
+    const ColumnSum signedAmounts = sumOf(cells, 'H');
+    EXPECT_EQ(signedAmounts.numbers, 45) << locale;
+    EXPECT_NEAR(signedAmounts.sum, -72483.3, 1e-6) << locale;
+    EXPECT_EQ(cellAt(cells, "C2"), "s Café 0") << locale;
+    expectTheRightDays(cells, 'G', DatesRead::AsDates, locale);
   }
 }
 
@@ -607,16 +777,25 @@ TEST_F(InTheSpreadsheets, TheFrenchCsvOpensWithAccentsNumbersAndNoFormula) {
 TEST_F(InTheSpreadsheets, ThePlainCsvGivesAFormulaOnlyWithBrut) {
   exportTo("garde.csv", {});
   exportTo("brut.csv", {"--brut"});
-  for (const Spreadsheet& sheet : spreadsheets) {
-    const std::vector<std::string> guarded =
-        firstSheet(opened(sheet, "garde.csv", libreOfficeCsv(',', 1033)));
-    EXPECT_EQ(formulasIn(guarded), std::vector<std::string>{}) << sheet.name;
-    EXPECT_TRUE(isGuardedText(cellAt(guarded, "C5")))
-        << sheet.name << ": " << cellAt(guarded, "C5");
-    EXPECT_EQ(cellAt(guarded, "C3"), "s Vente café à Paris") << sheet.name;
-    const std::vector<std::string> raw =
-        firstSheet(opened(sheet, "brut.csv", libreOfficeCsv(',', 1033)));
-    EXPECT_EQ(cellAt(raw, "C5"), "f =1+1") << sheet.name;
+  std::vector<std::pair<std::string, std::array<std::vector<std::string>, 2>>> opened;
+  if (libreOfficeAvailable()) {
+    libreOffice("en-US", libreOfficeCsv(',', "", 2057, SpecialNumbers::Detected),
+                {"garde.csv", "brut.csv"}, "xlsx", "lo");
+    opened.push_back(
+        {"LibreOffice",
+         {firstSheet(savedCells("lo", "garde.csv")), firstSheet(savedCells("lo", "brut.csv"))}});
+  }
+  if (gnumericAvailable())
+    opened.push_back({"Gnumeric",
+                      {firstSheet(gnumeric("C.UTF-8", "garde.csv")),
+                       firstSheet(gnumeric("C.UTF-8", "brut.csv"))}});
+  if (opened.empty()) GTEST_SKIP() << "neither LibreOffice (soffice) nor Gnumeric (ssconvert)";
+  for (const auto& [sheet, files] : opened) {
+    const std::vector<std::string>& guarded = files[0];
+    EXPECT_EQ(formulasIn(guarded), std::vector<std::string>{}) << sheet;
+    EXPECT_TRUE(isGuardedText(cellAt(guarded, "C5"))) << sheet << ": " << cellAt(guarded, "C5");
+    EXPECT_EQ(cellAt(guarded, "C3"), "s Vente café à Paris") << sheet;
+    EXPECT_EQ(cellAt(files[1], "C5"), "f =1+1") << sheet;
   }
 }
 
