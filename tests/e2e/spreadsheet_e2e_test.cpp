@@ -703,6 +703,117 @@ TEST_F(InTheSpreadsheets, TheWorkbookOpensWithAccentsNumbersDatesAndNoFormula) {
   }
 }
 
+// The first page of a PDF as a reader sees it: its number of pages; the
+// words of its first line (the header), its last (the footer), its second
+// (the headings) and of the line holding "Loyer,"; then, from that line's
+// band of the page rendered to PNG by pdftoppm (100 dots an inch),
+// the blank pixel columns between the ink of each word and the next one's.
+constexpr const char* kPageScript = R"py(
+import sys, re, struct, subprocess, zlib, html
+pdf, work = sys.argv[1], sys.argv[2]
+dpi = 100
+info = subprocess.run(['pdfinfo', pdf], capture_output=True, text=True).stdout
+print('pages %s' % re.search(r'Pages:\s+(\d+)', info).group(1))
+text = subprocess.run(['pdftotext', '-bbox', '-f', '1', '-l', '1', pdf, '-'],
+                      capture_output=True, text=True).stdout
+words = [(float(a), float(b), float(c), float(d), html.unescape(w)) for a, b, c, d, w in
+         re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', text)]
+lines = {}
+for word in words:
+    lines.setdefault(round(word[1]), []).append(word)
+ordered = [sorted(lines[y]) for y in sorted(lines)]
+print('first ' + ' '.join(w[4] for w in ordered[0]))
+print('last ' + ' '.join(w[4] for w in ordered[-1]))
+print('headings ' + ' '.join(w[4] for w in ordered[1]))
+row = next(line for line in ordered if any(w[4] == 'Loyer,' for w in line))
+print('row ' + ' '.join(w[4] for w in row))
+
+# An 8-bit grey or RGB PNG as rows of bytes, and its bytes a pixel.
+def png_rows(path):
+    data = open(path, 'rb').read()
+    pos, idat = 8, b''
+    while pos < len(data):
+        n = struct.unpack('>I', data[pos:pos + 4])[0]
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert depth == 8 and colour in (0, 2), 'an 8-bit grey or RGB PNG'
+            step = 1 if colour == 0 else 3
+        elif kind == b'IDAT':
+            idat += body
+    size = width * step
+    raw, rows, prev, i = zlib.decompress(idat), [], bytearray(size), 0
+    for _ in range(height):
+        f, line = raw[i], bytearray(raw[i + 1:i + 1 + size])
+        i += 1 + size
+        for x in range(size):
+            back = x >= step
+            a, b, c = line[x - step] if back else 0, prev[x], prev[x - step] if back else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + ((a + b) >> 1)) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, step, rows
+#The row's band of the page rendered to PNG: which pixel columns hold ink.
+scale = dpi / 72.0
+top, bottom = int(min(w[1] for w in row) * scale), int(max(w[3] for w in row) * scale) + 1
+subprocess.run(['pdftoppm', '-r', str(dpi), '-png', '-f', '1', '-l', '1', '-singlefile',
+                '-y', str(top), '-H', str(bottom - top), '-x', '0', '-W', str(int(842 * scale)),
+                pdf, work], check=True)
+width, step, pixels = png_rows(work + '.png')
+ink = [any(line[x * step + k] < 128 for line in pixels for k in range(step)) for x in range(width)]
+
+def inked(word):
+    xs = [x for x in range(int(word[0] * scale) - 2, int(word[2] * scale) + 3) if 0 <= x < width and ink[x]]
+    return xs[0], xs[-1]
+
+#Between the ink of each word and the next one's, the blank pixel columns.
+gaps = []
+for left, right in zip(row, row[1:]):
+    gaps.append('%s|%s=%d' % (left[4], right[4], inked(right)[0] - inked(left)[1] - 1))
+print('gaps ' + ' '.join(gaps))
+)py";
+
+TEST_F(InTheSpreadsheets, TheWorkbookPrintsWithItsColumnsApart) {
+  if (!libreOfficeAvailable()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  if (!testing_support::commandAvailable("pdftoppm") ||
+      !testing_support::commandAvailable("pdftotext"))
+    GTEST_SKIP() << "poppler-utils (pdftoppm, pdftotext) is not installed";
+  dir.write("banq.dat",
+            "\"Dupont & Fils\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
+  const ProgramRun exported = exportWith({"--xlsx", out.string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  libreOffice("fr-FR", "", {"livre.xlsx"}, "pdf", "pdf");
+  elsewhere.write("page.py", kPageScript);
+  const ProgramRun page = runIn(
+      elsewhere.path(), {kPython, "page.py", (elsewhere.path() / "pdf" / "livre.pdf").string(),
+                         (elsewhere.path() / "bande").string()});
+  ASSERT_EQ(page.status, 0) << page.err;
+  const std::vector<std::string> lines = linesOf(page.out);
+  ASSERT_EQ(lines.size(), 6u) << page.out;
+  // One sheet a page, each one page wide: the nine headings on the first.
+  EXPECT_EQ(lines[0], "pages 3");
+  EXPECT_EQ(lines[1], "first Dupont & Fils Écritures");
+  EXPECT_EQ(lines[2], "last page 1 / 3");
+  EXPECT_EQ(lines[3],
+            "headings Mois Compte Nom du compte Libellé Chèque N° Montant Dép/Rec Date Montant "
+            "signé");
+  // French amounts with two decimals; Mois and Compte, Montant and Dép/Rec
+  // apart.
+  EXPECT_EQ(lines[4], "row 1 1 Banque Crédit Loyer, bureau 0012345 500,00 D 05/01/2027 -500,00");
+  std::istringstream gaps(lines[5].substr(lines[5].find(' ') + 1));
+  for (std::string gap; gaps >> gap;) {
+    const int blank = std::stoi(gap.substr(gap.find('=') + 1));
+    EXPECT_GE(blank, 3) << gap << " in " << lines[5];
+  }
+}
+
 // The README's settings for --csv-fr in LibreOffice, set up in French (the
 // defaults: separator semicolon, the locale's language; Chèque N° as Text)
 // and in English (the language French (France)), special numbers detected
