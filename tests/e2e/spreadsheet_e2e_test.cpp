@@ -681,27 +681,85 @@ void expectTheRightDays(const std::vector<std::string>& cells, char column, Date
   }
 }
 
-TEST_F(InTheSpreadsheets, TheWorkbookOpensWithAccentsNumbersDatesAndNoFormula) {
+// What a spreadsheet is given to open.
+enum class InputForm { Workbook, Csv };
+
+// One spreadsheet program, a test of its own, so that each test makes one
+// start.
+enum class SpreadsheetProgram { LibreOffice, Gnumeric };
+
+class EachSpreadsheet : public InTheSpreadsheets,
+                        public ::testing::WithParamInterface<SpreadsheetProgram> {
+ protected:
+  // Skips the test when the program is not installed.
+  void SetUp() override {
+    const bool libre = GetParam() == SpreadsheetProgram::LibreOffice;
+    if (libre ? !libreOfficeAvailable() : !gnumericAvailable())
+      GTEST_SKIP() << (libre ? "LibreOffice (soffice)" : "Gnumeric (ssconvert)")
+                   << " is not installed";
+    InTheSpreadsheets::SetUp();
+  }
+
+  // `names` in `elsewhere` opened as this program opens them (LibreOffice
+  // set up in English, the plain CSV read as English (UK); Gnumeric in no
+  // locale), cell by cell, one list per file.
+  std::vector<std::vector<std::string>> openAll(const std::vector<std::string>& names,
+                                                InputForm input) {
+    std::vector<std::vector<std::string>> cells;
+    if (GetParam() == SpreadsheetProgram::LibreOffice) {
+      libreOffice(
+          "en-US",
+          input == InputForm::Csv ? libreOfficeCsv(',', "", 2057, SpecialNumbers::Detected) : "",
+          names, "xlsx", "lu");
+      for (const std::string& name : names) cells.push_back(firstSheet(savedCells("lu", name)));
+    } else {
+      for (const std::string& name : names) cells.push_back(firstSheet(gnumeric("C.UTF-8", name)));
+    }
+    return cells;
+  }
+};
+
+std::string programName(SpreadsheetProgram program) {
+  return program == SpreadsheetProgram::LibreOffice ? "LibreOffice" : "Gnumeric";
+}
+
+void PrintTo(SpreadsheetProgram program, std::ostream* out) { *out << programName(program); }
+
+std::string nameOf(const ::testing::TestParamInfo<SpreadsheetProgram>& param) {
+  return programName(param.param);
+}
+
+TEST_P(EachSpreadsheet, OpensTheWorkbookWithAccentsNumbersDatesAndNoFormula) {
   const ProgramRun exported = exportWith({"--xlsx", out.string()});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  std::vector<std::pair<std::string, std::vector<std::string>>> opened;
-  if (libreOfficeAvailable()) {
-    libreOffice("fr-FR", "", {"livre.xlsx"}, "xlsx", "lo");
-    opened.emplace_back("LibreOffice", firstSheet(savedCells("lo", "livre.xlsx")));
-  }
-  if (gnumericAvailable())
-    opened.emplace_back("Gnumeric", firstSheet(gnumeric("C.UTF-8", "livre.xlsx")));
-  if (opened.empty()) GTEST_SKIP() << "neither LibreOffice (soffice) nor Gnumeric (ssconvert)";
-  for (const auto& [sheet, cells] : opened) {
-    EXPECT_EQ(formulasIn(cells), std::vector<std::string>{}) << sheet;
-    EXPECT_EQ(cellAt(cells, "D3"), "s Vente café à Paris") << sheet;
-    EXPECT_EQ(cellAt(cells, "D5"), "s =1+1") << sheet;
-    EXPECT_EQ(cellAt(cells, "E2"), "s 0012345") << sheet;
-    EXPECT_EQ(cellAt(cells, "I3").substr(0, 9), "n 1250.5 ") << sheet;
-    EXPECT_EQ(cellAt(cells, "H2").substr(0, 13), "d 2027-01-05 ") << sheet;
-    EXPECT_EQ(cellAt(cells, "H3"), "s 05/01") << sheet;
-  }
+  const std::vector<std::string> cells = openAll({"livre.xlsx"}, InputForm::Workbook)[0];
+  EXPECT_EQ(formulasIn(cells), std::vector<std::string>{});
+  EXPECT_EQ(cellAt(cells, "D3"), "s Vente café à Paris");
+  EXPECT_EQ(cellAt(cells, "D5"), "s =1+1");
+  EXPECT_EQ(cellAt(cells, "E2"), "s 0012345");
+  EXPECT_EQ(cellAt(cells, "I3").substr(0, 9), "n 1250.5 ");
+  EXPECT_EQ(cellAt(cells, "H2").substr(0, 13), "d 2027-01-05 ");
+  EXPECT_EQ(cellAt(cells, "H3"), "s 05/01");
 }
+
+// The guard seen from the spreadsheets: with it, none of the labels is a
+// formula; without it (--brut), the same spreadsheet makes formulas of
+// them, which shows that it evaluates what it is given.
+TEST_P(EachSpreadsheet, MakesAFormulaOfThePlainCsvOnlyWithBrut) {
+  exportTo("garde.csv", {});
+  exportTo("brut.csv", {"--brut"});
+  const auto files = openAll({"garde.csv", "brut.csv"}, InputForm::Csv);
+  const std::vector<std::string>& guarded = files[0];
+  EXPECT_EQ(formulasIn(guarded), std::vector<std::string>{});
+  EXPECT_TRUE(isGuardedText(cellAt(guarded, "C5"))) << cellAt(guarded, "C5");
+  EXPECT_EQ(cellAt(guarded, "C3"), "s Vente café à Paris");
+  EXPECT_EQ(cellAt(files[1], "C5"), "f =1+1");
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheSpreadsheets, EachSpreadsheet,
+                         ::testing::Values(SpreadsheetProgram::LibreOffice,
+                                           SpreadsheetProgram::Gnumeric),
+                         nameOf);
 
 // The first page of a PDF as a reader sees it: its number of pages; the
 // words of its first line (the header), its last (the footer), its second
@@ -814,54 +872,65 @@ TEST_F(InTheSpreadsheets, TheWorkbookPrintsWithItsColumnsApart) {
   }
 }
 
-// The README's settings for --csv-fr in LibreOffice, set up in French (the
-// defaults: separator semicolon, the locale's language; Chèque N° as Text)
-// and in English (the language French (France)), special numbers detected
-// in one and not in the other: every amount a number, SUM over Montant the
-// year's 107516.7, each date the day it names or its text.
-TEST_F(InTheSpreadsheets, TheFrenchCsvAddsUpInLibreOfficeSetUpInFrenchOrInEnglish) {
+// The README's settings for each CSV form in a LibreOffice set up in French
+// or in English, with "detect special numbers" ticked or not: every signed
+// amount a number adding up to the year's -72483.3, with --csv-fr every
+// Montant a number too, adding up to 107516.7; Chèque N° as Text keeping
+// its zeros; each date the day it names or its text, never another day.
+struct LibreOfficeSetting {
+  const char* name;
+  const char* option;  // of the export: "--csv-fr", or "" for the plain CSV
+  const char* locale;  // of LibreOffice: "fr-FR" or "en-US"
+  int language;        // in the import dialog, 0 for the locale's own
+  SpecialNumbers special;
+  DatesRead dates;
+};
+
+void PrintTo(const LibreOfficeSetting& setting, std::ostream* out) { *out << setting.name; }
+
+class TheReadmeSettings : public InTheSpreadsheets,
+                          public ::testing::WithParamInterface<LibreOfficeSetting> {};
+
+TEST_P(TheReadmeSettings, KeepEveryAmountAndEveryDayInLibreOffice) {
   if (!libreOfficeAvailable()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  const LibreOfficeSetting& setting = GetParam();
+  const bool french = std::string(setting.option) == "--csv-fr";
   writeYearBook();
-  exportTo("annee-fr.csv", {"--csv-fr"});
-  libreOffice("fr-FR", libreOfficeCsv(';', kChequeAsText, 0, SpecialNumbers::Detected),
-              {"annee-fr.csv"}, "xlsx", "fr");
-  libreOffice("en-US", libreOfficeCsv(';', kChequeAsText, 1036, SpecialNumbers::LeftAsTexts),
-              {"annee-fr.csv"}, "xlsx", "en");
-  for (const std::string setUp : {"fr", "en"}) {
-    const std::vector<std::string> cells = firstSheet(savedCells(setUp, "annee-fr.csv"));
+  exportTo("annee.csv", french ? std::vector<std::string>{"--csv-fr"} : std::vector<std::string>{});
+  libreOffice(setting.locale,
+              libreOfficeCsv(french ? ';' : ',', kChequeAsText, setting.language, setting.special),
+              {"annee.csv"}, "xlsx", "lu");
+  const std::vector<std::string> cells = firstSheet(savedCells("lu", "annee.csv"));
+  if (french) {
     const ColumnSum montant = sumOf(cells, 'E');
-    EXPECT_EQ(montant.numbers, 45) << setUp;
-    EXPECT_NEAR(montant.sum, 107516.7, 1e-6) << setUp;
-    const ColumnSum signedAmounts = sumOf(cells, 'H');
-    EXPECT_EQ(signedAmounts.numbers, 45) << setUp;
-    EXPECT_NEAR(signedAmounts.sum, -72483.3, 1e-6) << setUp;
-    EXPECT_EQ(cellAt(cells, "C2"), "s Café 0") << setUp;
-    EXPECT_EQ(cellAt(cells, "D2"), "s 0012345") << setUp;
-    expectTheRightDays(cells, 'G', setUp == "fr" ? DatesRead::AsDates : DatesRead::AsTexts, setUp);
-    EXPECT_EQ(formulasIn(cells), std::vector<std::string>{}) << setUp;
+    EXPECT_EQ(montant.numbers, 45);
+    EXPECT_NEAR(montant.sum, 107516.7, 1e-6);
   }
+  const ColumnSum signedAmounts = sumOf(cells, 'H');
+  EXPECT_EQ(signedAmounts.numbers, 45);
+  EXPECT_NEAR(signedAmounts.sum, -72483.3, 1e-6);
+  EXPECT_EQ(cellAt(cells, "C2"), "s Café 0");
+  EXPECT_EQ(cellAt(cells, "D2"), "s 0012345");
+  expectTheRightDays(cells, 'G', setting.dates, setting.name);
+  EXPECT_EQ(formulasIn(cells), std::vector<std::string>{});
 }
 
-// The README's settings for the plain CSV in LibreOffice, in French or in
-// English: separator comma, the language English (UK), which reads decimal
-// points and puts the day first; Chèque N° as Text.
-TEST_F(InTheSpreadsheets, ThePlainCsvKeepsItsDaysInLibreOfficeReadAsEnglishUk) {
-  if (!libreOfficeAvailable()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  writeYearBook();
-  exportTo("annee.csv", {});
-  libreOffice("fr-FR", libreOfficeCsv(',', kChequeAsText, 2057, SpecialNumbers::Detected),
-              {"annee.csv"}, "xlsx", "fr");
-  libreOffice("en-US", libreOfficeCsv(',', kChequeAsText, 2057, SpecialNumbers::LeftAsTexts),
-              {"annee.csv"}, "xlsx", "en");
-  for (const std::string setUp : {"fr", "en"}) {
-    const std::vector<std::string> cells = firstSheet(savedCells(setUp, "annee.csv"));
-    const ColumnSum signedAmounts = sumOf(cells, 'H');
-    EXPECT_EQ(signedAmounts.numbers, 45) << setUp;
-    EXPECT_NEAR(signedAmounts.sum, -72483.3, 1e-6) << setUp;
-    EXPECT_EQ(cellAt(cells, "D2"), "s 0012345") << setUp;
-    expectTheRightDays(cells, 'G', setUp == "fr" ? DatesRead::AsDates : DatesRead::AsTexts, setUp);
-  }
-}
+// --csv-fr: separator semicolon and, in English, the language French
+// (France); the plain CSV: separator comma and the language English (UK),
+// which reads decimal points and puts the day first.
+INSTANTIATE_TEST_SUITE_P(
+    InTheSpreadsheets, TheReadmeSettings,
+    ::testing::Values(LibreOfficeSetting{"FrenchCsvInFrench", "--csv-fr", "fr-FR", 0,
+                                         SpecialNumbers::Detected, DatesRead::AsDates},
+                      LibreOfficeSetting{"FrenchCsvInEnglish", "--csv-fr", "en-US", 1036,
+                                         SpecialNumbers::LeftAsTexts, DatesRead::AsTexts},
+                      LibreOfficeSetting{"PlainCsvInFrench", "", "fr-FR", 2057,
+                                         SpecialNumbers::Detected, DatesRead::AsDates},
+                      LibreOfficeSetting{"PlainCsvInEnglish", "", "en-US", 2057,
+                                         SpecialNumbers::LeftAsTexts, DatesRead::AsTexts},
+                      LibreOfficeSetting{"PlainCsvInEnglishWithDates", "", "en-US", 2057,
+                                         SpecialNumbers::Detected, DatesRead::AsDates}),
+    [](const ::testing::TestParamInfo<LibreOfficeSetting>& param) { return param.param.name; });
 
 // Gnumeric opens a CSV by its own import, which splits at commas only:
 // the README gives it the plain CSV, read in French as it is and in English
@@ -879,34 +948,6 @@ TEST_F(InTheSpreadsheets, ThePlainCsvKeepsItsDaysInGnumericInFrenchOrInEnglishUk
     EXPECT_NEAR(signedAmounts.sum, -72483.3, 1e-6) << locale;
     EXPECT_EQ(cellAt(cells, "C2"), "s Café 0") << locale;
     expectTheRightDays(cells, 'G', DatesRead::AsDates, locale);
-  }
-}
-
-// The guard seen from the spreadsheets: with it, none of the labels is a
-// formula; without it (--brut), the same spreadsheet makes formulas of
-// them, which shows that it evaluates what it is given.
-TEST_F(InTheSpreadsheets, ThePlainCsvGivesAFormulaOnlyWithBrut) {
-  exportTo("garde.csv", {});
-  exportTo("brut.csv", {"--brut"});
-  std::vector<std::pair<std::string, std::array<std::vector<std::string>, 2>>> opened;
-  if (libreOfficeAvailable()) {
-    libreOffice("en-US", libreOfficeCsv(',', "", 2057, SpecialNumbers::Detected),
-                {"garde.csv", "brut.csv"}, "xlsx", "lo");
-    opened.push_back(
-        {"LibreOffice",
-         {firstSheet(savedCells("lo", "garde.csv")), firstSheet(savedCells("lo", "brut.csv"))}});
-  }
-  if (gnumericAvailable())
-    opened.push_back({"Gnumeric",
-                      {firstSheet(gnumeric("C.UTF-8", "garde.csv")),
-                       firstSheet(gnumeric("C.UTF-8", "brut.csv"))}});
-  if (opened.empty()) GTEST_SKIP() << "neither LibreOffice (soffice) nor Gnumeric (ssconvert)";
-  for (const auto& [sheet, files] : opened) {
-    const std::vector<std::string>& guarded = files[0];
-    EXPECT_EQ(formulasIn(guarded), std::vector<std::string>{}) << sheet;
-    EXPECT_TRUE(isGuardedText(cellAt(guarded, "C5"))) << sheet << ": " << cellAt(guarded, "C5");
-    EXPECT_EQ(cellAt(guarded, "C3"), "s Vente café à Paris") << sheet;
-    EXPECT_EQ(cellAt(files[1], "C5"), "f =1+1") << sheet;
   }
 }
 
