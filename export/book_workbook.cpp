@@ -150,7 +150,7 @@ class Sheet {
     const std::string copy(text);
     check(worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(column), copy.c_str(), format),
           place);
-    widen(column, shownWidth(textCell(std::string(text)), styles_[column]));
+    widen(column, textWidth(text));
     rows_ = std::max(rows_, row + 1);
   }
   void widen(std::size_t column, double width) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -57,12 +56,15 @@ void align(lxw_format* format, ColumnStyle style) {
   }
 }
 
-// The width of a UTF-8 text: its code points.
-double codePoints(std::string_view text) {
+}  // namespace
+
+double textWidth(std::string_view text) {
   return static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
   }));
 }
+
+namespace {
 
 // `text` cut to `most` code points, never inside one.
 std::string_view cutTo(std::string_view text, std::size_t most) {
@@ -78,9 +80,9 @@ std::string_view cutTo(std::string_view text, std::size_t most) {
 // The width of `value` shown as kAmountFormat: its integer digits, a
 // separator every three, the sign, the decimal mark and two decimals.
 double amountWidth(double value) {
-  char digits[32];
-  const int integer = std::snprintf(digits, sizeof digits, "%.0f", std::floor(std::fabs(value)));
-  const int count = std::max(integer, 1);
+  int count = 1;
+  for (double whole = std::floor(std::fabs(value)); whole >= 10 && count < 400; whole /= 10)
+    ++count;
   return count + (count - 1) / 3 + (value < 0 ? 1 : 0) + 3;
 }
 
@@ -122,7 +124,7 @@ double shownWidth(const Cell& cell, ColumnStyle style) {
     case CellKind::Text:
       break;
   }
-  return codePoints(cell.text);
+  return textWidth(cell.text);
 }
 
 std::string pageHeader(std::string_view businessName) {

@@ -47,6 +47,8 @@ class WorkbookFormats {
 // shows it: an amount with its separators and two decimals ("-10 000,00" is
 // 10), a date 10, a text its code points.
 double shownWidth(const Cell& cell, ColumnStyle style);
+// The width of a UTF-8 text: its code points.
+double textWidth(std::string_view text);
 
 // The header of every printed page: `businessName` (the letterhead's, in
 // UTF-8) at the left, every "&" doubled so that none is read as a code, cut
