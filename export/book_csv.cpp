@@ -1,6 +1,7 @@
 #include "export/book_csv.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "console/text/cp437.h"
@@ -35,16 +36,16 @@ class EntriesWriter : public BookVisitor {
     const std::array<std::string, 5> texts = {
         console::cp437ToUtf8(e.account), console::cp437ToUtf8(e.label),
         console::cp437ToUtf8(e.cheque), console::cp437ToUtf8(e.kind), console::cp437ToUtf8(e.date)};
-    const std::string signedAmount = spreadsheetNumber(signedAmountAt(at), form_.decimal);
-    const std::array<CsvField, 8> fields = {
-        CsvField{month, FieldKind::Number},
-        CsvField{texts[0]},
-        CsvField{texts[1]},
-        CsvField{texts[2]},
-        CsvField{amount, isPlainNumber(amount) ? FieldKind::Number : FieldKind::Text},
-        CsvField{texts[3]},
-        CsvField{texts[4]},
-        CsvField{signedAmount, FieldKind::Number}};
+    const std::string signedAmount =
+        spreadsheetNumber(centRounded(signedAmountAt(at)), form_.decimal);
+    const std::array<CsvField, 8> fields = {CsvField{month, FieldKind::Number},
+                                            CsvField{texts[0]},
+                                            CsvField{texts[1]},
+                                            CsvField{texts[2]},
+                                            amountField(amount),
+                                            CsvField{texts[3]},
+                                            CsvField{texts[4]},
+                                            CsvField{signedAmount, FieldKind::Number}};
     record_.clear();
     appendCsvRecord(record_, fields, form_.csv);
     out_.write(record_);
@@ -52,9 +53,23 @@ class EntriesWriter : public BookVisitor {
   void monthRead(int) override {}
 
  private:
+  // The amount as typed, but for a spreadsheet set up in French the number
+  // the rules read from the whole text with its decimal comma: "650.5" is
+  // a text there, and SUM would leave it out.
+  CsvField amountField(const std::string& typed) {
+    if (form_.decimal == DecimalMark::Comma) {
+      if (const std::optional<double> value = wholeNumber(typed)) {
+        amount_ = spreadsheetNumber(*value, DecimalMark::Comma);
+        return CsvField{amount_, FieldKind::Number};
+      }
+    }
+    return CsvField{typed, isPlainNumber(typed) ? FieldKind::Number : FieldKind::Text};
+  }
+
   const BookCsvForm& form_;
   TextOutput& out_;
   std::string record_;
+  std::string amount_;
 };
 
 class TotalsWriter : public BookVisitor {
@@ -73,9 +88,10 @@ class TotalsWriter : public BookVisitor {
 
  private:
   void writeRow(const std::string& what, double receipts, double expenses, double balance) {
-    const std::array<std::string, 3> numbers = {spreadsheetNumber(receipts, form_.decimal),
-                                                spreadsheetNumber(expenses, form_.decimal),
-                                                spreadsheetNumber(balance, form_.decimal)};
+    const std::array<std::string, 3> numbers = {
+        spreadsheetNumber(centRounded(receipts), form_.decimal),
+        spreadsheetNumber(centRounded(expenses), form_.decimal),
+        spreadsheetNumber(centRounded(balance), form_.decimal)};
     const std::array<CsvField, 4> fields = {
         CsvField{what, FieldKind::Number}, CsvField{numbers[0], FieldKind::Number},
         CsvField{numbers[1], FieldKind::Number}, CsvField{numbers[2], FieldKind::Number}};

@@ -19,7 +19,10 @@
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
 #include "export/book_totals.h"
+#include "export/letterhead_name.h"
+#include "export/spreadsheet_number.h"
 #include "export/workbook_cells.h"
+#include "export/workbook_layout.h"
 
 namespace bookexport {
 
@@ -30,6 +33,8 @@ namespace fs = std::filesystem;
 // Rows a sheet holds, the headings included.
 constexpr lxw_row_t kRowsPerSheet = 1048576;
 constexpr double kWidestColumn = 60;
+// What a column takes beyond its widest cell: the indent and a margin.
+constexpr double kColumnPadding = 3;
 
 std::vector<std::string> dataFileNames() {
   namespace names = datafiles;
@@ -70,63 +75,60 @@ void check(lxw_error error, const std::string& place) {
   if (error != LXW_NO_ERROR) throw console::RunTimeError(codeOf(error), place);
 }
 
-// The width in characters of a UTF-8 text: its code points.
-double widthOf(std::string_view text) {
-  return static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
-  }));
+Cell textCell(std::string value) {
+  Cell cell;
+  cell.text = std::move(value);
+  return cell;
 }
 
-// The formats of the workbook, made once.
-struct Formats {
-  explicit Formats(lxw_workbook* workbook)
-      : heading(workbook_add_format(workbook)),
-        amount(workbook_add_format(workbook)),
-        date(workbook_add_format(workbook)) {
-    format_set_bold(heading);
-    format_set_num_format(amount, "0.00");
-    format_set_num_format(date, "dd/mm/yyyy");
-  }
-  lxw_format* heading;
-  lxw_format* amount;
-  lxw_format* date;
+// What a sheet is made with: the workbook, its formats and the business
+// name its pages are headed with.
+struct SheetSetting {
+  lxw_workbook* workbook;
+  const WorkbookFormats& formats;
+  const std::string& businessName;
 };
 
-// One sheet being written row by row: its headings bold and frozen, the
-// widths its texts need, set once it is complete.
+// One sheet being written row by row: its headings bold and frozen, each
+// column aligned by its style, the page setup, and the widths its cells
+// need, set once it is complete.
 class Sheet {
  public:
-  Sheet(lxw_workbook* workbook, const std::string& name, const Formats& formats,
-        std::span<const std::string> headings)
-      : sheet_(workbook_add_worksheet(workbook, name.c_str())),
-        formats_(formats),
+  Sheet(const SheetSetting& setting, const std::string& name, std::span<const std::string> headings,
+        std::span<const ColumnStyle> styles)
+      : sheet_(workbook_add_worksheet(setting.workbook, name.c_str())),
+        formats_(setting.formats),
+        styles_(styles.begin(), styles.end()),
         widths_(headings.size(), 8),
         name_(name) {
     if (sheet_ == nullptr) throw console::RunTimeError(console::ErrorCode::OutOfMemory, name);
     worksheet_freeze_panes(sheet_, 1, 0);
+    setUpPages(sheet_, console::cp437ToUtf8(setting.businessName), name);
     for (std::size_t c = 0; c < headings.size(); ++c)
-      writeText(0, c, headings[c], formats_.heading, name);
+      writeText(0, c, headings[c], formats_.heading(styles_[c]), name);
   }
 
   lxw_row_t rows() const { return rows_; }
+  lxw_worksheet* handle() const { return sheet_; }
 
-  void put(lxw_row_t row, std::size_t column, const Cell& cell, const std::string& place) {
+  void put(lxw_row_t row, std::size_t column, const Cell& cell, const std::string& place,
+           RowWeight weight = RowWeight::Plain) {
     const auto col = static_cast<lxw_col_t>(column);
+    lxw_format* format = formats_.cell(styles_[column], weight);
     switch (cell.kind) {
       case CellKind::Number:
-        check(worksheet_write_number(sheet_, row, col, cell.number, amountFormat(column)), place);
-        widen(column, 12);
+        check(worksheet_write_number(sheet_, row, col, cell.number, format), place);
         break;
       case CellKind::Date: {
         lxw_datetime day = {cell.date.year, cell.date.month, cell.date.day, 0, 0, 0};
-        check(worksheet_write_datetime(sheet_, row, col, &day, formats_.date), place);
-        widen(column, 11);
+        check(worksheet_write_datetime(sheet_, row, col, &day, format), place);
         break;
       }
       case CellKind::Text:
-        writeText(row, column, cell.text, nullptr, place);
+        writeText(row, column, cell.text, format, place);
         break;
     }
+    widen(column, shownWidth(cell, styles_[column]));
     rows_ = std::max(rows_, row + 1);
   }
 
@@ -134,7 +136,7 @@ class Sheet {
   void complete(std::size_t columns, const std::string& place) {
     for (std::size_t c = 0; c < widths_.size(); ++c)
       check(worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                 std::min(widths_[c] + 2, kWidestColumn), nullptr),
+                                 std::min(widths_[c] + kColumnPadding, kWidestColumn), nullptr),
             place);
     check(worksheet_autofilter(sheet_, 0, 0, rows_ - 1, static_cast<lxw_col_t>(columns - 1)),
           place);
@@ -143,16 +145,12 @@ class Sheet {
   const std::string& name() const { return name_; }
 
  private:
-  // Number cells show two decimals, except in the first column (the month).
-  lxw_format* amountFormat(std::size_t column) const {
-    return column == 0 ? nullptr : formats_.amount;
-  }
   void writeText(lxw_row_t row, std::size_t column, std::string_view text, lxw_format* format,
                  const std::string& place) {
     const std::string copy(text);
     check(worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(column), copy.c_str(), format),
           place);
-    widen(column, widthOf(text));
+    widen(column, textWidth(text));
     rows_ = std::max(rows_, row + 1);
   }
   void widen(std::size_t column, double width) {
@@ -160,7 +158,8 @@ class Sheet {
   }
 
   lxw_worksheet* sheet_;
-  const Formats& formats_;
+  const WorkbookFormats& formats_;
+  std::vector<ColumnStyle> styles_;
   std::vector<double> widths_;
   lxw_row_t rows_ = 0;
   std::string name_;
@@ -173,9 +172,8 @@ std::vector<std::string> headingsOf(std::span<const std::string_view> names) {
 // The entry sheets, filled as the book is read, and the totals gathered.
 class EntrySheets : public BookVisitor {
  public:
-  EntrySheets(lxw_workbook* workbook, const Formats& formats,
-              const std::array<std::string, 5>& names)
-      : workbook_(workbook), formats_(formats), names_(names) {
+  EntrySheets(const SheetSetting& setting, const std::array<std::string, 5>& names)
+      : setting_(setting), names_(names) {
     startSheet();
   }
 
@@ -186,7 +184,7 @@ class EntrySheets : public BookVisitor {
       startSheet();
     }
     const std::string place = entryPlace(at.month, at.index);
-    const std::array<Cell, kEntryColumns> cells = entryCells(at, amount, names_);
+    const std::array<Cell, kEntryColumns> cells = entryCells(at, centRounded(amount), names_);
     for (std::size_t c = 0; c < cells.size(); ++c) sheet_->put(row_, c, cells[c], place);
     ++row_;
   }
@@ -199,12 +197,16 @@ class EntrySheets : public BookVisitor {
   void startSheet() {
     ++count_;  // the sheet before is complete; the library keeps it
     const std::string name = count_ == 1 ? "Écritures" : "Écritures " + std::to_string(count_);
-    sheet_.emplace(workbook_, name, formats_, headingsOf(entryHeadings()));
+    sheet_.emplace(setting_, name, headingsOf(entryHeadings()), kEntryStyles);
     row_ = 1;
   }
 
-  lxw_workbook* workbook_;
-  const Formats& formats_;
+  static constexpr std::array<ColumnStyle, kEntryColumns> kEntryStyles = {
+      ColumnStyle::Month, ColumnStyle::Text, ColumnStyle::Text,
+      ColumnStyle::Text,  ColumnStyle::Text, ColumnStyle::Amount,
+      ColumnStyle::Code,  ColumnStyle::Date, ColumnStyle::Amount};
+
+  const SheetSetting& setting_;
   const std::array<std::string, 5>& names_;
   std::optional<Sheet> sheet_;
   int count_ = 0;
@@ -219,27 +221,27 @@ Cell number(double value) {
   return cell;
 }
 
-Cell text(std::string value) {
-  Cell cell;
-  cell.text = std::move(value);
-  return cell;
-}
+// A computed figure, to the cent as the tables show it.
+Cell figure(double value) { return number(centRounded(value)); }
 
-void writeMonthsSheet(lxw_workbook* workbook, const Formats& formats, const BookTotals& totals) {
+void writeMonthsSheet(const SheetSetting& setting, const BookTotals& totals) {
   const std::vector<std::string> headings = {"Mois", "Recettes", "Dépenses", "Solde"};
-  Sheet sheet(workbook, "Mois", formats, headings);
+  const std::array<ColumnStyle, 4> styles = {ColumnStyle::Month, ColumnStyle::Amount,
+                                             ColumnStyle::Amount, ColumnStyle::Amount};
+  Sheet sheet(setting, "Mois", headings, styles);
   for (int m = 1; m <= 12; ++m) {
     const tresovia::MonthTotals t = totals.month(m);
-    const std::array<Cell, 4> cells = {number(m), number(t.receipts), number(t.expenses),
-                                       number(t.balance)};
+    const std::array<Cell, 4> cells = {number(m), figure(t.receipts), figure(t.expenses),
+                                       figure(t.balance)};
     for (std::size_t c = 0; c < cells.size(); ++c)
       sheet.put(static_cast<lxw_row_t>(m), c, cells[c], "Mois");
   }
   const tresovia::YearTotals y = totals.year();
-  const std::array<Cell, 4> year = {text("Année"), number(y.receipts), number(y.expenses),
-                                    number(y.balance)};
-  for (std::size_t c = 0; c < year.size(); ++c) sheet.put(13, c, year[c], "Mois");
+  const std::array<Cell, 4> year = {textCell("Année"), figure(y.receipts), figure(y.expenses),
+                                    figure(y.balance)};
+  for (std::size_t c = 0; c < year.size(); ++c) sheet.put(13, c, year[c], "Mois", RowWeight::Total);
   sheet.complete(headings.size(), "Mois");
+  insertMonthsChart(setting.workbook, sheet.handle());
 }
 
 std::vector<std::string> accountHeadings(const std::array<std::string, 5>& names) {
@@ -254,19 +256,22 @@ std::vector<std::string> accountHeadings(const std::array<std::string, 5>& names
   return headings;
 }
 
-void writeAccountsSheet(lxw_workbook* workbook, const Formats& formats, const BookTotals& totals,
+void writeAccountsSheet(const SheetSetting& setting, const BookTotals& totals,
                         const std::array<std::string, 5>& names) {
   const std::vector<std::string> headings = accountHeadings(names);
-  Sheet sheet(workbook, "Comptes", formats, headings);
+  std::vector<ColumnStyle> styles(headings.size(), ColumnStyle::Amount);
+  styles.front() = ColumnStyle::Month;
+  Sheet sheet(setting, "Comptes", headings, styles);
   // Accounts 1 to 5 in their columns, the entries of no account last.
   const std::array<int, 6> columns = {1, 2, 3, 4, 5, kNoAccount};
   for (int m = 1; m <= 13; ++m) {
     const auto row = static_cast<lxw_row_t>(m);
-    sheet.put(row, 0, m <= 12 ? number(m) : text("Année"), "Comptes");
+    const RowWeight weight = m <= 12 ? RowWeight::Plain : RowWeight::Total;
+    sheet.put(row, 0, m <= 12 ? number(m) : textCell("Année"), "Comptes", weight);
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const double balance =
           m <= 12 ? totals.accountBalance(m, columns[c]) : totals.accountYearBalance(columns[c]);
-      sheet.put(row, c + 1, number(balance), "Comptes");
+      sheet.put(row, c + 1, figure(balance), "Comptes", weight);
     }
   }
   sheet.complete(headings.size(), "Comptes");
@@ -313,12 +318,14 @@ BookWorkbook::~BookWorkbook() { abandon(); }
 
 void BookWorkbook::writeBook(const fs::path& folder) {
   const std::array<std::string, 5> names = readAccountNames(folder);
-  const Formats formats(workbook_);
-  EntrySheets entries(workbook_, formats, names);
+  const std::string businessName = readBusinessName(folder);
+  const WorkbookFormats formats(workbook_);
+  const SheetSetting setting{workbook_, formats, businessName};
+  EntrySheets entries(setting, names);
   readBookMonths(folder, entries);
   entries.complete();
-  writeMonthsSheet(workbook_, formats, entries.totals());
-  writeAccountsSheet(workbook_, formats, entries.totals(), names);
+  writeMonthsSheet(setting, entries.totals());
+  writeAccountsSheet(setting, entries.totals(), names);
 }
 
 void BookWorkbook::finish() {

@@ -4,12 +4,15 @@
 // is one month file and one row, whatever the size of the books.
 //
 // Sheets: "Écritures", one row per entry under the headings of
-// workbook_cells.h (bold, frozen, with an autofilter; numbers shown with two
-// decimals, dates as dd/mm/yyyy), continued on "Écritures 2", "Écritures 3"...
-// past the 1,048,575 entries a sheet holds; "Mois", each month's receipts,
-// expenses and balance and the year's; "Comptes", each month's and the
-// year's balance of accounts 1 to 5 and of the entries of no account
-// (book_totals.h). Every text is a string cell: no text is ever a formula.
+// workbook_cells.h (bold, frozen, with an autofilter), continued on
+// "Écritures 2", "Écritures 3"... past the 1,048,575 entries a sheet holds;
+// "Mois", each month's receipts, expenses and balance and the year's, with
+// their charts; "Comptes", each month's and the year's balance of accounts 1
+// to 5 and of the entries of no account (book_totals.h). Every computed
+// figure is to the cent as the tables show it (spreadsheet_number.h); how
+// each sheet looks and prints is workbook_layout.h's, its pages headed by
+// the letterhead's business name (letterhead_name.h). Every text is a
+// string cell: no text is ever a formula.
 //
 // The workbook is built in a temporary file ".NAME.xxxxxxxx.tmp" beside the
 // target, flushed to disk and renamed over it only once complete, so a
@@ -37,8 +40,8 @@ class BookWorkbook {
   // target stays as it was.
   ~BookWorkbook();
 
-  // Writes every sheet from the month files and compte.dat of `folder`
-  // (book_months.h). Throws what their reading throws, and
+  // Writes every sheet from the month files, compte.dat and banq.dat of
+  // `folder` (book_months.h). Throws what their reading throws, and
   // RunTimeError(Overflow) naming the entry for an amount too large or a
   // text longer than a cell holds (32,767 characters), or naming the month
   // or the year for a sum too large (book_totals.h).

@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
+#include "console/text/numbers.h"
 #include "console/text/run_time_error.h"
 
 namespace bookexport {
@@ -11,6 +13,10 @@ namespace bookexport {
 namespace {
 
 constexpr int kSignificantDigits = 15;
+
+// Wide enough for every value below 10^15: sixteen places before the point.
+constexpr std::string_view kCentMask = "################.##";
+constexpr double kNoCentsFrom = 1e15;
 
 }  // namespace
 
@@ -26,6 +32,25 @@ std::string spreadsheetNumber(double value, DecimalMark mark) {
     if (c == '.' && mark == DecimalMark::Comma) c = ',';
   }
   return number;
+}
+
+std::optional<double> wholeNumber(std::string_view text) {
+  const console::NumberScan scan = console::scanNumber(text);
+  if (!scan.hasDigits || scan.overflow) return std::nullopt;
+  const std::size_t rest = text.find_first_not_of(' ', scan.end);
+  if (rest != std::string_view::npos) return std::nullopt;
+  return scan.value;
+}
+
+double centRounded(double value) {
+  if (!std::isfinite(value)) throw console::RunTimeError(console::ErrorCode::Overflow, "");
+  if (std::fabs(value) >= kNoCentsFrom) return value;
+  // The table's own rounding, so the exported figure is the one on screen.
+  const std::string shown = console::formatUsing(kCentMask, value);
+  const std::size_t first = shown.find_first_not_of(' ');
+  double cents = 0;
+  std::from_chars(shown.data() + first, shown.data() + shown.size(), cents);
+  return cents == 0 ? 0.0 : cents;
 }
 
 namespace {

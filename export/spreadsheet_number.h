@@ -1,8 +1,10 @@
 // Amounts in the form every spreadsheet reads as a number, whatever the
 // language it is set up for, or with the decimal comma of a spreadsheet set
-// up in French. Pure.
+// up in French; and the figures the program computes, to the cent as its
+// tables show them. Pure.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +28,20 @@ std::string spreadsheetNumber(double value, DecimalMark mark = DecimalMark::Poin
 // sign and digits; nothing else, no blank. "-3", "+12.50", ".5", "1E3" are;
 // "-", "1 250", "12,50", "-1+2" are not.
 bool isPlainNumber(std::string_view text);
+
+// The number an amount text holds when the number rules read all of it
+// (console/text/numbers.h scanNumber: "1 250.50" is 1250.5, "-3" is -3), blanks
+// after it allowed; nullopt for a text with anything else in it ("12,50",
+// "abc", "") or a number too large for a double.
+std::optional<double> wholeNumber(std::string_view text);
+
+// `value` to the cent exactly as the monthly table and the closings show it
+// (console/text/numbers.h formatUsing with two decimals: the stored value's
+// cents, halves away from zero), as the double nearest to those cents; so a
+// sum held as 333.6399999999999 is 333.64, and 2.675 (stored just below)
+// 2.67. A value that rounds to zero is 0, never -0. A value of 10^15 or more,
+// whose double holds no cents, stays as it is. Throws RunTimeError(Overflow)
+// for an infinity or a NaN.
+double centRounded(double value);
 
 }  // namespace bookexport

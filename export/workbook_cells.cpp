@@ -76,13 +76,6 @@ std::optional<CalendarDate> unambiguousDate(std::string_view text) {
   return CalendarDate{*year, *month, *day};
 }
 
-std::optional<double> wholeNumber(std::string_view text) {
-  const console::NumberScan scan = console::scanNumber(text);
-  if (!scan.hasDigits || scan.overflow) return std::nullopt;
-  if (!withoutBlanks(text.substr(scan.end)).empty()) return std::nullopt;
-  return scan.value;
-}
-
 const std::array<std::string_view, kEntryColumns>& entryHeadings() {
   static const std::array<std::string_view, kEntryColumns> headings = {
       "Mois",    "Compte",  "Nom du compte", "Libellé",      "Chèque N°",

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "export/book_months.h"
+#include "export/spreadsheet_number.h"
 
 namespace bookexport {
 
@@ -25,12 +26,6 @@ struct CalendarDate {
 // blanks around it allowed. "05/01/2027" is 5 January 2027; "05/01",
 // "5-1-2027", "31/02/2027" and "05/01/27" are no date.
 std::optional<CalendarDate> unambiguousDate(std::string_view text);
-
-// The number an amount text holds when the number rules read all of it
-// (console/text/numbers.h scanNumber: "1 250.50" is 1250.5, "-3" is -3), blanks
-// after it allowed; nullopt for a text with anything else in it ("12,50",
-// "abc", "") or a number too large for a double.
-std::optional<double> wholeNumber(std::string_view text);
 
 enum class CellKind { Number, Text, Date };
 

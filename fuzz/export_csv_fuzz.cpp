@@ -7,7 +7,7 @@
 // (first byte % 12) + 1, the eleven others empty: the book read from them,
 // when it reads, must come back from the CSV of its entries record for
 // record (the month, the six texts in UTF-8, the signed amount as a number
-// within the 15 digits it is written to): exactly as typed with --brut, and
+// to the cent): exactly as typed with --brut, and
 // with the guard each text that starts as a formula after an apostrophe;
 // and its totals must give the heading, twelve months and the year, four
 // fields each. Bit 6 chooses LF ends instead of CR LF.
@@ -94,8 +94,15 @@ void checkAmount(const std::string& written, double counted, const std::string& 
   const double value = std::strtod(written.c_str(), &stop);
   if (written.empty() || *stop != '\0' || !std::isfinite(value))
     finding("montant exporté illisible comme nombre", where + " : " + written);
-  if (std::fabs(value - counted) > 1e-14 * std::fabs(counted))
+  // The amount is written to the cent, as the tables show it: within half a
+  // cent of the counted one (and of the 15 digits it is written to), a
+  // whole number of cents below 10^13, where a double still holds them.
+  const double halfCent = 0.005 * (1 + 1e-9) + 1e-14 * std::fabs(counted);
+  if (std::fabs(value - counted) > halfCent)
     finding("montant exporté loin du montant compté", where + " : " + written);
+  const double cents = value * 100;
+  if (std::fabs(value) < 1e13 && std::fabs(cents - std::round(cents)) > 1e-3)
+    finding("montant exporté qui n'est pas au centime", where + " : " + written);
 }
 
 // Every entry of the book, in order, as the reading hands them over.

@@ -117,7 +117,7 @@ const Records& expectedEntries() {
       {"Mois", "Compte", "Libellé", "Chèque N°", "Montant", "Dép/Rec", "Date", "Montant signé"},
       {"1", "1", "Loyer, bureau", "123", "500", "D", "02/01", "-500"},
       {"1", "2", "Vente café à Paris", "", "1 250.50", "r", "05/01", "1250.5"},
-      {"3", "3", "Vin \"Château\"", "", "12.345", " d ", "mars, fin", "-12.345"},
+      {"3", "3", "Vin \"Château\"", "", "12.345", " d ", "mars, fin", "-12.35"},
       {"12", "4", "Reçu ", "7", "80", "R", "24/12", "80"},
       {"12", "5", "électricité", "8", "45.2", "d", "31/12", "-45.2"},
   };
@@ -159,7 +159,7 @@ TEST_F(ExportEndToEnd, TheTotalsAreEachMonthsFromItsEntriesThenTheYears) {
     EXPECT_EQ(back.records, (Records{{"Mois", "Recettes", "Dépenses", "Solde"},
                                      {"1", "1250.5", "500", "750.5"},
                                      {"2", "0", "0", "0"},
-                                     {"3", "0", "12.345", "-12.345"},
+                                     {"3", "0", "12.35", "-12.35"},
                                      {"4", "0", "0", "0"},
                                      {"5", "0", "0", "0"},
                                      {"6", "0", "0", "0"},
@@ -169,7 +169,7 @@ TEST_F(ExportEndToEnd, TheTotalsAreEachMonthsFromItsEntriesThenTheYears) {
                                      {"10", "0", "0", "0"},
                                      {"11", "0", "0", "0"},
                                      {"12", "80", "45.2", "34.8"},
-                                     {"Année", "1330.5", "557.545", "772.955"}}));
+                                     {"Année", "1330.5", "557.55", "772.95"}}));
   }
   EXPECT_EQ(folderState(dir.path()), before) << "no totals file is written";
 }

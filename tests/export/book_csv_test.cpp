@@ -60,13 +60,13 @@ TEST_F(BookCsv, EntriesComeMonthByMonthAsTypedWithTheirSignedAmounts) {
             "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\r\n"
             "1,1,\"Loyer, bureau\",123,500,D,01/01,-500\r\n"
             "1,2,Café à Paris,,1 250.50,r,05/01,1250.5\r\n"
-            "3,3,\"Vin \"\"Château\"\"\",,12.345,\" d \",x,-12.345\r\n"
+            "3,3,\"Vin \"\"Château\"\"\",,12.345,\" d \",x,-12.35\r\n"
             "12,4,Reçu,,0,R,,0\r\n");
   EXPECT_EQ(entries(LineEnd::Lf),
             "Mois,Compte,Libellé,Chèque N°,Montant,Dép/Rec,Date,Montant signé\n"
             "1,1,\"Loyer, bureau\",123,500,D,01/01,-500\n"
             "1,2,Café à Paris,,1 250.50,r,05/01,1250.5\n"
-            "3,3,\"Vin \"\"Château\"\"\",,12.345,\" d \",x,-12.345\n"
+            "3,3,\"Vin \"\"Château\"\"\",,12.345,\" d \",x,-12.35\n"
             "12,4,Reçu,,0,R,,0\n");
 }
 
@@ -77,16 +77,52 @@ TEST_F(BookCsv, TheFrenchFormHasSemicolonsDecimalCommasAndTheByteOrderMark) {
   EXPECT_EQ(entries.text,
             "\xef\xbb\xbfMois;Compte;Libellé;Chèque N°;Montant;Dép/Rec;Date;Montant signé\r\n"
             "1;1;Loyer, bureau;123;500;D;01/01;-500\r\n"
-            "1;2;Café à Paris;;1 250.50;r;05/01;1250,5\r\n"
-            "3;3;\"Vin \"\"Château\"\"\";;12.345;\" d \";x;-12,345\r\n"
+            "1;2;Café à Paris;;1250,5;r;05/01;1250,5\r\n"
+            "3;3;\"Vin \"\"Château\"\"\";;12,345;\" d \";x;-12,35\r\n"
             "12;4;Reçu;;0;R;;0\r\n");
   bookexport::StringOutput totals;
   bookexport::writeTotalsCsv(dir.path(), bookexport::frenchCsvForm(), totals);
   EXPECT_TRUE(totals.text.starts_with(
       "\xef\xbb\xbfMois;Recettes;Dépenses;Solde\r\n1;1250,5;500;750,5\r\n2;0;0;0\r\n"))
       << totals.text;
-  EXPECT_TRUE(totals.text.ends_with("\r\n12;0;0;0\r\nAnnée;1250,5;512,345;738,155\r\n"))
+  EXPECT_TRUE(totals.text.ends_with("\r\n12;0;0;0\r\nAnnée;1250,5;512,35;738,15\r\n"))
       << totals.text;
+}
+
+// A French spreadsheet reads "650.5" as a text and leaves it out of a SUM:
+// the French form writes the amount that the number rules read whole as its
+// number with a decimal comma, any other exactly as typed; the plain form
+// keeps every amount as typed. The signed amount is to the cent in both.
+TEST_F(BookCsv, TheFrenchFormWritesEachWholeAmountWithADecimalComma) {
+  struct Case {
+    const char* typed;
+    const char* french;  // Montant;Dép/Rec;Date;Montant signé
+    const char* plain;   // Montant,Dép/Rec,Date,Montant signé
+  };
+  const Case cases[] = {
+      {"650.5", "650,5;r;;650,5", "650.5,r,,650.5"},
+      {"1 250.50", "1250,5;r;;1250,5", "1 250.50,r,,1250.5"},
+      {"10000", "10000;r;;10000", "10000,r,,10000"},
+      {"0.1", "0,1;r;;0,1", "0.1,r,,0.1"},
+      {"+12.50", "12,5;r;;12,5", "+12.50,r,,12.5"},
+      {"-3", "-3;r;;-3", "-3,r,,-3"},
+      {"0.615", "0,615;r;;0,61", "0.615,r,,0.61"},
+      {"0.125", "0,125;r;;0,13", "0.125,r,,0.13"},
+      {"12,50", "12,50;r;;12", "\"12,50\",r,,12"},
+      {"7 euros", "7 euros;r;;7", "7 euros,r,,7"},
+      {"abc", "abc;r;;0", "abc,r,,0"},
+      {"=2+2", "\"'=2+2\";r;;0", "\"'=2+2\",r,,0"},
+      {"", ";r;;0", ",r,,0"},
+  };
+  for (const Case& c : cases) {
+    dir.write("cb4.dat", std::string("\"1\",\"a\",\"\",\"") + c.typed + "\",\"r\",\"\"\r\n");
+    bookexport::StringOutput french;
+    bookexport::writeEntriesCsv(dir.path(), bookexport::frenchCsvForm(), french);
+    EXPECT_TRUE(french.text.ends_with(std::string("\r\n4;1;a;;") + c.french + "\r\n"))
+        << c.typed << ": " << french.text;
+    EXPECT_TRUE(entries(LineEnd::Lf).ends_with(std::string("\n4,1,a,,") + c.plain + "\n"))
+        << c.typed << ": " << entries(LineEnd::Lf);
+  }
 }
 
 // The guard over the entries' texts: a label, an account, a cheque number,
@@ -126,7 +162,7 @@ TEST_F(BookCsv, TotalsAreEachMonthsAsTheMonthlyTableCountsThemThenTheYears) {
             "Mois,Recettes,Dépenses,Solde\r\n"
             "1,1250.5,500,750.5\r\n"
             "2,0,0,0\r\n"
-            "3,0,12.345,-12.345\r\n"
+            "3,0,12.35,-12.35\r\n"
             "4,0,0,0\r\n"
             "5,0.3,0,0.3\r\n"
             "6,0,0,0\r\n"
@@ -136,7 +172,7 @@ TEST_F(BookCsv, TotalsAreEachMonthsAsTheMonthlyTableCountsThemThenTheYears) {
             "10,0,0,0\r\n"
             "11,0,0,0\r\n"
             "12,0,0,0\r\n"
-            "Année,1250.8,512.345,738.455\r\n");
+            "Année,1250.8,512.35,738.45\r\n");
 }
 
 // The error that `read` throws, or a failure of the test.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <limits>
 #include <string>
 
@@ -83,4 +85,40 @@ TEST(PlainNumber, OnlyASignDigitsAPointAndAnExponent) {
       {"1.2.3", false},  {"=1+1", false},  {" 12", false},   {"12 ", false},   {"--3", false},
   };
   for (const Case& c : cases) EXPECT_EQ(bookexport::isPlainNumber(c.text), c.plain) << c.text;
+}
+
+// A computed figure is exported as the tables show it: to the cent, halves
+// away from zero on the value the double stores.
+TEST(CentRounded, TheCentsTheTablesShowAndNoMore) {
+  struct Case {
+    double value;
+    double cents;
+  };
+  const Case cases[] = {
+      {333.6399999999999, 333.64},
+      {100.1 + 200.2 + 33.34, 333.64},
+      {0.1 + 0.2, 0.3},
+      {2.675, 2.67},    // stored as 2.67499999...
+      {0.125, 0.13},    // a half exactly
+      {-0.125, -0.13},  // the half goes away from zero
+      {1.005, 1},       // stored as 1.00499999...
+      {0.615, 0.61},    // stored as 0.61499999..., though 0.615 * 100 gives 61.5
+      {-1250.5, -1250.5},
+      {10000, 10000},
+      {123456.785, 123456.79},  // stored as 123456.78500000000058...
+      {1e15 + 0.5, 1e15 + 0.5},
+      {-2.5e20, -2.5e20},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bookexport::centRounded(c.value), c.cents) << std::setprecision(17) << c.value;
+}
+
+TEST(CentRounded, WhatRoundsToNothingIsAPlainZero) {
+  for (double value : {0.0, -0.0, 0.004, -0.004, -1e-300}) {
+    const double cents = bookexport::centRounded(value);
+    EXPECT_EQ(cents, 0) << value;
+    EXPECT_FALSE(std::signbit(cents)) << value;
+  }
+  EXPECT_THROW(bookexport::centRounded(std::numeric_limits<double>::infinity()),
+               console::RunTimeError);
 }
