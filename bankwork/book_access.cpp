@@ -1,5 +1,6 @@
 #include "bankwork/book_access.h"
 
+#include "bankbook/entry_amount.h"
 #include "bankbook/month_entries.h"
 #include "console/storage/number_line.h"
 #include "datafiles/data_file_names.h"
@@ -25,6 +26,10 @@ std::size_t bookEntryCount(console::RecordFiles& files, int month) {
   forEachBookEntry(files, month, [&](const BookEntry&, std::size_t) { ++count; });
   return count;
 }
+
+bool isExpenseKind(std::string_view kind) { return tresovia::isExpense(kind); }
+
+double countedAmount(const BookEntry& entry) { return tresovia::signedAmount(entry); }
 
 Counter readCounter(console::RecordFiles& files) {
   Counter counter;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include "bankbook/book_entry.h"
 #include "console/storage/record_files.h"
@@ -24,6 +25,12 @@ void forEachBookEntry(console::RecordFiles& files, int month, const EntryVisit& 
 
 // The number of entries of the month file of `month`.
 std::size_t bookEntryCount(console::RecordFiles& files, int month);
+
+// The bank book's counting rule (bankbook/entry_amount.h): whether `kind`
+// marks an expense, and the amount an entry counts for, negative for an
+// expense (RunTimeError Overflow for a number too large for a double).
+bool isExpenseKind(std::string_view kind);
+double countedAmount(const BookEntry& entry);
 
 struct Counter {
   double number = 0;  // the last number given out

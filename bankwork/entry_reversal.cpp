@@ -1,6 +1,5 @@
 #include "bankwork/entry_reversal.h"
 
-#include "bankbook/entry_amount.h"
 #include "datafiles/data_file_names.h"
 #include "import/book_text.h"
 
@@ -47,7 +46,7 @@ PlannedReversal planReversal(console::RecordFiles& files, const EntryName& name,
     throw ReversalRefused{"l'écriture " + nameText(name) + " est déjà annulée par l'écriture " +
                           nameText(*by)};
   BookEntry reversal = original;
-  reversal.kind = tresovia::isExpense(original.kind) ? "R" : "D";
+  reversal.kind = isExpenseKind(original.kind) ? "R" : "D";
   reversal.label = reversalLabel(name, original.label, bookimport::kLongestField);
   reversal.date = bookimport::entryDate(date);
   const EntryName taken{date.month, bookEntryCount(files, date.month) + 1};

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "bankbook/entry_amount.h"
 #include "console/text/cp437.h"
 #include "export/csv_text.h"
 
@@ -50,7 +49,7 @@ void writeCsv(std::ostream& out, const std::vector<std::string>& cells) {
 }  // namespace
 
 std::int64_t signedCents(const BookEntry& entry) {
-  const double value = tresovia::signedAmount(entry);
+  const double value = countedAmount(entry);
   if (!std::isfinite(value) || std::fabs(value) > 1e15) return 0;
   return std::llround(value * 100);
 }
