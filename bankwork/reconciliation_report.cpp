@@ -5,6 +5,8 @@
 #include "bankwork/entry_table.h"
 #include "console/text/cp437.h"
 #include "export/csv_text.h"
+#include "import/book_text.h"
+#include "import/statement_error.h"
 
 namespace bankwork {
 
@@ -26,6 +28,12 @@ std::int64_t netOf(const std::vector<Movement>& movements) {
 
 std::string utf8(const std::string& cp437Text) { return console::cp437ToUtf8(cp437Text); }
 
+// A statement's text as the report shows it: its control characters as '?',
+// so that no byte of the bank's file drives the terminal it is shown on.
+std::string shown(const std::string& statementText) {
+  return bookimport::shownText(statementText, bookimport::kLongestField);
+}
+
 // One line of an entry: name, label, cheque, amount, date.
 std::string entryLine(const NamedEntry& e) {
   return "  " + column(nameText(e.name), 8, Align::Left) + " " +
@@ -36,8 +44,8 @@ std::string entryLine(const NamedEntry& e) {
 
 std::string movementLine(const Movement& m) {
   return "  " + column("ligne " + std::to_string(m.line), 10, Align::Left) + " " +
-         column(m.label, 28, Align::Left) + " " + column(m.cheque, 8, Align::Left) + " " +
-         column(centsText(m.cents), 12, Align::Right) + " " + bookimport::entryDate(m.date);
+         column(shown(m.label), 28, Align::Left) + " " + column(shown(m.cheque), 8, Align::Left) +
+         " " + column(centsText(m.cents), 12, Align::Right) + " " + bookimport::entryDate(m.date);
 }
 
 std::string balanceLine(const std::string& what, std::int64_t cents) {
@@ -121,7 +129,7 @@ void writeCsv(std::ostream& out, const ReconciliationFacts& f) {
   for (const MatchedEntry& m : r.matched) csvEntry(out, "pointee", m.entry, &m.movement);
   for (const NamedEntry& e : r.bookOnly) csvEntry(out, "livre_seul", e, nullptr);
   for (const Movement& m : r.statementOnly)
-    csvRecord(out, {"releve_seul", "", m.label, m.cheque, centsText(m.cents),
+    csvRecord(out, {"releve_seul", "", shown(m.label), shown(m.cheque), centsText(m.cents),
                     bookimport::entryDate(m.date), std::to_string(m.line)});
   const std::pair<const char*, std::int64_t> balances[] = {{"solde_initial", f.opening.cents},
                                                            {"solde_attendu", expectedClosing(f)},

@@ -141,6 +141,17 @@ TEST_F(Reconciliation, AStatementThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.out, "");
 }
 
+// No byte of the bank's file reaches the terminal as a control.
+TEST_F(Reconciliation, AStatementsControlCharactersAreShownAsQuestionMarks) {
+  const std::string odd = statement("bizarre.csv",
+                                    "Date;Libellé;Montant\n05/01/2027;LOYER JANVIER;-650,00\n"
+                                    "31/01/2027;\"FRAIS \x1b[2J\";-8,00\n");
+  const auto run = reconcile({"--compte", "1", odd});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(run.out.find("  ligne 3    FRAIS ?[2J"), std::string::npos) << run.out;
+}
+
 TEST_F(Reconciliation, AFolderHeldByAnotherProgramIsRefused) {
   testing_support::FolderLockHolder holder(folder.path());
   ASSERT_TRUE(holder.holding());
