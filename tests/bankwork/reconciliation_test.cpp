@@ -152,6 +152,47 @@ TEST_F(Reconciliation, AStatementsControlCharactersAreShownAsQuestionMarks) {
   EXPECT_NE(run.out.find("  ligne 3    FRAIS ?[2J"), std::string::npos) << run.out;
 }
 
+TEST_F(Reconciliation, WhatCannotBeReconciledIsRefusedInOneLine) {
+  const std::string empty = statement("vide.csv", "Date;Libellé;Montant\n");
+  const std::string years =
+      statement("annees.csv", "Date;Libellé;Montant\n31/12/2026;A;-1,00\n01/01/2027;B;-2,00\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{january},
+       console::kExitRefusedCommandLine,
+       "le compte est à nommer : --compte N (1 à 5) (tresovia_rapprochement --help pour "
+       "l'aide)"},
+      {{"--compte", "6", january},
+       console::kExitRefusedCommandLine,
+       "le compte est à nommer : --compte N (1 à 5) (tresovia_rapprochement --help pour "
+       "l'aide)"},
+      {{"--compte", "1"},
+       console::kExitRefusedCommandLine,
+       "nommez un relevé, un seul FICHIER (tresovia_rapprochement --help pour l'aide)"},
+      {{"--compte", "1", "--solde-final", "beaucoup", january},
+       console::kExitRefusedCommandLine,
+       "--solde-final attend un montant, -12,50 ou 1250.00 : « beaucoup » "
+       "(tresovia_rapprochement --help pour l'aide)"},
+      {{"--compte", "1", empty},
+       console::kExitWorkRefused,
+       empty + " : aucun mouvement ; rien n'est changé"},
+      {{"--compte", "1", years},
+       console::kExitWorkRefused,
+       years + " : mouvements de plusieurs années : un relevé à la fois ; rien n'est changé"},
+  };
+  for (const Case& c : cases) {
+    const auto run = reconcile(c.args);
+    EXPECT_EQ(run.status, c.status) << c.err;
+    EXPECT_EQ(run.err, "tresovia_rapprochement : " + c.err + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(folder.read("pointage.dat"), "");
+}
+
 TEST_F(Reconciliation, AFolderHeldByAnotherProgramIsRefused) {
   testing_support::FolderLockHolder holder(folder.path());
   ASSERT_TRUE(holder.holding());
