@@ -1,7 +1,6 @@
 #include "bankwork/ecritures_run.h"
 
 #include <optional>
-#include <sstream>
 
 #include "bankwork/entry_reversal.h"
 #include "bankwork/entry_table.h"
@@ -54,35 +53,40 @@ void takeSought(const console::CommandLineRequest& request, EntryFilter& filter)
     throw refused("cherche attend un TEXTE, --montant X ou --cheque N");
 }
 
+// The same entries as a table on the printer.
+void printEntries(const fs::path& folder, console::RecordFiles& files, const EntryFilter& filter) {
+  PrintedReport printed(folder);
+  try {
+    EntryTable table(printed.stream(), ReportForm::Table);
+    forEachChosenEntry(files, filter, [&](const NamedEntry& named) { table.add(named); });
+    table.finish();
+    printed.finish();
+  } catch (const console::RunTimeError& e) {
+    throw printed.refused() ? printerRefusal(e) : booksRefusal(e);
+  }
+}
+
 std::optional<console::DataFolderLock> lockFolder(const fs::path& folder, bool writes,
                                                   std::ostream& err, int& status) {
   return writes ? console::startInDataFolder(folder, kEntriesProgram, err, status)
                 : console::startReadingDataFolder(folder, kEntriesProgram, err, status);
 }
 
+// The chosen entries as a table or CSV on `out`. The books are read through
+// once first, so that a month file that cannot be read stops the run before
+// a line is written, and the memory stays that of one entry.
 int showEntries(const fs::path& folder, const console::CommandLineRequest& request,
                 const EntryFilter& filter, ReportForm form, std::ostream& out) {
   console::RecordFiles files(folder);
-  std::ostringstream shown;
-  EntryTable table(shown, form);
   try {
+    forEachChosenEntry(files, filter, [](const NamedEntry&) {});
+    EntryTable table(out, form);
     forEachChosenEntry(files, filter, [&](const NamedEntry& named) { table.add(named); });
+    table.finish();
   } catch (const console::RunTimeError& e) {
     throw booksRefusal(e);
   }
-  table.finish();
-  out << shown.str() << std::flush;
-  if (given(request, "--imprimer")) {
-    std::ostringstream printed;
-    EntryTable copy(printed, ReportForm::Table);
-    forEachChosenEntry(files, filter, [&](const NamedEntry& named) { copy.add(named); });
-    copy.finish();
-    try {
-      printReport(folder, printed.str());
-    } catch (const console::RunTimeError& e) {
-      throw printerRefusal(e);
-    }
-  }
+  if (given(request, "--imprimer")) printEntries(folder, files, filter);
   return console::kExitSuccess;
 }
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "bankwork/entry_table.h"
 #include "bankwork/reconciled_entries.h"
@@ -177,10 +176,10 @@ void report(const fs::path& folder, const console::CommandLineRequest& request,
             const ReconciliationFacts& facts, ReportForm form, std::ostream& out) {
   writeReconciliation(out, facts, form);
   if (!given(request, "--imprimer")) return;
-  std::ostringstream printed;
-  writeReconciliation(printed, facts, ReportForm::Table);
   try {
-    printReport(folder, printed.str());
+    PrintedReport printed(folder);
+    writeReconciliation(printed.stream(), facts, ReportForm::Table);
+    printed.finish();
   } catch (const console::RunTimeError& e) {
     throw printerRefusal(e);
   }

@@ -42,20 +42,69 @@ std::string column(std::string_view text, std::size_t width, Align align) {
   return align == Align::Left ? std::string(shown) + padding : padding + std::string(shown);
 }
 
-void printReport(const std::filesystem::path& folder, std::string_view text) {
-  console::Printer printer(folder, std::getenv("TRESOVIA_PRINTER"));
-  try {
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      printer.write(console::cp437(text.substr(0, end)));
-      printer.newLine();
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+// The characters written, gathered a line at a time for the printer.
+class PrintedReport::Lines : public std::streambuf {
+ public:
+  explicit Lines(console::Printer& printer) : printer_(printer) {}
+
+  // Sends the line begun, if any, then ends the report.
+  void endReport() {
+    if (!line_.empty()) sendLine();
+    try {
+      printer_.endReport();
+    } catch (...) {
+      refused_ = true;
+      throw;
     }
-    printer.endReport();
-  } catch (...) {
-    printer.abandonReport();
-    throw;
   }
+
+  bool refused() const { return refused_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (traits_type::to_char_type(c) == '\n')
+      sendLine();
+    else
+      line_ += traits_type::to_char_type(c);
+    return c;
+  }
+
+ private:
+  void sendLine() {
+    try {
+      printer_.write(console::cp437(line_));
+      printer_.newLine();
+    } catch (...) {
+      refused_ = true;
+      throw;
+    }
+    line_.clear();
+  }
+  console::Printer& printer_;
+  std::string line_;
+  bool refused_ = false;
+};
+
+PrintedReport::PrintedReport(const std::filesystem::path& folder)
+    : printer_(std::make_unique<console::Printer>(folder, std::getenv("TRESOVIA_PRINTER"))),
+      lines_(std::make_unique<Lines>(*printer_)),
+      stream_(std::make_unique<std::ostream>(lines_.get())) {
+  // A refusal of the printer reaches the caller as the RunTimeError it is.
+  stream_->exceptions(std::ios::badbit);
+}
+
+PrintedReport::~PrintedReport() {
+  if (!finished_) printer_->abandonReport();
+}
+
+std::ostream& PrintedReport::stream() { return *stream_; }
+
+bool PrintedReport::refused() const { return lines_->refused(); }
+
+void PrintedReport::finish() {
+  lines_->endReport();
+  finished_ = true;
 }
 
 }  // namespace bankwork

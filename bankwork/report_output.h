@@ -5,8 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+
+namespace console {
+class Printer;
+}
 
 namespace bankwork {
 
@@ -22,10 +28,31 @@ std::string centsText(std::int64_t cents);
 enum class Align { Left, Right };
 std::string column(std::string_view text, std::size_t width, Align align);
 
-// Sends `text` (UTF-8 lines) to the printer that TRESOVIA_PRINTER names, as
-// the bulletins are (console/printer/printer.h: a file, a device, a command,
-// or pdf:FOLDER for a PDF), as one report. Throws RunTimeError when the
-// destination refuses it.
-void printReport(const std::filesystem::path& folder, std::string_view text);
+// A report on its way to the printer that TRESOVIA_PRINTER names, as the
+// bulletins are (console/printer/printer.h: a file, a device, a command, or
+// pdf:FOLDER for a PDF): the UTF-8 lines written on stream() go to the
+// printer one by one in code page 437, so that memory does not grow with
+// the report. A refusal of the destination throws RunTimeError, from a
+// write on stream() or from finish(); the report is then abandoned.
+class PrintedReport {
+ public:
+  explicit PrintedReport(const std::filesystem::path& folder);
+  ~PrintedReport();
+  PrintedReport(const PrintedReport&) = delete;
+  PrintedReport& operator=(const PrintedReport&) = delete;
+
+  std::ostream& stream();
+  // Ends the report: a line left open is sent, then the destination is told.
+  void finish();
+  // True once the printer has refused a line or the end of the report.
+  bool refused() const;
+
+ private:
+  class Lines;
+  std::unique_ptr<console::Printer> printer_;
+  std::unique_ptr<Lines> lines_;
+  std::unique_ptr<std::ostream> stream_;
+  bool finished_ = false;
+};
 
 }  // namespace bankwork

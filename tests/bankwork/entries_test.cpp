@@ -8,6 +8,7 @@
 #include "import/import_options.h"
 #include "import/import_run.h"
 #include "tests/bankwork/bankwork_fixture.h"
+#include "tests/support/command_run.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -125,6 +126,29 @@ TEST_F(Entries, AFolderHeldByAnotherProgramIsRefused) {
   const auto reversal = entries({"annule", "1:1", "--date", "10/01/2027"});
   EXPECT_EQ(reversal.status, console::kExitFolderInUse);
   EXPECT_EQ(month(1).find("ANNUL"), std::string::npos);
+}
+
+// The printed copy goes where TRESOVIA_PRINTER says, line by line in code
+// page 437; a destination that refuses it is told apart from the books.
+TEST_F(Entries, APrintedListingGoesToThePrinterOrIsToldRefused) {
+  {
+    testing_support::EnvironmentSetting printer("TRESOVIA_PRINTER", "papier.prn");
+    const auto run = entries({"liste", "--mois", "3", "--imprimer"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(folder.read("papier.prn"),
+              "\x90"
+              "criture Cpte Libell\x82                        Ch\x8aque          Montant "
+              "Date\r\n"
+              "3:1      1    ELECTRICITE mars                77             -120.50 "
+              "02/03/2027\r\n"
+              "1 \x82"
+              "criture\r\n");
+  }
+  testing_support::EnvironmentSetting printer("TRESOVIA_PRINTER", "absent/papier.prn");
+  const auto run = entries({"liste", "--mois", "3", "--imprimer"});
+  EXPECT_EQ(run.status, console::kExitWorkNotPrinted);
+  EXPECT_TRUE(run.err.starts_with("tresovia_ecritures : impression impossible : ")) << run.err;
+  EXPECT_TRUE(run.out.starts_with("ecriture,compte,")) << run.out;
 }
 
 // An import and a capture only append: the entries named before keep their
