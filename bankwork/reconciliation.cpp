@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "import/import_plan.h"
 
@@ -30,53 +31,57 @@ MovementEntry movementEntry(const Movement& movement, int account) {
   return {planned.entry, bookimport::keyOf(planned.entry)};
 }
 
-// The same cheque, account, amount and kind: the date and label set aside.
-bool sameCheque(const EntryKey& a, const BookEntry& entryA, const EntryKey& b,
-                const BookEntry& entryB) {
-  const std::string_view cheque = trimmed(entryA.cheque);
-  return !cheque.empty() && cheque == trimmed(entryB.cheque) && a.account == b.account &&
-         a.cents == b.cents && a.expense == b.expense;
+// What a cheque is found by: its number, account, amount and kind, the date
+// and label set aside.
+using ChequeKey = std::tuple<std::string, int, std::int64_t, bool>;
+
+std::optional<ChequeKey> chequeKeyOf(const std::optional<EntryKey>& key, const BookEntry& entry) {
+  const std::string_view cheque = trimmed(entry.cheque);
+  if (!key || cheque.empty()) return std::nullopt;
+  return ChequeKey{std::string(cheque), key->account, key->cents, key->expense};
 }
 
 class Matcher {
  public:
-  Matcher(const std::vector<NamedEntry>& entries, int account) : entries_(entries) {
-    keys_.reserve(entries.size());
+  Matcher(const std::vector<NamedEntry>& entries, int account) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
-      keys_.push_back(bookimport::keyOf(entries[k].entry));
-      if (keys_[k] && keys_[k]->account == account) byKey_[*keys_[k]].push_back(k);
+      const std::optional<EntryKey> key = bookimport::keyOf(entries[k].entry);
+      if (!key || key->account != account) continue;
+      byKey_[*key].push_back(k);
+      if (auto cheque = chequeKeyOf(key, entries[k].entry)) byCheque_[*cheque].push_back(k);
     }
     taken_.assign(entries.size(), false);
   }
 
-  std::optional<std::size_t> byKey(const EntryKey& key) {
-    auto at = byKey_.find(key);
-    while (at != byKey_.end() && !at->second.empty()) {
-      const std::size_t k = at->second.front();
-      at->second.pop_front();
-      if (!taken_[k]) return take(k);
-    }
-    return std::nullopt;
-  }
+  // The first entry not taken with `key`, taken.
+  std::optional<std::size_t> byKey(const EntryKey& key) { return firstFree(byKey_, key); }
 
+  // The first entry not taken with the movement's cheque, amount and kind.
   std::optional<std::size_t> byCheque(const MovementEntry& movement) {
-    for (std::size_t k = 0; k < entries_.size(); ++k)
-      if (!taken_[k] && keys_[k] &&
-          sameCheque(*movement.key, movement.entry, *keys_[k], entries_[k].entry))
-        return take(k);
-    return std::nullopt;
+    const std::optional<ChequeKey> key = chequeKeyOf(movement.key, movement.entry);
+    return key ? firstFree(byCheque_, *key) : std::nullopt;
   }
 
   bool taken(std::size_t k) const { return taken_[k]; }
 
  private:
-  std::size_t take(std::size_t k) {
-    taken_[k] = true;
-    return k;
+  // Each index is looked at once in each list: one taken is dropped for good.
+  template <typename Key>
+  std::optional<std::size_t> firstFree(std::map<Key, std::deque<std::size_t>>& lists,
+                                       const Key& key) {
+    auto at = lists.find(key);
+    while (at != lists.end() && !at->second.empty()) {
+      const std::size_t k = at->second.front();
+      at->second.pop_front();
+      if (!taken_[k]) {
+        taken_[k] = true;
+        return k;
+      }
+    }
+    return std::nullopt;
   }
-  const std::vector<NamedEntry>& entries_;
-  std::vector<std::optional<EntryKey>> keys_;
   std::map<EntryKey, std::deque<std::size_t>> byKey_;
+  std::map<ChequeKey, std::deque<std::size_t>> byCheque_;
   std::vector<bool> taken_;
 };
 
