@@ -35,9 +35,16 @@ MovementEntry movementEntry(const Movement& movement, int account) {
 // and label set aside.
 using ChequeKey = std::tuple<std::string, int, std::int64_t, bool>;
 
-std::optional<ChequeKey> chequeKeyOf(const std::optional<EntryKey>& key, const BookEntry& entry) {
+// The account, amount and kind are read by the import's rule; the date is
+// not, so that a cheque typed with a date of the capture's free form
+// ("20/01", no year) is found by its number all the same.
+std::optional<ChequeKey> chequeKeyOf(const BookEntry& entry) {
   const std::string_view cheque = trimmed(entry.cheque);
-  if (!key || cheque.empty()) return std::nullopt;
+  if (cheque.empty()) return std::nullopt;
+  BookEntry undated = entry;
+  undated.date = "01/01/2000";
+  const std::optional<EntryKey> key = bookimport::keyOf(undated);
+  if (!key) return std::nullopt;
   return ChequeKey{std::string(cheque), key->account, key->cents, key->expense};
 }
 
@@ -46,9 +53,9 @@ class Matcher {
   Matcher(const std::vector<NamedEntry>& entries, int account) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const std::optional<EntryKey> key = bookimport::keyOf(entries[k].entry);
-      if (!key || key->account != account) continue;
-      byKey_[*key].push_back(k);
-      if (auto cheque = chequeKeyOf(key, entries[k].entry)) byCheque_[*cheque].push_back(k);
+      if (key && key->account == account) byKey_[*key].push_back(k);
+      const std::optional<ChequeKey> cheque = chequeKeyOf(entries[k].entry);
+      if (cheque && std::get<1>(*cheque) == account) byCheque_[*cheque].push_back(k);
     }
     taken_.assign(entries.size(), false);
   }
@@ -58,7 +65,7 @@ class Matcher {
 
   // The first entry not taken with the movement's cheque, amount and kind.
   std::optional<std::size_t> byCheque(const MovementEntry& movement) {
-    const std::optional<ChequeKey> key = chequeKeyOf(movement.key, movement.entry);
+    const std::optional<ChequeKey> key = chequeKeyOf(movement.entry);
     return key ? firstFree(byCheque_, *key) : std::nullopt;
   }
 

@@ -73,10 +73,22 @@ TEST(Matching, ACheckMatchesByItsNumber) {
   ASSERT_EQ(r.statementOnly.size(), 2u);
 }
 
+// The capture takes a date as free text: a cheque typed "20/01" is found by
+// its number, while the import's rule finds no entry without a year.
+TEST(Matching, ACheckTypedWithoutAYearIsFoundByItsNumber) {
+  const std::vector<NamedEntry> book = {entry(1, "1", "EDF", "1234", "120", "D", "20/01"),
+                                        entry(2, "1", "LOYER", "", "650", "D", "05/01")};
+  const auto r = bankwork::reconcile(
+      {movement(2, 26, -12000, "CHQ", "1234"), movement(3, 5, -65000, "LOYER")}, book, 1);
+  ASSERT_EQ(r.matched.size(), 1u);
+  EXPECT_EQ(r.matched[0].entry.name.line, 1u);
+  EXPECT_EQ(lines(r.bookOnly), (std::vector<std::size_t>{2}));
+}
+
 TEST(Matching, AnEntryOfAnotherAccountOrWithoutAmountMatchesNothing) {
-  const std::vector<NamedEntry> book = {entry(1, "2", "LOYER", "", "650", "D", "05/01/2027"),
+  const std::vector<NamedEntry> book = {entry(1, "2", "LOYER", "12", "650", "D", "05/01/2027"),
                                         entry(2, "1", "LOYER", "", "x", "D", "05/01/2027")};
-  const auto r = bankwork::reconcile({movement(2, 5, -65000, "LOYER")}, book, 1);
+  const auto r = bankwork::reconcile({movement(2, 5, -65000, "LOYER", "12")}, book, 1);
   EXPECT_TRUE(r.matched.empty());
   EXPECT_EQ(lines(r.bookOnly), (std::vector<std::size_t>{1, 2}));
 }
