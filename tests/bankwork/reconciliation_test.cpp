@@ -193,6 +193,16 @@ TEST_F(Reconciliation, WhatCannotBeReconciledIsRefusedInOneLine) {
   EXPECT_EQ(folder.read("pointage.dat"), "");
 }
 
+TEST_F(Reconciliation, AMonthFileThatCannotBeReadIsRefused) {
+  folder.write("cb1.dat", "\"1\",\"LOYER\",\"\"\r\n");
+  const auto run = reconcile({"--compte", "1", "--pointer", january});
+  EXPECT_EQ(run.status, console::kExitWorkBooksUnsaved);
+  EXPECT_TRUE(run.err.starts_with("tresovia_rapprochement : cb1.dat, écriture 1 : ")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(" ; rien n'est changé\n")) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(folder.read("pointage.dat"), "");
+}
+
 TEST_F(Reconciliation, AFolderHeldByAnotherProgramIsRefused) {
   testing_support::FolderLockHolder holder(folder.path());
   ASSERT_TRUE(holder.holding());
