@@ -21,12 +21,6 @@ void forEachBookEntry(console::RecordFiles& files, int month, const EntryVisit& 
   tresovia::forEachMonthEntry(files, kReadingNumber, month, visit);
 }
 
-std::size_t bookEntryCount(console::RecordFiles& files, int month) {
-  std::size_t count = 0;
-  forEachBookEntry(files, month, [&](const BookEntry&, std::size_t) { ++count; });
-  return count;
-}
-
 bool isExpenseKind(std::string_view kind) { return tresovia::isExpense(kind); }
 
 double countedAmount(const BookEntry& entry) { return tresovia::signedAmount(entry); }

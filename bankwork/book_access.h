@@ -23,9 +23,6 @@ using EntryVisit = std::function<void(const BookEntry&, std::size_t)>;
 // file (missing, unreadable) or the entry (a short line).
 void forEachBookEntry(console::RecordFiles& files, int month, const EntryVisit& visit);
 
-// The number of entries of the month file of `month`.
-std::size_t bookEntryCount(console::RecordFiles& files, int month);
-
 // The bank book's counting rule (bankbook/entry_amount.h): whether `kind`
 // marks an expense, and the amount an entry counts for, negative for an
 // expense (RunTimeError Overflow for a number too large for a double).

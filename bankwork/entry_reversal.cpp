@@ -7,29 +7,21 @@ namespace bankwork {
 
 namespace {
 
-// The entry named `name`, or a refusal saying how many the month holds.
-BookEntry originalEntry(console::RecordFiles& files, const EntryName& name) {
-  std::optional<BookEntry> found;
-  const std::size_t count = [&] {
-    std::size_t seen = 0;
-    forEachBookEntry(files, name.month, [&](const BookEntry& entry, std::size_t index) {
-      if (index + 1 == name.line) found = entry;
-      ++seen;
-    });
-    return seen;
-  }();
-  if (!found)
-    throw ReversalRefused{"aucune écriture " + nameText(name) + " : " +
-                          datafiles::monthFileName(name.month) + " en a " + std::to_string(count)};
-  return *found;
-}
+// What one reading of the twelve month files finds for a reversal.
+struct BookSurvey {
+  std::optional<BookEntry> original;
+  std::optional<EntryName> reverser;  // the entry whose label reverses the original
+  std::size_t counts[12] = {};        // the entries of each month
+};
 
-// The entry of the books whose label reverses `name`, if any.
-std::optional<EntryName> reversalOf(console::RecordFiles& files, const EntryName& name) {
-  std::optional<EntryName> found;
-  for (int month = 1; month <= 12 && !found; ++month)
+BookSurvey surveyBooks(console::RecordFiles& files, const EntryName& name) {
+  BookSurvey found;
+  for (int month = 1; month <= 12; ++month)
     forEachBookEntry(files, month, [&](const BookEntry& entry, std::size_t index) {
-      if (!found && reversedBy(entry.label) == name) found = EntryName{month, index + 1};
+      const EntryName here{month, index + 1};
+      if (here == name) found.original = entry;
+      if (!found.reverser && reversedBy(entry.label) == name) found.reverser = here;
+      ++found.counts[month - 1];
     });
   return found;
 }
@@ -38,18 +30,23 @@ std::optional<EntryName> reversalOf(console::RecordFiles& files, const EntryName
 
 PlannedReversal planReversal(console::RecordFiles& files, const EntryName& name,
                              const bookimport::CalendarDate& date) {
-  const BookEntry original = originalEntry(files, name);
+  const BookSurvey books = surveyBooks(files, name);
+  if (!books.original)
+    throw ReversalRefused{"aucune écriture " + nameText(name) + " : " +
+                          datafiles::monthFileName(name.month) + " en a " +
+                          std::to_string(books.counts[name.month - 1])};
+  const BookEntry& original = *books.original;
   if (const std::optional<EntryName> reversed = reversedBy(original.label))
     throw ReversalRefused{"l'écriture " + nameText(name) + " annule elle-même l'écriture " +
                           nameText(*reversed) + " : elle ne s'annule pas"};
-  if (const std::optional<EntryName> by = reversalOf(files, name))
+  if (books.reverser)
     throw ReversalRefused{"l'écriture " + nameText(name) + " est déjà annulée par l'écriture " +
-                          nameText(*by)};
+                          nameText(*books.reverser)};
   BookEntry reversal = original;
   reversal.kind = isExpenseKind(original.kind) ? "R" : "D";
   reversal.label = reversalLabel(name, original.label, bookimport::kLongestField);
   reversal.date = bookimport::entryDate(date);
-  const EntryName taken{date.month, bookEntryCount(files, date.month) + 1};
+  const EntryName taken{date.month, books.counts[date.month - 1] + 1};
   return {{name, original}, {taken, reversal}};
 }
 

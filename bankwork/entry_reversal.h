@@ -26,7 +26,7 @@ struct PlannedReversal {
   NamedEntry reversal;  // its name is the line it will take
 };
 
-// The reversal of the entry `name` dated `date`. Reads every month file.
+// The reversal of the entry `name` dated `date`. Reads every month file once.
 // Throws ReversalRefused when no entry has that name, when the entry is
 // itself a reversal (naming the entry it reverses) or is already reversed
 // (naming the entry that reverses it); RunTimeError when a month file
