@@ -117,7 +117,7 @@ int reverseEntry(const fs::path& folder, const console::CommandLineRequest& requ
     throw booksRefusal(e);
   }
   EntryTable table(out, form);
-  table.add(planned.original);
+  table.add(planned.mistaken);
   table.add(planned.reversal);
   table.finish();
   if (form == ReportForm::Table)

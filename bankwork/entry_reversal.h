@@ -1,7 +1,7 @@
 // The reversal of a mistaken entry. The month files are a journal: no line
 // is ever rewritten, so an entry is cancelled by a new one that nets it to
 // zero: the same account, cheque and amount, the other kind (D for R, R for
-// D), the label "ANNUL M:K " and the original's label, cut to the field's
+// D), the label "ANNUL M:K " and the mistaken entry's label, cut to the field's
 // length, dated as asked, at the end of the month file of its date. It is
 // saved as a capture's last entry is, with the counter and its row one
 // higher, as one unit (console/storage/save_unit.h).
@@ -22,7 +22,7 @@ struct ReversalRefused {
 };
 
 struct PlannedReversal {
-  NamedEntry original;
+  NamedEntry mistaken;
   NamedEntry reversal;  // its name is the line it will take
 };
 

@@ -1,5 +1,5 @@
 // The reversal of a mistaken entry: a new line that nets it to zero, saved
-// with the counter as a capture's last entry is; the original untouched.
+// with the counter as a capture's last entry is; the reversed line untouched.
 #include <gtest/gtest.h>
 
 #include "bankbook/entry_amount.h"
