@@ -4,7 +4,8 @@
 // byte clear) or one movement of the statement (set): its day (1 to 4), its
 // amount among a few (some equal to the cent in other forms: "12", "12.00",
 // "12.0"), its kind, its label among a few, its cheque number among a few
-// (or none), and for an entry its account (mostly 1). A small alphabet makes matches and near
+// (or none), and for an entry its account (mostly 1) and whether its date
+// has its year (the capture's free form may leave it out). A small alphabet makes matches and near
 // misses common. Never a crash, and the result must be a matching:
 //   - every entry and every movement is on exactly one side (matched, or
 //     left on its own side), in its own order;
@@ -40,6 +41,7 @@ struct Facts {
   int account, day;
   std::int64_t cents;
   bool expense, amountValid;
+  bool dated;  // an entry's date with its year; one without matches by its cheque only
   std::string label, cheque;
 };
 
@@ -57,6 +59,7 @@ Facts factsOf(const std::uint8_t* g) {
           kCents[amount],
           (g[1] & 1) != 0,
           amount != 6 && amount != 7,
+          (g[3] & 8) == 0,
           kLabels[(g[2] >> 2) & 3],
           trimmed(kCheques[(g[2] >> 4) & 3])};
 }
@@ -66,7 +69,7 @@ NamedEntry entryOf(const std::uint8_t* g, std::size_t line) {
   const char* kind = (g[1] & 1) != 0 ? ((g[1] & 2) != 0 ? "d" : "D") : "R";
   return {{1, line},
           {std::to_string(f.account), f.label, kCheques[(g[2] >> 4) & 3], kAmounts[(g[1] >> 3) & 7],
-           kind, "0" + std::to_string(f.day) + "/01/2027"}};
+           kind, "0" + std::to_string(f.day) + (f.dated ? "/01/2027" : "/01")}};
 }
 
 Movement movementOf(const std::uint8_t* g, int line) {
@@ -87,7 +90,7 @@ struct Side {
 void checkPair(const Facts& e, const Facts& m) {
   if (!e.amountValid || e.account != m.account || e.cents != m.cents || e.expense != m.expense)
     finding("une paire qui diffère par le compte, le montant ou le sens");
-  const bool exact = e.day == m.day && e.label == m.label;
+  const bool exact = e.dated && e.day == m.day && e.label == m.label;
   const bool cheque = !e.cheque.empty() && e.cheque == m.cheque;
   if (!exact && !cheque) finding("une paire sans même date et libellé ni même chèque");
 }
@@ -108,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Facts f = factsOf(data + at);
       f.account = kAccount;
       f.amountValid = true;
+      f.dated = true;
       if (f.cents == 0) f.cents = 1200;
       movementFacts.push_back(f);
     }
@@ -135,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::map<Key, long> entryKeys, movementKeys;
   for (const Facts& e : entryFacts)
-    if (e.amountValid && e.account == kAccount)
+    if (e.amountValid && e.dated && e.account == kAccount)
       ++entryKeys[{e.account, e.day, e.cents, e.expense, e.label}];
   for (const Facts& m : movementFacts)
     ++movementKeys[{m.account, m.day, m.cents, m.expense, m.label}];
@@ -151,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const Facts& mv = movementFacts[m];
       const bool sameMoney =
           e.amountValid && e.account == kAccount && e.cents == mv.cents && e.expense == mv.expense;
-      if (sameMoney && ((e.day == mv.day && e.label == mv.label) ||
+      if (sameMoney && ((e.dated && e.day == mv.day && e.label == mv.label) ||
                         (!e.cheque.empty() && e.cheque == mv.cheque)))
         finding("un mouvement et une écriture laissés qui se rapprochent");
     }
