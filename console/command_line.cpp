@@ -109,13 +109,20 @@ CommandLineRequest refused(std::string refusal) {
 
 CommandLineRequest readCommandLine(std::string_view programName, int argc, const char* const argv[],
                                    std::span<const std::string_view> ownOptions,
-                                   std::span<const std::string_view> valueOptions) {
+                                   std::span<const std::string_view> valueOptions,
+                                   OperandUse operandUse) {
   CommandLineRequest request;
   bool help = false;
   bool version = false;
+  bool operandsOnly = false;
+  const bool keepOperands = operandUse == OperandUse::Kept;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
-    if (argument == "--help" || argument == "-h") {
+    if (keepOperands && (operandsOnly || !argument.starts_with('-') || argument == "-")) {
+      request.operands.emplace_back(argument);
+    } else if (keepOperands && argument == "--") {
+      operandsOnly = true;
+    } else if (argument == "--help" || argument == "-h") {
       help = true;
     } else if (argument == "--version") {
       version = true;
@@ -135,6 +142,7 @@ CommandLineRequest readCommandLine(std::string_view programName, int argc, const
         help ? CommandLineRequest::Kind::ShowHelp : CommandLineRequest::Kind::ShowVersion;
     request.options.clear();
     request.values.clear();
+    request.operands.clear();
   }
   return request;
 }

@@ -25,7 +25,15 @@ struct CommandLineRequest {
     std::string value;
   };
   std::vector<OptionValue> values{};
+  // Run, for a program that keeps its operands: every other argument (one
+  // not beginning with "-", "-" alone, or anything after "--"), in order.
+  std::vector<std::string> operands{};
 };
+
+// What a program does with an argument that is no option: most programs
+// work on the current folder and refuse it; a program that names entries or
+// files on its command line keeps it.
+enum class OperandUse { Refused, Kept };
 
 // Reads argv[1] to argv[argc - 1] of the program `programName`. "--help" and
 // "-h" ask for the usage, "--version" for the version, each spelling of
@@ -38,10 +46,11 @@ struct CommandLineRequest {
 // takes the next argument as its value, whatever it is (a file name may
 // begin with "-"); one given last, without its value, is refused. A null
 // entry of argv counts as an empty argument, and as no value after such an
-// option.
+// option. With OperandUse::Kept, the operands are kept instead of refused.
 CommandLineRequest readCommandLine(std::string_view programName, int argc, const char* const argv[],
                                    std::span<const std::string_view> ownOptions = {},
-                                   std::span<const std::string_view> valueOptions = {});
+                                   std::span<const std::string_view> valueOptions = {},
+                                   OperandUse operandUse = OperandUse::Refused);
 
 // The version of the TRESOVIA programs, the one the main screen shows
 // ("1.01").

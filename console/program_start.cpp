@@ -13,8 +13,8 @@ ProgramStart startProgram(const ProgramIdentity& program, int argc, const char* 
   // First of all: a request for help, or a mistyped argument such as
   // `tresovia_init ~/compta`, must not take the folder's lock, finish an
   // interrupted save or set up the terminal.
-  start.request =
-      readCommandLine(program.name, argc, argv, program.ownOptions, program.valueOptions);
+  start.request = readCommandLine(program.name, argc, argv, program.ownOptions,
+                                  program.valueOptions, program.operandUse);
   start.endStatus = answerWithoutRunning(start.request, program.name, program.usage, out, err);
   if (start.endStatus || folder == FolderAtStart::LeftToTheRun) return start;
   int refusalStatus = 0;

@@ -25,6 +25,8 @@ struct ProgramIdentity {
   std::span<const std::string_view> ownOptions = {};  // the program's own options
   // Its options that take the next argument as their value.
   std::span<const std::string_view> valueOptions = {};
+  // Whether it keeps its operands (entry names, file names) or refuses them.
+  OperandUse operandUse = OperandUse::Refused;
 };
 
 // What the start does with the current folder.

@@ -20,6 +20,9 @@ inline constexpr const char* kAccountNames = "compte.dat";
 inline constexpr const char* kEntryCounter = "compteur.dat";
 inline constexpr const char* kClosedMonths = "ttg.dat";  // one totals line per closed month
 inline constexpr const char* kYearTotals = "ttgan.dat";
+// The entries reconciled with a bank statement, one line each: the entry's
+// name and the statement's closing date. Absent means none reconciled.
+inline constexpr const char* kReconciledEntries = "pointage.dat";
 
 // The hidden intent record of a save of several files (console/save_unit.h).
 inline constexpr const char* kIntentRecord = ".sauvegarde-en-cours";
@@ -51,7 +54,7 @@ inline std::string monthTotalsFileName(int month) {
 inline bool isDataFileName(std::string_view name) {
   for (const char* file :
        {kColourScheme, kLetterhead, kLoanClient, kLoanTerms, kLoanDuration, kUnusedLoanFile,
-        kAccountNames, kEntryCounter, kClosedMonths, kYearTotals})
+        kAccountNames, kEntryCounter, kClosedMonths, kYearTotals, kReconciledEntries})
     if (name == file) return true;
   for (const auto& files : {kMonthFiles, kMonthTotalsFiles})
     for (const char* file : files)

@@ -24,7 +24,9 @@ et clôtures, amortissement d'immobilisations, états imprimés.
 tresovia_init prépare un dossier de données ; tresovia y travaille ;
 tresovia_export en écrit le livre de banque en CSV ou en classeur pour un
 tableur ; tresovia_import y ajoute les mouvements d'un relevé bancaire (CSV,
-OFX, QIF) ; tresovia_pdf met ses impressions en pages dans un document PDF.")
+OFX, QIF) ; tresovia_ecritures en liste, cherche et annule les écritures ;
+tresovia_rapprochement rapproche un compte et le relevé de la banque ;
+tresovia_pdf met ses impressions en pages dans un document PDF.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRESOVIA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

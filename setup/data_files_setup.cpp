@@ -31,7 +31,7 @@ constexpr std::array<DataFileCreation, 9> kManagementFiles{{
     {files::kYearTotals, InitialContents::Empty, 0},
 }};
 
-constexpr std::array<DataFileCreation, 27> kAccountAndTotalFiles{{
+constexpr std::array<DataFileCreation, 28> kAccountAndTotalFiles{{
     {files::kMonthFiles[0], InitialContents::Empty, 9},
     {files::kMonthFiles[1], InitialContents::Empty, 10},
     {files::kMonthFiles[2], InitialContents::Empty, 11},
@@ -59,6 +59,7 @@ constexpr std::array<DataFileCreation, 27> kAccountAndTotalFiles{{
     {files::kClosedMonths, InitialContents::Empty, 33},
     {files::kYearTotals, InitialContents::Empty, 34},
     {files::kUnusedLoanFile, InitialContents::Empty, 35},
+    {files::kReconciledEntries, InitialContents::Empty, 0},
 }};
 
 static_assert(kManagementFiles.size() + kAccountAndTotalFiles.size() == kCreationCount);

@@ -41,11 +41,12 @@ struct DataFileCreation {
 
 // The first group (letterhead, loan, accounts, counter, year files: 9
 // creations) and the second group (month entries, month totals, the year files
-// again and the unused loan file: 27 creations). 36 creations in all, which
-// leave 34 files since the two year files are created twice.
+// again, the unused loan file and the reconciled entries, created without a
+// message: 28 creations). 37 creations in all, which leave 35 files since the
+// two year files are created twice.
 std::span<const DataFileCreation> managementFiles();
 std::span<const DataFileCreation> accountAndTotalFiles();
-inline constexpr int kCreationCount = 36;
+inline constexpr int kCreationCount = 37;
 
 // The pauses that give the user time to read the screen.
 inline constexpr double kShortPauseMs = 50.0;

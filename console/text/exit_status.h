@@ -55,6 +55,19 @@ inline constexpr int kExitStatementRefused = 1;
 // the save was decided, finished by the next start of tresovia).
 inline constexpr int kExitBooksUnsaved = 5;
 
+// --- tresovia_ecritures and tresovia_rapprochement.
+// What was asked is refused: an unknown entry name, an entry already
+// reversed or itself a reversal, an unreadable date; a statement that cannot
+// be read, of several years, or of another account. Nothing changed.
+inline constexpr int kExitWorkRefused = 1;
+// The books cannot be read (a month file missing or damaged, the counter),
+// or their save failed: nothing changed (or, after the save was decided,
+// finished by the next start of tresovia).
+inline constexpr int kExitWorkBooksUnsaved = 5;
+// The report could not go to the printer (--imprimer): the books are as the
+// run left them, the report shown on standard output.
+inline constexpr int kExitWorkNotPrinted = 7;
+
 // --- tresovia_pdf (and kExitOutputRefused above).
 // The printer stream is unreadable, or holds nothing to print: no PDF written.
 inline constexpr int kExitStreamUnreadable = 1;

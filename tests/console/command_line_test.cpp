@@ -208,4 +208,30 @@ TEST(CommandLine, AnOptionWithAValueTakesTheNextArgument) {
   EXPECT_EQ(readWith({"--xlsx=a.xlsx"}).kind, Kind::Refuse);
 }
 
+// A program that keeps its operands gets them in order, a "-" and what
+// follows "--" included; an unknown option is still refused, and a program
+// that does not keep them still refuses the first.
+TEST(CommandLine, KeptOperandsComeInOrder) {
+  constexpr std::array<std::string_view, 1> valued = {"--mois"};
+  auto readWith = [&](std::vector<const char*> arguments, console::OperandUse use) {
+    arguments.insert(arguments.begin(), "tresovia_ecritures");
+    return console::readCommandLine("tresovia_ecritures", static_cast<int>(arguments.size()),
+                                    arguments.data(), kOwnOptions, valued, use);
+  };
+  using console::OperandUse;
+  CommandLineRequest request =
+      readWith({"liste", "--mois", "-3", "-", "--", "--lf", "x"}, OperandUse::Kept);
+  EXPECT_EQ(request.kind, Kind::Run);
+  EXPECT_EQ(request.operands, (std::vector<std::string>{"liste", "-", "--lf", "x"}));
+  ASSERT_EQ(request.values.size(), 1u);
+  EXPECT_EQ(request.values[0].value, "-3");
+  EXPECT_TRUE(request.options.empty());
+
+  EXPECT_EQ(readWith({"liste", "--inconnue"}, OperandUse::Kept).kind, Kind::Refuse);
+  EXPECT_EQ(readWith({"liste"}, OperandUse::Refused).kind, Kind::Refuse);
+  request = readWith({"liste", "--help"}, OperandUse::Kept);
+  EXPECT_EQ(request.kind, Kind::ShowHelp);
+  EXPECT_TRUE(request.operands.empty());
+}
+
 }  // namespace

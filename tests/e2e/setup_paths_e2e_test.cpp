@@ -19,7 +19,7 @@
 
 namespace {
 
-// The 34 data files, in the order of their first creation.
+// The 35 data files, in the order of their first creation.
 std::vector<std::string> dataFiles() {
   std::vector<std::string> names = {"coul.dat",     "banq.dat",  "empr1.dat",
                                     "empr2.dat",    "empr3.dat", "compte.dat",
@@ -27,6 +27,7 @@ std::vector<std::string> dataFiles() {
   for (int m = 1; m <= 12; ++m) names.push_back("cb" + std::to_string(m) + ".dat");
   for (int m = 1; m <= 12; ++m) names.push_back("tt" + std::to_string(m) + ".dat");
   names.push_back("empr.dat");
+  names.push_back("pointage.dat");
   return names;
 }
 
@@ -69,7 +70,7 @@ TEST(SetupPaths, AFailedBackupCopyNamesTheFileAndItsRank) {
          {"ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload()}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("Erreur 61 : Disque saturé (sauvegarde de ") + c.file + ", " +
-                           c.rank + " sur 36)\n");
+                           c.rank + " sur 37)\n");
     EXPECT_EQ(filesOf(dir.path()), before) << "no file may change";
   }
 }
@@ -88,7 +89,7 @@ TEST(SetupPaths, AnUnknownTerminalTypeGetsThePlainReportAndTheFiles) {
   EXPECT_NE(out.find("fichier 35"), std::string::npos) << out;
   EXPECT_NE(out.find("TOUS LES FICHIERS SONT CREES"), std::string::npos) << out;
   const std::map<std::string, std::string> files = filesOf(dir.path());
-  EXPECT_EQ(files.size(), 34u);
+  EXPECT_EQ(files.size(), 35u);
   for (const std::string& name : dataFiles()) EXPECT_EQ(files.count(name), 1u) << name;
   EXPECT_EQ(files.at("coul.dat"), " 6 \r\n");
   EXPECT_EQ(files.at("compteur.dat"), " 1 " + std::string(11, ' ') + " 1 \r\n");

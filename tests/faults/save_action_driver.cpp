@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bankwork/ecritures_run.h"
+#include "bankwork/rapprochement_run.h"
 #include "console/console.h"
 #include "console/storage/data_folder_start.h"
 #include "console/terminal/keys.h"
@@ -78,6 +80,11 @@ Files folderInUse() {
   files["ttgan.dat"] = " 1             2             3 \r\n";
   files["empr.dat"] = "";
   files["releve.csv"] = kStatement;
+  // An entry of July with its full date, which a statement matches, and
+  // one entry of May already reconciled.
+  files["cb7.dat"] = "\"1\",\"EDF\",\"\",\"62.30\",\"D\",\"03/07/2027\"\r\n";
+  files["pointage.dat"] = "\"5:2\",\"31/05/2027\"\r\n";
+  files["rapprochement.csv"] = "Date;Libell\xC3\xA9;Montant\r\n03/07/2027;EDF;-62,30\r\n";
   return files;
 }
 
@@ -203,6 +210,41 @@ int runStatementImport() {
   return 1;
 }
 
+// "ok", or "erreur : " and the refusal line: how a program of the daily work
+// reports.
+int reportedStatus(int status, const std::string& refusal) {
+  if (status == 0) {
+    std::cout << "ok\n";
+    return 0;
+  }
+  std::string line = refusal;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cout << "erreur : " << line << '\n';
+  return 1;
+}
+
+// tresovia_ecritures annule 5:1 --date 15/05/2027: an append with the counter.
+int runEntryReversal() {
+  console::CommandLineRequest request;
+  request.operands = {"annule", "5:1"};
+  request.values = {{"--date", "15/05/2027"}};
+  std::ostringstream report, failure;
+  const int status = bankwork::runEntries(".", request, false, report, failure);
+  return reportedStatus(status, failure.str());
+}
+
+// tresovia_rapprochement --compte 1 --pointer rapprochement.csv: pointage.dat
+// replaced whole.
+int runReconciliationPointing() {
+  console::CommandLineRequest request;
+  request.operands = {"rapprochement.csv"};
+  request.options = {"--pointer"};
+  request.values = {{"--compte", "1"}};
+  std::ostringstream report, failure;
+  const int status = bankwork::runReconciliation(".", request, false, report, failure);
+  return reportedStatus(status, failure.str());
+}
+
 const std::vector<SavingAction>& savingActions() {
   static const std::vector<SavingAction> actions = {
       {"letterhead", saveLetterhead},
@@ -216,6 +258,8 @@ const std::vector<SavingAction>& savingActions() {
       {"colours", chooseColours},
       {"tresovia-init", nullptr, runSetUp},
       {"import", nullptr, runStatementImport, true},
+      {"entry-reversal", nullptr, runEntryReversal, true},
+      {"reconciliation-pointing", nullptr, runReconciliationPointing, true},
   };
   return actions;
 }

@@ -111,9 +111,9 @@ TEST_P(SaveFaults, EveryStruckCallLeavesAllOldOrAllNewAndNoTemporary) {
 
 // Every saving action of the two programs, as the driver names them.
 const std::vector<std::string> kSavingActions = {
-    "letterhead",  "loan-dossier",  "account-names",   "capture-end", "capture-end-ctrl-z",
-    "month-table", "month-closing", "general-closing", "colours",     "tresovia-init",
-    "import"};
+    "letterhead",  "loan-dossier",   "account-names",          "capture-end", "capture-end-ctrl-z",
+    "month-table", "month-closing",  "general-closing",        "colours",     "tresovia-init",
+    "import",      "entry-reversal", "reconciliation-pointing"};
 
 std::string actionName(const testing::TestParamInfo<std::string>& info) {
   std::string name;

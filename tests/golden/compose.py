@@ -865,7 +865,7 @@ def setup_failure(w):
     setup_start(w)
     s = w.s
     s.write_line("fichier 1")
-    s.write_line("Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)")
+    s.write_line("Erreur 70 : Accès refusé (création de banq.dat, 2e sur 37)")
     s.newline()
     s.write("Appuyez sur une touche pour retourner au système")
 

@@ -128,7 +128,8 @@ std::vector<ManualPage> manualPages() {
                   dataFiles(),
                   {"0", "1", "2", "3", "4", "6", "70", "128+n"},
                   {"TERM", "TRESOVIA_SANS_VERROU"}};
-  for (const char* f : {"sauvegarde-AAAAMMJJ-HHMMSS/", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+  for (const char* f :
+       {"sauvegarde-AAAAMMJJ-HHMMSS/", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp", "pointage.dat"})
     init.files.push_back(f);
   ManualPage exporter{"tresovia_export.1",
                       "tresovia_export",
@@ -149,7 +150,23 @@ std::vector<ManualPage> manualPages() {
                  {"tresovia-AAAAMMJJ-HHMMSS.pdf", ".tresovia_pdf.XXXXXX.tmp"},
                  {"0", "1", "2", "5", "6", "70", "128+n"},
                  {"TMPDIR", "FONTCONFIG_FILE"}};
-  return {tresovia, init, exporter, importer, pdf};
+  ManualPage entries{"tresovia_ecritures.1",
+                     "tresovia_ecritures",
+                     monthFiles("cb"),
+                     {"0", "1", "2", "3", "4", "5", "6", "7", "70", "128+n"},
+                     {"TRESOVIA_PRINTER", "TRESOVIA_SANS_VERROU"}};
+  for (const char* f :
+       {"compteur.dat", "imprimante.prn", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+    entries.files.push_back(f);
+  ManualPage reconciler{"tresovia_rapprochement.1",
+                        "tresovia_rapprochement",
+                        monthFiles("cb"),
+                        {"0", "1", "2", "3", "4", "5", "6", "7", "70", "128+n"},
+                        {"TRESOVIA_PRINTER", "TRESOVIA_SANS_VERROU"}};
+  for (const char* f :
+       {"pointage.dat", "imprimante.prn", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+    reconciler.files.push_back(f);
+  return {tresovia, init, exporter, importer, pdf, entries, reconciler};
 }
 
 // Test names show the page, not its bytes.

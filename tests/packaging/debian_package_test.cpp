@@ -116,7 +116,9 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
         "./usr/share/man/man1/tresovia_init.1.gz", "./usr/share/man/man1/tresovia_export.1.gz",
         "./usr/share/man/man1/tresovia_import.1.gz", "./usr/bin/tresovia_pdf",
         "./usr/share/man/man1/tresovia_pdf.1.gz", "./usr/share/doc/tresovia/copyright",
-        "./usr/share/doc/tresovia/changelog.gz"})
+        "./usr/share/doc/tresovia/changelog.gz", "./usr/bin/tresovia_ecritures",
+        "./usr/bin/tresovia_rapprochement", "./usr/share/man/man1/tresovia_ecritures.1.gz",
+        "./usr/share/man/man1/tresovia_rapprochement.1.gz"})
     EXPECT_EQ(files.count(wanted), 1u) << wanted << "\n" << listing.out;
 
   // The programs as packaged (stripped) still run.
@@ -124,8 +126,8 @@ TEST_F(DebianPackage, HoldsTheProgramsThatRunAndTheirPagesAndNothingElse) {
   CommandRun extraction =
       runCommand({"dpkg-deb", "-x", packages[0].string(), unpacked.path().string()});
   ASSERT_EQ(extraction.status, 0) << extraction.err;
-  for (const char* program :
-       {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import", "tresovia_pdf"}) {
+  for (const char* program : {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import",
+                              "tresovia_pdf", "tresovia_ecritures", "tresovia_rapprochement"}) {
     CommandRun version =
         runCommand({(unpacked.path() / "usr" / "bin" / program).string(), "--version"});
     EXPECT_EQ(version.status, 0) << version.err;

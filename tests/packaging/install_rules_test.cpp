@@ -40,8 +40,9 @@ class InstallRules : public ::testing::Test {
 };
 
 TEST_F(InstallRules, PutTheProgramsInBinAndTheirPagesInManOne) {
-  for (const char* program : {"bin/tresovia", "bin/tresovia_init", "bin/tresovia_export",
-                              "bin/tresovia_import", "bin/tresovia_pdf"}) {
+  for (const char* program :
+       {"bin/tresovia", "bin/tresovia_init", "bin/tresovia_export", "bin/tresovia_import",
+        "bin/tresovia_pdf", "bin/tresovia_ecritures", "bin/tresovia_rapprochement"}) {
     ASSERT_EQ(installed.count(program), 1u) << program;
     struct stat info {};
     ASSERT_EQ(::stat((prefix.path() / program).c_str(), &info), 0);
@@ -50,7 +51,8 @@ TEST_F(InstallRules, PutTheProgramsInBinAndTheirPagesInManOne) {
   for (const char* page :
        {"share/man/man1/tresovia.1.gz", "share/man/man1/tresovia_init.1.gz",
         "share/man/man1/tresovia_export.1.gz", "share/man/man1/tresovia_import.1.gz",
-        "share/man/man1/tresovia_pdf.1.gz"})
+        "share/man/man1/tresovia_pdf.1.gz", "share/man/man1/tresovia_ecritures.1.gz",
+        "share/man/man1/tresovia_rapprochement.1.gz"})
     EXPECT_EQ(installed.count(page), 1u) << page;
   for (const std::string& file : installed) {
     EXPECT_TRUE(file.rfind("bin/", 0) == 0 || file.rfind("share/man/man1/", 0) == 0 ||
@@ -76,8 +78,8 @@ TEST_F(InstallRules, PutTheGuideBesideTheCopyrightFile) {
 }
 
 TEST_F(InstallRules, GiveProgramsThatRunFromWhereTheyAreInstalled) {
-  for (const char* program :
-       {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import", "tresovia_pdf"}) {
+  for (const char* program : {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import",
+                              "tresovia_pdf", "tresovia_ecritures", "tresovia_rapprochement"}) {
     CommandRun version = runCommand({(prefix.path() / "bin" / program).string(), "--version"});
     EXPECT_EQ(version.status, 0) << version.err;
     EXPECT_EQ(version.out, std::string(program) + " " + TRESOVIA_VERSION + "\n");
@@ -86,8 +88,8 @@ TEST_F(InstallRules, GiveProgramsThatRunFromWhereTheyAreInstalled) {
 
 TEST_F(InstallRules, LetManFindTheInstalledPages) {
   if (!testing_support::commandAvailable("man")) GTEST_SKIP() << "man is not installed";
-  for (const char* program :
-       {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import", "tresovia_pdf"}) {
+  for (const char* program : {"tresovia", "tresovia_init", "tresovia_export", "tresovia_import",
+                              "tresovia_pdf", "tresovia_ecritures", "tresovia_rapprochement"}) {
     CommandRun shown =
         runCommand({"man", "-M", (prefix.path() / "share" / "man").string(), program}, {},
                    {{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "80"}});

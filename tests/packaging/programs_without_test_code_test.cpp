@@ -17,9 +17,13 @@ using testing_support::commandAvailable;
 using testing_support::CommandRun;
 using testing_support::runCommand;
 
-constexpr const char* kPrograms[] = {TRESOVIA_PROGRAM_PATH, TRESOVIA_INIT_PROGRAM_PATH,
-                                     TRESOVIA_EXPORT_PROGRAM_PATH, TRESOVIA_IMPORT_PROGRAM_PATH,
-                                     TRESOVIA_PDF_PROGRAM_PATH};
+constexpr const char* kPrograms[] = {TRESOVIA_PROGRAM_PATH,
+                                     TRESOVIA_INIT_PROGRAM_PATH,
+                                     TRESOVIA_EXPORT_PROGRAM_PATH,
+                                     TRESOVIA_IMPORT_PROGRAM_PATH,
+                                     TRESOVIA_PDF_PROGRAM_PATH,
+                                     TRESOVIA_ECRITURES_PROGRAM_PATH,
+                                     TRESOVIA_RAPPROCHEMENT_PROGRAM_PATH};
 
 // The names of the arming code; any one of them in a program means it was linked in.
 constexpr const char* kTestOnlyNames[] = {"injectFileFailure", "clearFileFailure",

@@ -39,7 +39,7 @@ const std::string kColourLine = " 6 \r\n";
 // " 1 " fills columns 0-2, the zone blanks reach column 14, then " 1 ".
 const std::string kCounterLine = " 1 " + std::string(11, ' ') + " 1 \r\n";
 
-// The 34 files a set-up leaves, with their bytes.
+// The 35 files a set-up leaves, with their bytes.
 std::map<std::string, std::string> expectedFiles() {
   std::map<std::string, std::string> files{
       {"coul.dat", kColourLine},
@@ -52,6 +52,7 @@ std::map<std::string, std::string> expectedFiles() {
       {"ttg.dat", ""},
       {"ttgan.dat", ""},
       {"empr.dat", ""},
+      {"pointage.dat", ""},
   };
   for (int month = 1; month <= 12; ++month) {
     files["cb" + std::to_string(month) + ".dat"] = "";
@@ -283,7 +284,7 @@ TEST_P(FailingSetup, StopsAtTheFileThatCannotBeCreatedAndChangesNoFile) {
   EXPECT_EQ(runWithPlainLines(con, out, err), console::kExitSetupFailed);
   EXPECT_EQ(err.str(), "Erreur 70 : Accès refusé (création de " + c.protectedFile + ", " +
                            std::to_string(c.creation) + (c.creation == 1 ? "re" : "e") +
-                           " sur 36)\n");
+                           " sur 37)\n");
   std::vector<std::string> lines = linesOf(out.str());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), c.lastMessage);
@@ -322,7 +323,7 @@ TEST(DataFilesSetup, AFailureOnTheScreenShowsTheReportLineAndWaitsForAKey) {
   EXPECT_EQ(runOnScreen(con), console::kExitSetupFailed);
   const console::Screen& screen = con.screen;
   EXPECT_EQ(trimmedRow(screen, 11), "fichier 1") << dump(screen);
-  EXPECT_EQ(trimmedRow(screen, 12), "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)");
+  EXPECT_EQ(trimmedRow(screen, 12), "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 37)");
   expectBlankRows(screen, 13, 13);
   EXPECT_EQ(trimmedRow(screen, 14), "Appuyez sur une touche pour retourner au système");
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
@@ -363,8 +364,8 @@ TEST(DataFilesSetup, AFullDiskStopsTheSetUpWithItsOwnNumber) {
 
   EXPECT_EQ(status, console::kExitSetupFailed);
   // Nothing could hold the colour line: the write or the close reports it.
-  EXPECT_TRUE(err.str() == "Erreur 61 : Disque saturé (écriture de coul.dat, 1re sur 36)\n" ||
-              err.str() == "Erreur 61 : Disque saturé (fermeture de coul.dat, 1re sur 36)\n")
+  EXPECT_TRUE(err.str() == "Erreur 61 : Disque saturé (écriture de coul.dat, 1re sur 37)\n" ||
+              err.str() == "Erreur 61 : Disque saturé (fermeture de coul.dat, 1re sur 37)\n")
       << err.str();
   EXPECT_EQ(left.size(), 1u) << "only the filler stays, no temporary file";
 }
@@ -469,8 +470,8 @@ TEST(DataFilesSetup, AFailedSetUpKeepsNoBackupSinceNoFileChanged) {
 // A kill at each rename of the set-up (in a child process), then the start-up
 // recovery: the folder holds the old books or the fresh files, never a mix.
 TEST(DataFilesSetup, AKillPartWayNeverLeavesAHalfResetFolder) {
-  // 35 renames: the intent record, then the 34 files.
-  for (int occurrence : {1, 2, 18, 35}) {
+  // 36 renames: the intent record, then the 35 files.
+  for (int occurrence : {1, 2, 18, 36}) {
     TempDir dir;
     dir.write("coul.dat", " 2 \r\n");
     dir.write("compteur.dat", " 9 " + std::string(11, ' ') + " 3 \r\n");
@@ -581,7 +582,7 @@ TEST(DataFilesSetup, TheReportLineKeepsWhatFitsOnOneRow) {
   using console::ErrorCode;
   const std::vector<ReportLineCase> cases = {
       {ErrorCode::AccessDenied, "banq.dat", "création", 2,
-       "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 36)"},
+       "Erreur 70 : Accès refusé (création de banq.dat, 2e sur 37)"},
       {ErrorCode::FileAccessError, "cb5.dat", "création", 14,
        "Erreur 75 : Erreur de chemin d'accès/d'accès au fichier (création de cb5.dat)"},
       {ErrorCode::FileAccessError, "ttgan.dat", "fermeture", 34,
@@ -710,7 +711,7 @@ TEST_F(BuiltProgram, AFailingRunEndsWithANonZeroStatusAndReportsOnStandardError)
   writeProtect(data, "compte.dat", "");
   ProgramRun run = runProgramIn(data.path(), scratch.path());
   EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.err, "Erreur 70 : Accès refusé (création de compte.dat, 6e sur 36)\n");
+  EXPECT_EQ(run.err, "Erreur 70 : Accès refusé (création de compte.dat, 6e sur 37)\n");
   EXPECT_EQ(linesOf(run.out).back(), "fichier 5");
   EXPECT_FALSE(data.exists("compteur.dat"));
   EXPECT_FALSE(data.exists("coul.dat")) << "a failed set-up changes no file";

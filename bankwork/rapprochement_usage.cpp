@@ -1,0 +1,36 @@
+#include "bankwork/rapprochement_run.h"
+
+namespace bankwork {
+
+std::string_view reconcileUsage() {
+  return "Usage : tresovia_rapprochement --compte N [--solde-initial X] [--solde-final Y]\n"
+         "                              [--pointer] [--csv] [--imprimer] FICHIER\n"
+         "Rapproche le compte N (1 à 5) du livre de banque du dossier courant et le\n"
+         "relevé de la banque FICHIER (CSV, OFX ou QIF, comme tresovia_import les lit),\n"
+         "puis écrit l'état de rapprochement : les écritures pointées sur le relevé,\n"
+         "celles du livre absentes du relevé (un chèque pas encore encaissé), les\n"
+         "mouvements du relevé absents du livre (des frais pas encore saisis), les\n"
+         "soldes et l'écart, nul quand tout est expliqué. Une écriture et un mouvement\n"
+         "se rapprochent quand la date, le montant au centime, le sens et le libellé\n"
+         "sont les mêmes, ou le numéro de chèque avec le montant et le sens.\n"
+         "  --solde-initial X  le solde du relevé à son début (par défaut 0)\n"
+         "  --solde-final Y    le solde du relevé à sa fin (par défaut d'après ses\n"
+         "                     mouvements)\n"
+         "  --pointer          note les écritures pointées dans pointage.dat, à la date\n"
+         "                     du relevé : le rapprochement suivant part de celles qui\n"
+         "                     restent ouvertes\n"
+         "  --csv              en CSV (c'est la forme quand la sortie n'est pas un\n"
+         "                     terminal)\n"
+         "  --imprimer         imprime aussi l'état (destination de TRESOVIA_PRINTER,\n"
+         "                     pdf:DOSSIER pour un PDF)\n"
+         "  --help, -h         cette aide ;  --version   la version\n"
+         "Sans --pointer, aucun fichier n'est changé.\n"
+         "Codes de retour : 0 fait ; 1 relevé illisible, de plusieurs années ou d'un\n"
+         "autre compte (rien n'est changé) ; 2 argument refusé ; 3 dossier utilisé par\n"
+         "un autre programme ; 4 sauvegarde interrompue à achever (lancez tresovia) ;\n"
+         "5 fichier du livre illisible ou sauvegarde impossible ; 7 impression\n"
+         "impossible.\n"
+         "Le manuel : man tresovia_rapprochement\n";
+}
+
+}  // namespace bankwork
