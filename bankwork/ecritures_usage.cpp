@@ -29,7 +29,8 @@ std::string_view entriesUsage() {
          "autre programme ; 4 sauvegarde interrompue à achever (lancez tresovia) ;\n"
          "5 fichier du livre illisible ou sauvegarde impossible ; 7 impression\n"
          "impossible.\n"
-         "Le manuel : man tresovia_ecritures\n";
+         "Le manuel : man tresovia_ecritures\n"
+         "Le guide : " TRESOVIA_GUIDE_PAGE "\n";
 }
 
 }  // namespace bankwork

@@ -30,7 +30,8 @@ std::string_view reconcileUsage() {
          "un autre programme ; 4 sauvegarde interrompue à achever (lancez tresovia) ;\n"
          "5 fichier du livre illisible ou sauvegarde impossible ; 7 impression\n"
          "impossible.\n"
-         "Le manuel : man tresovia_rapprochement\n";
+         "Le manuel : man tresovia_rapprochement\n"
+         "Le guide : " TRESOVIA_GUIDE_PAGE "\n";
 }
 
 }  // namespace bankwork

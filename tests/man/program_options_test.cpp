@@ -94,8 +94,10 @@ std::string optionSectionsOfPage(const std::string& rendered) {
 // option that takes a value needs its line here.
 const std::map<std::string, std::string>& valuesTaken() {
   static const std::map<std::string, std::string> values = {
-      {"--compte", "1"},  {"--annee", "2027"}, {"--colonnes", "date,libelle,montant"},
-      {"-o", "etat.pdf"}, {"--dossier", "."},  {"--xlsx", "livre.xlsx"}};
+      {"--compte", "1"},        {"--annee", "2027"},      {"--colonnes", "date,libelle,montant"},
+      {"-o", "etat.pdf"},       {"--dossier", "."},       {"--xlsx", "livre.xlsx"},
+      {"--mois", "1"},          {"--montant", "12.50"},   {"--cheque", "1234"},
+      {"--date", "05/01/2027"}, {"--solde-initial", "0"}, {"--solde-final", "0"}};
   return values;
 }
 
