@@ -3,12 +3,14 @@
 // The file is opened without being read first: anything but a regular file
 // (a FIFO, a device, a folder, directly or through a link) and a file of
 // more than kLargestStatement bytes are refused before a byte is read. Its
-// encoding is found from its bytes: UTF-8 when it starts with the UTF-8 byte
-// order mark or is valid UTF-8 throughout, Windows-1252 otherwise. Lines are
-// handed over in UTF-8, without the byte order mark and without their CR LF
-// or LF, numbered from 1; the file can be read again from its start, so a
-// statement is checked whole before anything of it is used and is never held
-// in memory whole.
+// encoding is found from its bytes: UTF-8 when it is valid UTF-8 throughout,
+// Windows-1252 when it holds no character of several UTF-8 bytes; a file
+// with the UTF-8 byte order mark or such characters and also a byte no UTF-8
+// text holds is refused at that byte's line. A line ends at LF, CR LF or a
+// lone CR, mixed in one file too. Lines are handed over in UTF-8, without the
+// byte order mark and without their line end, numbered from 1; the file can be read again from its
+// start, so a statement is checked whole before anything of it is used and is never held in memory
+// whole.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,7 @@ class StatementFile {
 
  private:
   bool fill();
+  std::size_t lineEnd(std::size_t from);
   TextEncoding detectEncoding();
 
   int descriptor_ = -1;
