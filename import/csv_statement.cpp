@@ -190,7 +190,10 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
     std::vector<ColumnRole> roles = recognisedColumns(header.fields);
     if (!roles.empty()) return layoutOf(separator, roles);
   }
-  if (!first) throw StatementError(0, "relevé vide : aucun mouvement");
+  if (!first)
+    throw StatementError(0, file.lineNumber() == 0
+                                ? "relevé vide : aucun mouvement"
+                                : "relevé sans mouvement : rien que des lignes vides");
   throw StatementError(first->first, unknownHeaderReason(first->second));
 }
 
@@ -200,11 +203,15 @@ void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& column
                       const MovementSink& sink) {
   file.rewind();
   const Layout layout = headerLayout(file, columns);
+  const int headerLine = file.lineNumber();
   Record record;
+  long movements = 0;
   while (nextRecord(file, layout.separator, record)) {
     if (record.blank()) continue;
     sink(movementOf(record, layout));
+    ++movements;
   }
+  if (movements == 0) throw StatementError(headerLine, "aucun mouvement après la ligne d'en-tête");
 }
 
 }  // namespace bookimport

@@ -44,9 +44,11 @@ std::string plural(long n, const char* one, const char* many) {
 ImportReport::ImportReport(std::ostream& out, const ImportRequest& request, int year,
                            double counterStart)
     : out_(out), request_(request), year_(year), counterStart_(counterStart) {
-  if (request_.dryRun)
-    out_ << "Essai : rien n'est changé. Compte " << request_.account << ", année " << year_
-         << ".\n";
+  if (request_.dryRun) {
+    out_ << "Essai : rien n'est changé. Compte " << request_.account;
+    if (year_ != 0) out_ << ", année " << year_;
+    out_ << ".\n";
+  }
 }
 
 void ImportReport::startStatement(const std::string& shownName, StatementFormat format,
@@ -99,10 +101,12 @@ void ImportReport::movement(const Movement& movement, const PlannedEntry& planne
 
 std::string ImportReport::countsLine(const Counts& counts) const {
   std::string line = statement_ + " : " + plural(counts.movements, "mouvement", "mouvements") +
-                     ", " + std::to_string(counts.added) +
-                     (request_.dryRun ? " à ajouter" : " ajoutés") + ", " +
-                     std::to_string(counts.present) + " déjà présents, " +
-                     std::to_string(counts.otherYear) + " hors de l'année " + std::to_string(year_);
+                     ", " +
+                     (request_.dryRun ? std::to_string(counts.added) + " à ajouter"
+                                      : plural(counts.added, "ajouté", "ajoutés")) +
+                     ", " + plural(counts.present, "déjà présent", "déjà présents");
+  if (counts.otherYear != 0)
+    line += ", " + std::to_string(counts.otherYear) + " hors de l'année " + std::to_string(year_);
   if (counts.cut != 0)
     line += ", " + plural(counts.cut, "libellé coupé", "libellés coupés") + " à 255 caractères";
   if (counts.replaced != 0)

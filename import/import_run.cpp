@@ -69,12 +69,16 @@ std::vector<Statement> openStatements(const ImportRequest& request) {
 std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const ImportRequest& request) {
   std::map<int, YearSurvey> years;
   for (Statement& statement : statements) {
+    long movements = 0;
     try {
       readStatement(*statement.file, request.columns, [&](const Movement& m) {
         YearSurvey& year = years[m.date.year];
         ++year.movements;
         year.months |= 1u << (m.date.month - 1);
+        ++movements;
       });
+      // A statement with content that yields nothing is never a success.
+      if (movements == 0) throw StatementError(0, "aucun mouvement dans le relevé");
     } catch (const StatementError& e) {
       throw statementRefusal(statement, e);
     }

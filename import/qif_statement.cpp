@@ -92,6 +92,11 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
   bool inBank = false;  // inside a block of bank movements
   bool typeMet = false;
   QifRecord record;
+  long movements = 0;
+  auto take = [&](const QifRecord& taken) {
+    sink(movementOf(taken));
+    ++movements;
+  };
   while (file.nextLine(line)) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (line.empty()) continue;
@@ -112,7 +117,7 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
       continue;
     }
     if (line[0] == '^') {
-      if (inBank && record.line != 0) sink(movementOf(record));
+      if (inBank && record.line != 0) take(record);
       record = {};
       continue;
     }
@@ -122,7 +127,8 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
   if (!typeMet)
     throw StatementError(0, "aucune ligne « !Type:Bank » : relevé QIF sans mouvements bancaires");
   // A last record without its "^" still counts.
-  if (inBank && record.line != 0) sink(movementOf(record));
+  if (inBank && record.line != 0) take(record);
+  if (movements == 0) throw StatementError(0, "relevé QIF sans aucun mouvement");
 }
 
 }  // namespace bookimport

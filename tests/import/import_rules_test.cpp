@@ -38,7 +38,7 @@ TEST_F(ImportRules, TwoIdenticalMovementsOfOneDayAreBothAddedAndTheSameImportTwi
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(testing_support::folderState(folder.path()), before)
       << "a second import changed the folder";
-  EXPECT_NE(again.out.find("0 ajoutés, 3 déjà présents"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("0 ajouté, 3 déjà présents"), std::string::npos) << again.out;
 }
 
 TEST_F(ImportRules, KIdenticalMovementsAgainstJInTheFileAddKMinusJ) {
@@ -160,6 +160,20 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 1 : relevé QIF d'un autre type que bancaire « !Type:Invst »"},
       {"!Type\nD01/01/2027\nT1\n^\n",
        "releve.csv, ligne 1 : relevé QIF d'un autre type que bancaire « !Type »"},
+      // Content that yields no movement is refused, never a success adding nothing.
+      {"Date;Libellé;Montant\n\n;;\n",
+       "releve.csv, ligne 1 : aucun mouvement après la ligne d'en-tête"},
+      {"\n\r\n\r \n;;\n", "releve.csv : relevé sans mouvement : rien que des lignes vides"},
+      {"", "releve.csv : relevé vide : aucun mouvement"},
+      {"!Type:Bank\n", "releve.csv : relevé QIF sans aucun mouvement"},
+      {"!Type:Bank\r!Account\rNCourant\r^\r", "releve.csv : relevé QIF sans aucun mouvement"},
+      // A UTF-8 statement with one stray byte: that byte's own line.
+      {"Date;Libellé;Montant\n01/01/2027;A\xFF;1\n",
+       "releve.csv, ligne 2 : octet 0xFF qui n'est pas "
+       "de l'UTF-8, alors que le reste du relevé l'est"},
+      {"Date;Libelle;Montant\r01/01/2027;A;1\r02/01/2027;\xC3;1\r03/01/2027;Caf\xC3\xA9;1\r",
+       "releve.csv, ligne 3 : octet 0x3B qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
   };
   for (const BadLine& c : cases) {
     const std::string path = statement("releve.csv", c.statement);
