@@ -8,9 +8,8 @@
 // handed over (the year's, in their order, each in its month's file with
 // the account, label and cheque number in code page 437, the amount without
 // sign, D or R, the date dd/mm/yyyy), the counter advanced by their number;
-// and a second import of it must change nothing. Statements that open as
-// OFX are left aside: their reading is libofx's, whose time grows with the
-// square of their size.
+// and a second import of it must change nothing. OFX statements are read
+// too: their reading takes the same time for each byte as the CSV's.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -121,10 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 8) request.year = 2027;
   if (data[0] & 16) request.columns = bookimport::columnsNamed("date,libelle,montant");
   request.statements = {statementPath};
-  {
-    bookimport::StatementFile probe(statementPath);
-    if (bookimport::formatOf(probe) == bookimport::StatementFormat::Ofx) return 0;
-  }
   std::ostringstream out, err;
   const int status = bookimport::runImport(folder, request, out, err);
   const auto months = monthEntries(folder);

@@ -16,8 +16,7 @@
 // kill leaves all of them old or all new. With nothing to add, nothing is
 // written. --essai prints the same plan as a table and changes nothing.
 // Statements are read twice from their files and never held whole, so the
-// memory does not grow with their size (an OFX statement aside: libofx
-// holds it whole).
+// memory does not grow with their size.
 #pragma once
 
 #include <filesystem>
