@@ -3,6 +3,7 @@
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
 #include "datafiles/data_file_names.h"
+#include "import/statement_error.h"
 
 namespace bookimport {
 
@@ -87,7 +88,12 @@ void ImportReport::movement(const Movement& movement, const PlannedEntry& planne
       ++counts_.otherYear;
       outcome = "hors de l'année " + std::to_string(year_);
       break;
+    case Decision::LeftAside:
+      ++counts_.leftAside;
+      outcome = "laissé (compte du relevé " + shownText(movement.account, 20) + ")";
+      break;
   }
+  if (decision == Decision::Added) accountsWritten_ |= 1u << (std::stoi(planned.entry.account) - 1);
   if (!request_.dryRun && decision != Decision::OtherYear) return;
   if (planned.cut) outcome += ", libellé coupé";
   if (planned.replaced != 0)
@@ -107,6 +113,8 @@ std::string ImportReport::countsLine(const Counts& counts) const {
                      ", " + plural(counts.present, "déjà présent", "déjà présents");
   if (counts.otherYear != 0)
     line += ", " + std::to_string(counts.otherYear) + " hors de l'année " + std::to_string(year_);
+  if (counts.leftAside != 0)
+    line += ", " + plural(counts.leftAside, "laissé", "laissés") + " de côté";
   if (counts.cut != 0)
     line += ", " + plural(counts.cut, "libellé coupé", "libellés coupés") + " à 255 caractères";
   if (counts.replaced != 0)
@@ -115,11 +123,43 @@ std::string ImportReport::countsLine(const Counts& counts) const {
   return line;
 }
 
-void ImportReport::endStatement() {
-  if (request_.dryRun)
-    out_ << "  " << countsLine(counts_) << '\n';
-  else
-    summaries_.push_back(countsLine(counts_));
+void ImportReport::endStatement(const std::vector<StatementAccount>& accounts) {
+  std::vector<std::string> lines{countsLine(counts_)};
+  const bool named = accounts.size() > 1 || (accounts.size() == 1 && !accounts[0].number.empty());
+  for (const StatementAccount& account : accounts) {
+    if (!named) break;
+    std::string line = "  compte du relevé " +
+                       (account.number.empty() ? "sans numéro" : shownText(account.number, 40)) +
+                       " : " + plural(account.movements, "mouvement", "mouvements");
+    if (account.bookAccount != 0)
+      line += " -> compte " + std::to_string(account.bookAccount) + " du livre";
+    else
+      line += std::string(account.movements > 1 ? " laissés" : " laissé") +
+              " de côté (--compte N=" + shownText(account.number, 40) + " pour les importer)";
+    lines.push_back(line);
+  }
+  for (const std::string& line : lines) {
+    if (request_.dryRun)
+      out_ << "  " << line << '\n';
+    else
+      summaries_.push_back(line);
+  }
+}
+
+// "au compte 1" or "aux comptes 1 et 2", the accounts given entries.
+std::string ImportReport::accountsAdded() const {
+  std::vector<int> accounts;
+  for (int n = 1; n <= 5; ++n)
+    if (accountsWritten_ & (1u << (n - 1))) accounts.push_back(n);
+  if (accounts.size() <= 1)
+    return "au compte " + std::to_string(!accounts.empty() ? accounts[0]
+                                         : request_.account != 0
+                                             ? request_.account
+                                             : request_.accountsByNumber[0].account);
+  std::string text = "aux comptes ";
+  for (std::size_t k = 0; k < accounts.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == accounts.size() ? " et " : ", ") + std::to_string(accounts[k]);
+  return text;
 }
 
 void ImportReport::finish() {
@@ -133,15 +173,14 @@ void ImportReport::finish() {
   if (request_.dryRun) {
     out_ << '\n'
          << "Essai : " << plural(added_, "écriture serait ajoutée", "écritures seraient ajoutées")
-         << " au compte " << request_.account;
+         << " " << accountsAdded();
     if (added_ != 0) out_ << " (" << months << ", compteur " << counter << " -> " << after << ")";
     out_ << " ; rien n'est changé.\n";
   } else if (added_ == 0) {
     out_ << "Aucune écriture ajoutée : rien n'est changé.\n";
   } else {
-    out_ << plural(added_, "écriture ajoutée", "écritures ajoutées") << " au compte "
-         << request_.account << " (" << months << ") ; compteur " << counter << " -> " << after
-         << ".\n";
+    out_ << plural(added_, "écriture ajoutée", "écritures ajoutées") << " " << accountsAdded()
+         << " (" << months << ") ; compteur " << counter << " -> " << after << ".\n";
   }
   out_ << std::flush;
 }

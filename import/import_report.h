@@ -21,7 +21,16 @@
 
 namespace bookimport {
 
-enum class Decision { Added, Present, OtherYear };
+enum class Decision { Added, Present, OtherYear, LeftAside };
+
+// One account a statement names (its ACCTID; empty for a statement that
+// names none), its movements, and the book account they go to (0: left
+// aside, as no --compte names it).
+struct StatementAccount {
+  std::string number;
+  long movements = 0;
+  int bookAccount = 0;
+};
 
 class ImportReport {
  public:
@@ -29,7 +38,8 @@ class ImportReport {
 
   void startStatement(const std::string& shownName, StatementFormat format, TextEncoding encoding);
   void movement(const Movement& movement, const PlannedEntry& planned, Decision decision);
-  void endStatement();
+  // `accounts`: the statement's accounts, each told when it names one.
+  void endStatement(const std::vector<StatementAccount>& accounts);
   // The whole, after the save (or, for --essai, after the plan).
   void finish();
 
@@ -37,9 +47,10 @@ class ImportReport {
 
  private:
   struct Counts {
-    long movements = 0, added = 0, present = 0, otherYear = 0, cut = 0, replaced = 0;
+    long movements = 0, added = 0, present = 0, otherYear = 0, leftAside = 0, cut = 0, replaced = 0;
   };
   std::string countsLine(const Counts& counts) const;
+  std::string accountsAdded() const;
 
   std::ostream& out_;
   const ImportRequest& request_;
@@ -49,6 +60,7 @@ class ImportReport {
   Counts counts_;
   std::vector<std::string> summaries_;
   unsigned monthsWritten_ = 0;
+  unsigned accountsWritten_ = 0;  // bit n - 1 for book account n
   long added_ = 0;
 };
 

@@ -31,7 +31,15 @@ constexpr int kCounterFileNumber = 13;
 struct Statement {
   std::string shown;  // the name as given, safe to write
   std::unique_ptr<StatementFile> file;
+  std::vector<StatementAccount> accounts;  // in the order the statement names them
 };
+
+// The statement account of `number` in `statement`, added when new.
+StatementAccount& accountOf(Statement& statement, const std::string& number) {
+  for (StatementAccount& account : statement.accounts)
+    if (account.number == number) return account;
+  return statement.accounts.emplace_back(StatementAccount{number, 0, 0});
+}
 
 // What the first reading found, year by year.
 struct YearSurvey {
@@ -54,7 +62,7 @@ Refusal statementRefusal(const Statement& statement, const StatementError& e) {
 std::vector<Statement> openStatements(const ImportRequest& request) {
   std::vector<Statement> statements;
   for (const fs::path& path : request.statements) {
-    Statement statement{shownText(path.string(), 60), nullptr};
+    Statement statement{shownText(path.string(), 60), nullptr, {}};
     try {
       statement.file = std::make_unique<StatementFile>(path);
     } catch (const StatementError& e) {
@@ -75,6 +83,7 @@ std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const Impor
         YearSurvey& year = years[m.date.year];
         ++year.movements;
         year.months |= 1u << (m.date.month - 1);
+        ++accountOf(statement, m.account).movements;
         ++movements;
       });
       // A statement with content that yields nothing is never a success.
@@ -97,6 +106,82 @@ int chosenYear(const std::map<int, YearSurvey>& years, const ImportRequest& requ
   throw Refusal{console::kExitStatementRefused,
                 "mouvements de plusieurs années (" + found +
                     ") : nommez l'année à importer avec --annee AAAA ; rien n'est importé"};
+}
+
+std::string shownNumber(const std::string& number) {
+  return number.empty() ? "sans numéro" : shownText(number, 40);
+}
+
+std::string accountsListed(const Statement& statement) {
+  std::string listed;
+  for (const StatementAccount& account : statement.accounts)
+    listed += (listed.empty() ? "" : ", ") + shownNumber(account.number) + " : " +
+              std::to_string(account.movements) +
+              (account.movements > 1 ? " mouvements" : " mouvement");
+  return listed;
+}
+
+const AccountChoice* chosen(const ImportRequest& request, const std::string& number) {
+  for (const AccountChoice& choice : request.accountsByNumber)
+    if (!number.empty() && choice.statementAccount == number) return &choice;
+  return nullptr;
+}
+
+// Every --compte N=NUMERO names an account of some statement: a number
+// mistyped would otherwise leave that account's movements aside unsaid.
+void checkChoicesUsed(const std::vector<Statement>& statements, const ImportRequest& request) {
+  for (const AccountChoice& choice : request.accountsByNumber) {
+    std::string found;
+    bool used = false;
+    for (const Statement& statement : statements)
+      for (const StatementAccount& account : statement.accounts) {
+        used = used || account.number == choice.statementAccount;
+        if (!account.number.empty())
+          found += (found.empty() ? "" : ", ") + shownNumber(account.number);
+      }
+    if (!used)
+      throw Refusal{console::kExitStatementRefused,
+                    "--compte " + std::to_string(choice.account) + "=" +
+                        shownNumber(choice.statementAccount) + " : aucun relevé n'a ce compte (" +
+                        (found.empty() ? "les relevés ne nomment aucun compte"
+                                       : "comptes des relevés : " + found) +
+                        ") ; rien n'est importé"};
+  }
+}
+
+// The book account of each statement account. A statement of several
+// accounts is refused unless at least one of them is chosen by its number;
+// those not chosen then go to the plain --compte N, or are left aside.
+void routeAccounts(std::vector<Statement>& statements, const ImportRequest& request) {
+  checkChoicesUsed(statements, request);
+  for (Statement& statement : statements) {
+    long named = 0;
+    for (const StatementAccount& account : statement.accounts)
+      named += chosen(request, account.number) != nullptr;
+    if (statement.accounts.size() > 1 && named == 0) {
+      std::string example;
+      int n = 1;
+      for (const StatementAccount& account : statement.accounts)
+        example +=
+            " --compte " + std::to_string(std::min(n++, 5)) + "=" + shownNumber(account.number);
+      throw Refusal{console::kExitStatementRefused,
+                    statement.shown + " : relevé de " + std::to_string(statement.accounts.size()) +
+                        " comptes (" + accountsListed(statement) +
+                        ") : nommez le compte du livre de chacun, par exemple" + example +
+                        " ; rien n'est importé"};
+    }
+    for (StatementAccount& account : statement.accounts) {
+      if (const AccountChoice* choice = chosen(request, account.number))
+        account.bookAccount = choice->account;
+      else if (request.account != 0)
+        account.bookAccount = request.account;
+      else if (named == 0)
+        throw Refusal{console::kExitRefusedCommandLine,
+                      statement.shown +
+                          " : le compte du livre est à nommer : --compte N (1 à 5) ; "
+                          "rien n'est importé"};
+    }
+  }
 }
 
 Refusal booksRefusal(const console::RunTimeError& e) {
@@ -140,13 +225,14 @@ class Planner {
   void plan(Statement& statement, bool laterStatements) {
     report_.startStatement(statement.shown, formatOf(*statement.file), statement.file->encoding());
     try {
-      readStatement(*statement.file, request_.columns,
-                    [&](const Movement& m) { planMovement(m, laterStatements); });
+      readStatement(*statement.file, request_.columns, [&](const Movement& m) {
+        planMovement(m, accountOf(statement, m.account).bookAccount, laterStatements);
+      });
     } catch (const StatementError& e) {
       throw statementRefusal(statement, e);
     }
     present_.endStatement();
-    report_.endStatement();
+    report_.endStatement(statement.accounts);
   }
 
   // Puts back the old bytes from each month file's byte 26 on, once every
@@ -160,8 +246,12 @@ class Planner {
   std::map<int, console::RecordFile*>& written() { return written_; }
 
  private:
-  void planMovement(const Movement& movement, bool laterStatements) {
-    const PlannedEntry planned = plannedEntry(movement, request_.account);
+  void planMovement(const Movement& movement, int account, bool laterStatements) {
+    const PlannedEntry planned = plannedEntry(movement, account == 0 ? 1 : account);
+    if (account == 0) {
+      report_.movement(movement, planned, Decision::LeftAside);
+      return;
+    }
     if (movement.date.year != year_) {
       report_.movement(movement, planned, Decision::OtherYear);
       return;
@@ -228,6 +318,7 @@ Refusal saveRefusal(const console::RunTimeError& e) {
 int importUnderLock(const fs::path& folder, const ImportRequest& request, std::ostream& out) {
   std::vector<Statement> statements = openStatements(request);
   const std::map<int, YearSurvey> years = survey(statements, request);
+  routeAccounts(statements, request);
   const int year = chosenYear(years, request);
   const unsigned months = years.contains(year) ? years.at(year).months : 0;
   console::RecordFiles files(folder);
