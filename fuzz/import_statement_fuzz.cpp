@@ -1,7 +1,8 @@
 // The import over arbitrary statements, into a fresh data folder each time.
 //
 // The first byte chooses the account ((byte % 5) + 1) and, with bit 3 set,
-// --annee 2027; bit 4 names the columns (--colonnes date,libelle,montant).
+// --annee 2027; bit 4 names the columns (--colonnes date,libelle,montant);
+// bits 5 and 6 say the order of QIF dates (--dates mja, --dates jma).
 // The other bytes are the statement. Never a crash; a statement refused
 // leaves every month file and the counter as they were; one accepted
 // must read back from the month files as the very movements the reader
@@ -119,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.account = data[0] % 5 + 1;
   if (data[0] & 8) request.year = 2027;
   if (data[0] & 16) request.columns = bookimport::columnsNamed("date,libelle,montant");
+  if (data[0] & 32) request.dates = bookimport::DateOrder::MonthFirst;
+  if (data[0] & 64) request.dates = bookimport::DateOrder::DayFirst;
   request.statements = {statementPath};
   std::ostringstream out, err;
   const int status = bookimport::runImport(folder, request, out, err);
@@ -135,12 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   int year = request.year.value_or(0);
   bookimport::StatementFile file(statementPath);
-  bookimport::readStatement(file, request.columns, [&](const bookimport::Movement& m) {
-    if (year == 0) year = m.date.year;
-    if (m.date.year != year) return;
-    expected[m.date.month - 1].push_back(m);
-    ++count;
-  });
+  bookimport::readStatement(file, request.columns, request.dates,
+                            [&](const bookimport::Movement& m) {
+                              if (year == 0) year = m.date.year;
+                              if (m.date.year != year) return;
+                              expected[m.date.month - 1].push_back(m);
+                              ++count;
+                            });
   for (int m = 0; m < 12; ++m) {
     if (months[m].size() != expected[m].size())
       finding("nombre d'écritures d'un mois différent", datafiles::monthFileName(m + 1));

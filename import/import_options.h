@@ -20,9 +20,6 @@ namespace bookimport {
 
 inline constexpr const char* kProgramName = "tresovia_import";
 
-// The order of a QIF statement's dates: found from the file, or said.
-enum class DateOrder { FromFile, DayFirst, MonthFirst };
-
 // A book account chosen for one statement account.
 struct AccountChoice {
   std::string statementAccount;  // as the statement writes it

@@ -123,7 +123,8 @@ std::string ImportReport::countsLine(const Counts& counts) const {
   return line;
 }
 
-void ImportReport::endStatement(const std::vector<StatementAccount>& accounts) {
+void ImportReport::endStatement(const std::vector<StatementAccount>& accounts,
+                                const StatementNotes& notes) {
   std::vector<std::string> lines{countsLine(counts_)};
   const bool named = accounts.size() > 1 || (accounts.size() == 1 && !accounts[0].number.empty());
   for (const StatementAccount& account : accounts) {
@@ -138,6 +139,10 @@ void ImportReport::endStatement(const std::vector<StatementAccount>& accounts) {
               " de côté (--compte N=" + shownText(account.number, 40) + " pour les importer)";
     lines.push_back(line);
   }
+  if (notes.datesAmbiguous)
+    lines.push_back(
+        "  dates lues jour d'abord (JJ/MM/AA) : rien dans le relevé ne dit leur ordre ; "
+        "--dates mja pour les lire mois d'abord");
   for (const std::string& line : lines) {
     if (request_.dryRun)
       out_ << "  " << line << '\n';

@@ -38,8 +38,9 @@ class ImportReport {
 
   void startStatement(const std::string& shownName, StatementFormat format, TextEncoding encoding);
   void movement(const Movement& movement, const PlannedEntry& planned, Decision decision);
-  // `accounts`: the statement's accounts, each told when it names one.
-  void endStatement(const std::vector<StatementAccount>& accounts);
+  // `accounts`: the statement's accounts, each told when it names one;
+  // `notes`: how it was read, told when it could have been read otherwise.
+  void endStatement(const std::vector<StatementAccount>& accounts, const StatementNotes& notes);
   // The whole, after the save (or, for --essai, after the plan).
   void finish();
 

@@ -79,7 +79,7 @@ std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const Impor
   for (Statement& statement : statements) {
     long movements = 0;
     try {
-      readStatement(*statement.file, request.columns, [&](const Movement& m) {
+      readStatement(*statement.file, request.columns, request.dates, [&](const Movement& m) {
         YearSurvey& year = years[m.date.year];
         ++year.movements;
         year.months |= 1u << (m.date.month - 1);
@@ -224,15 +224,17 @@ class Planner {
 
   void plan(Statement& statement, bool laterStatements) {
     report_.startStatement(statement.shown, formatOf(*statement.file), statement.file->encoding());
+    StatementNotes notes;
     try {
-      readStatement(*statement.file, request_.columns, [&](const Movement& m) {
-        planMovement(m, accountOf(statement, m.account).bookAccount, laterStatements);
-      });
+      notes =
+          readStatement(*statement.file, request_.columns, request_.dates, [&](const Movement& m) {
+            planMovement(m, accountOf(statement, m.account).bookAccount, laterStatements);
+          });
     } catch (const StatementError& e) {
       throw statementRefusal(statement, e);
     }
     present_.endStatement();
-    report_.endStatement(statement.accounts);
+    report_.endStatement(statement.accounts, notes);
   }
 
   // Puts back the old bytes from each month file's byte 26 on, once every

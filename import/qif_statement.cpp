@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "import/column_names.h"
+#include "import/qif_dates.h"
 #include "import/statement_error.h"
 
 namespace bookimport {
@@ -24,14 +25,15 @@ bool isBankType(std::string_view header) {
   return type == "bank" || type == "cash" || type == "ccard" || type == "oth a" || type == "oth l";
 }
 
-Movement movementOf(const QifRecord& record) {
+Movement movementOf(const QifRecord& record, DateOrder order) {
   Movement movement;
   movement.line = record.line;
   if (!record.date) throw StatementError(record.line, "mouvement sans date (ligne D)");
   const std::optional<std::string>& amountText =
       record.amount ? record.amount : record.alternateAmount;
   if (!amountText) throw StatementError(record.line, "mouvement sans montant (ligne T)");
-  std::optional<CalendarDate> date = readDate(*record.date);
+  const std::optional<QifDateText> text = qifDateText(*record.date);
+  const std::optional<CalendarDate> date = text ? qifDate(*text, order) : std::nullopt;
   if (!date)
     throw StatementError(record.dateLine, "date illisible " + quotedInMessage(*record.date));
   std::optional<std::int64_t> cents = readAmount(*amountText, DecimalMark::Point);
@@ -84,9 +86,27 @@ bool takeField(QifRecord& record, const std::string& line, int number) {
   }
 }
 
+// What the file's dates say of their order.
+QifDateOrder datesOrder(StatementFile& file) {
+  file.rewind();
+  QifDateOrder order;
+  std::string line;
+  while (file.nextLine(line))
+    if (line.starts_with("D"))
+      if (const std::optional<QifDateText> text = qifDateText(line.substr(1)))
+        order.take(*text, file.lineNumber());
+  return order;
+}
+
 }  // namespace
 
-void readQifStatement(StatementFile& file, const MovementSink& sink) {
+StatementNotes readQifStatement(StatementFile& file, DateOrder dates, const MovementSink& sink) {
+  StatementNotes notes;
+  if (dates == DateOrder::FromFile) {
+    const QifDateOrder found = datesOrder(file);
+    dates = found.order();
+    notes.datesAmbiguous = found.ambiguous();
+  }
   file.rewind();
   std::string line;
   bool inBank = false;  // inside a block of bank movements
@@ -94,7 +114,7 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
   QifRecord record;
   long movements = 0;
   auto take = [&](const QifRecord& taken) {
-    sink(movementOf(taken));
+    sink(movementOf(taken, dates));
     ++movements;
   };
   while (file.nextLine(line)) {
@@ -129,6 +149,7 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
   // A last record without its "^" still counts.
   if (inBank && record.line != 0) take(record);
   if (movements == 0) throw StatementError(0, "relevé QIF sans aucun mouvement");
+  return notes;
 }
 
 }  // namespace bookimport

@@ -167,6 +167,10 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
       {"", "releve.csv : relevé vide : aucun mouvement"},
       {"!Type:Bank\n", "releve.csv : relevé QIF sans aucun mouvement"},
       {"!Type:Bank\r!Account\rNCourant\r^\r", "releve.csv : relevé QIF sans aucun mouvement"},
+      {"!Type:Bank\nD13/01/2027\nT1\n^\nD01/13/2027\nT1\n^\n",
+       "releve.csv, ligne 5 : dates écrites dans deux ordres : jour d'abord à la ligne 2, mois "
+       "d'abord à la ligne 5 ; dites leur ordre avec --dates jma ou --dates mja"},
+      {"!Type:Bank\nD2027/01/05\nT1\n^\n", "releve.csv, ligne 2 : date illisible « 2027/01/05 »"},
       // A UTF-8 statement with one stray byte: that byte's own line.
       {"Date;Libellé;Montant\n01/01/2027;A\xFF;1\n",
        "releve.csv, ligne 2 : octet 0xFF qui n'est pas "
