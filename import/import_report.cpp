@@ -43,8 +43,12 @@ std::string plural(long n, const char* one, const char* many) {
 }  // namespace
 
 ImportReport::ImportReport(std::ostream& out, const ImportRequest& request, int year,
-                           double counterStart)
-    : out_(out), request_(request), year_(year), counterStart_(counterStart) {
+                           double counterStart, unsigned closedMonths)
+    : out_(out),
+      request_(request),
+      year_(year),
+      counterStart_(counterStart),
+      closedMonths_(closedMonths) {
   if (request_.dryRun) {
     out_ << "Essai : rien n'est changé. Compte " << request_.account;
     if (year_ != 0) out_ << ", année " << year_;
@@ -187,7 +191,32 @@ void ImportReport::finish() {
     out_ << plural(added_, "écriture ajoutée", "écritures ajoutées") << " " << accountsAdded()
          << " (" << months << ") ; compteur " << counter << " -> " << after << ".\n";
   }
+  tellClosedMonths();
   out_ << std::flush;
+}
+
+// A month already closed that gets entries: its totals in ttg.dat are now
+// old, so the general closing and the annual bulletin would show it wrong
+// until it is shown and closed again.
+void ImportReport::tellClosedMonths() {
+  static const char* const kMonthNames[] = {"janvier",   "février", "mars",     "avril",
+                                            "mai",       "juin",    "juillet",  "août",
+                                            "septembre", "octobre", "novembre", "décembre"};
+  const unsigned reopened = closedMonths_ & monthsWritten_;
+  if (reopened == 0) return;
+  std::string months;
+  int count = 0;
+  for (int m = 1; m <= 12; ++m)
+    if (reopened & (1u << (m - 1))) {
+      months += std::string(months.empty() ? "" : ", ") + kMonthNames[m - 1] + " (" +
+                datafiles::monthFileName(m) + ")";
+      ++count;
+    }
+  out_ << (count > 1 ? "Mois déjà clôturés" : "Mois déjà clôturé")
+       << (request_.dryRun ? " qui recevrait des écritures : " : " qui reçoit des écritures : ")
+       << months << " ; montrez " << (count > 1 ? "leur" : "son")
+       << " TABLEAU MENSUEL puis refaites " << (count > 1 ? "leur" : "sa")
+       << " CLOTURE MOIS, et la CLOTURE GENERALE si elle est faite.\n";
 }
 
 }  // namespace bookimport

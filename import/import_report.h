@@ -34,7 +34,9 @@ struct StatementAccount {
 
 class ImportReport {
  public:
-  ImportReport(std::ostream& out, const ImportRequest& request, int year, double counterStart);
+  // `closedMonths`: the months ttg.dat holds as closed (bit m - 1 for month m).
+  ImportReport(std::ostream& out, const ImportRequest& request, int year, double counterStart,
+               unsigned closedMonths);
 
   void startStatement(const std::string& shownName, StatementFormat format, TextEncoding encoding);
   void movement(const Movement& movement, const PlannedEntry& planned, Decision decision);
@@ -52,11 +54,13 @@ class ImportReport {
   };
   std::string countsLine(const Counts& counts) const;
   std::string accountsAdded() const;
+  void tellClosedMonths();
 
   std::ostream& out_;
   const ImportRequest& request_;
   int year_;
   double counterStart_;
+  unsigned closedMonths_;
   std::string statement_;
   Counts counts_;
   std::vector<std::string> summaries_;

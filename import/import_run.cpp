@@ -4,8 +4,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "bankbook/month_entries.h"
+#include "bankbook/month_number.h"
+#include "bankbook/month_totals.h"
 #include "console/storage/data_folder_start.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/number_line.h"
@@ -189,6 +192,53 @@ Refusal booksRefusal(const console::RunTimeError& e) {
           e.place + " : " + std::string(console::errorMessage(e.code)) + " ; rien n'est importé"};
 }
 
+// The years the books' entries carry (an entry dated without its year, or
+// unreadably, carries none).
+std::set<int> bookYears(console::RecordFiles& files) {
+  std::set<int> years;
+  for (int month = 1; month <= 12; ++month)
+    tresovia::forEachMonthEntry(files, kReadingFileNumber, month,
+                                [&](const tresovia::BookEntry& entry, std::size_t) {
+                                  if (auto date = readDate(entry.date)) years.insert(date->year);
+                                });
+  return years;
+}
+
+// Statements of a year the books do not hold go in only when --annee says
+// these books are that year's: a statement of last year into this year's
+// books would mix two years in one set of month files.
+void checkYearOfBooks(console::RecordFiles& files, int year, const ImportRequest& request) {
+  if (request.year || year == 0) return;
+  const std::set<int> years = bookYears(files);
+  if (years.empty() || years.contains(year)) return;
+  std::string held;
+  for (int y : years) held += (held.empty() ? "" : ", ") + std::to_string(y);
+  throw Refusal{console::kExitStatementRefused,
+                "relevés de " + std::to_string(year) + ", livres de " + held +
+                    " : ce ne sont pas les livres de la même année ; --annee " +
+                    std::to_string(year) +
+                    " pour les importer dans ces livres quand même ; rien "
+                    "n'est importé"};
+}
+
+// The months ttg.dat holds as closed (bit m - 1 for month m); none when the
+// year file is missing, as the month closing creates it.
+unsigned closedMonths(console::RecordFiles& files) {
+  unsigned months = 0;
+  try {
+    console::RecordFile& file =
+        files.open(kReadingFileNumber, datafiles::kClosedMonths, console::FileMode::Input);
+    while (!file.atEnd()) {
+      const tresovia::MonthTotals line = tresovia::readMonthTotalsLine(file);
+      if (std::optional<int> month = tresovia::wholeMonth(line.month)) months |= 1u << (*month - 1);
+    }
+    file.close();
+  } catch (const console::RunTimeError& e) {
+    if (e.code != console::ErrorCode::FileNotFound) throw;
+  }
+  return months;
+}
+
 // The entries of the months `months` (bits as in YearSurvey), as present.
 void readBooks(console::RecordFiles& files, unsigned months, PresentEntries& present) {
   for (int month = 1; month <= 12; ++month) {
@@ -264,8 +314,33 @@ class Planner {
       return;
     }
     if (key) present_.added(*key, laterStatements);
+    countBytes(planned);
     if (!request_.dryRun) tresovia::writeEntryLine(monthFile(planned.month), planned.entry);
     report_.movement(movement, planned, Decision::Added);
+  }
+
+  // A month file may not grow past the size every reader of the books
+  // accepts: an import that would take it there is refused before its save,
+  // rather than leave books no program can read again.
+  void countBytes(const PlannedEntry& planned) {
+    const int month = planned.month;
+    if (!monthBytes_.contains(month)) {
+      const std::string name = monthFileName(month);
+      monthBytes_[month] =
+          request_.dryRun
+              ? console::durable::readRegularFileWhole(files_.directory() / name, name).size()
+              : 0;
+      if (!request_.dryRun) monthFile(month);
+    }
+    const tresovia::BookEntry& e = planned.entry;
+    // Six quoted fields, five commas, CR LF.
+    monthBytes_[month] += e.account.size() + e.label.size() + e.cheque.size() + e.amount.size() +
+                          e.kind.size() + e.date.size() + 19;
+    if (monthBytes_[month] > console::kLargestDataFile)
+      throw Refusal{console::kExitStatementRefused,
+                    monthFileName(month) + " passerait à " + std::to_string(monthBytes_[month]) +
+                        " octets, au-delà des 64 Mio qu'un fichier de données peut avoir : "
+                        "importez ce mois dans d'autres livres ; rien n'est importé"};
   }
 
   // The month file of `month`, rewritten whole through its temporary file:
@@ -279,6 +354,7 @@ class Planner {
     const std::string name = monthFileName(month);
     const std::string old = console::durable::readRegularFileWhole(files_.directory() / name, name);
     const std::size_t dataEnd = std::min(old.find('\x1A'), old.size());
+    monthBytes_[month] = old.size();
     tails_[month] = old.substr(dataEnd);
     console::RecordFile& file = files_.open(month, name, console::FileMode::Output);
     if (dataEnd != 0) file.writeItem(std::string_view(old).substr(0, dataEnd));
@@ -292,6 +368,7 @@ class Planner {
   ImportReport& report_;
   std::map<int, console::RecordFile*> written_;
   std::map<int, std::string> tails_;
+  std::map<int, std::size_t> monthBytes_;  // each month file's size with the entries planned
 };
 
 // Saves the month files given entries and the counter as one unit.
@@ -326,13 +403,16 @@ int importUnderLock(const fs::path& folder, const ImportRequest& request, std::o
   console::RecordFiles files(folder);
   PresentEntries present;
   Counter counter;
+  unsigned closed = 0;
   try {
+    checkYearOfBooks(files, year, request);
     readBooks(files, months, present);
     counter = readCounter(files);
+    closed = closedMonths(files);
   } catch (const console::RunTimeError& e) {
     throw booksRefusal(e);
   }
-  ImportReport report(out, request, year, counter.number);
+  ImportReport report(out, request, year, counter.number, closed);
   Planner planner(request, year, files, present, report);
   try {
     for (std::size_t k = 0; k < statements.size(); ++k)
