@@ -19,6 +19,7 @@
 #include "datafiles/data_file_names.h"
 #include "import/import_plan.h"
 #include "import/import_report.h"
+#include "import/progress_line.h"
 #include "import/statement_error.h"
 
 namespace bookimport {
@@ -77,10 +78,12 @@ std::vector<Statement> openStatements(const ImportRequest& request) {
 }
 
 // The first reading: every statement checked whole, its movements counted by year.
-std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const ImportRequest& request) {
+std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const ImportRequest& request,
+                                 ProgressLine& progress) {
   std::map<int, YearSurvey> years;
   for (Statement& statement : statements) {
     long movements = 0;
+    progress.restart();
     try {
       readStatement(*statement.file, request.columns, request.dates, [&](const Movement& m) {
         YearSurvey& year = years[m.date.year];
@@ -88,6 +91,7 @@ std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const Impor
         year.months |= 1u << (m.date.month - 1);
         ++accountOf(statement, m.account).movements;
         ++movements;
+        progress.movement(statement.shown, "vérifiés");
       });
       // A statement with content that yields nothing is never a success.
       if (movements == 0) throw StatementError(0, "aucun mouvement dans le relevé");
@@ -269,16 +273,23 @@ Counter readCounter(console::RecordFiles& files) {
 class Planner {
  public:
   Planner(const ImportRequest& request, int year, console::RecordFiles& files,
-          PresentEntries& present, ImportReport& report)
-      : request_(request), year_(year), files_(files), present_(present), report_(report) {}
+          PresentEntries& present, ImportReport& report, ProgressLine& progress)
+      : request_(request),
+        year_(year),
+        files_(files),
+        present_(present),
+        report_(report),
+        progress_(progress) {}
 
   void plan(Statement& statement, bool laterStatements) {
     report_.startStatement(statement.shown, formatOf(*statement.file), statement.file->encoding());
     StatementNotes notes;
+    progress_.restart();
     try {
       notes =
           readStatement(*statement.file, request_.columns, request_.dates, [&](const Movement& m) {
             planMovement(m, accountOf(statement, m.account).bookAccount, laterStatements);
+            progress_.movement(statement.shown, "importés");
           });
     } catch (const StatementError& e) {
       throw statementRefusal(statement, e);
@@ -366,6 +377,7 @@ class Planner {
   console::RecordFiles& files_;
   PresentEntries& present_;
   ImportReport& report_;
+  ProgressLine& progress_;
   std::map<int, console::RecordFile*> written_;
   std::map<int, std::string> tails_;
   std::map<int, std::size_t> monthBytes_;  // each month file's size with the entries planned
@@ -394,9 +406,11 @@ Refusal saveRefusal(const console::RunTimeError& e) {
           "sauvegarde impossible : " + message + " (" + place + ") ; rien n'est importé"};
 }
 
-int importUnderLock(const fs::path& folder, const ImportRequest& request, std::ostream& out) {
+int importUnderLock(const fs::path& folder, const ImportRequest& request, std::ostream& out,
+                    std::ostream& err) {
+  ProgressLine progress(err);
   std::vector<Statement> statements = openStatements(request);
-  const std::map<int, YearSurvey> years = survey(statements, request);
+  const std::map<int, YearSurvey> years = survey(statements, request, progress);
   routeAccounts(statements, request);
   const int year = chosenYear(years, request);
   const unsigned months = years.contains(year) ? years.at(year).months : 0;
@@ -413,7 +427,7 @@ int importUnderLock(const fs::path& folder, const ImportRequest& request, std::o
     throw booksRefusal(e);
   }
   ImportReport report(out, request, year, counter.number, closed);
-  Planner planner(request, year, files, present, report);
+  Planner planner(request, year, files, present, report, progress);
   try {
     for (std::size_t k = 0; k < statements.size(); ++k)
       planner.plan(statements[k], k + 1 < statements.size());
@@ -443,7 +457,7 @@ int runImport(const fs::path& folder, const ImportRequest& request, std::ostream
       console::startReadingDataFolder(folder, kProgramName, err, refusalStatus);
   if (!lock) return refusalStatus;
   try {
-    return importUnderLock(folder, request, out);
+    return importUnderLock(folder, request, out, err);
   } catch (const Refusal& refusal) {
     out << std::flush;
     err << kProgramName << " : " << refusal.line << '\n' << std::flush;
