@@ -174,7 +174,10 @@ void nestedImport(benchmark::State& state, bool xml) {
     state.ResumeTiming();
     usage = runChild({TRESOVIA_IMPORT_PATH, "--compte", "1", statement.string()}, books);
     state.SetIterationTime(usage.wallSeconds);
-    if (usage.status != 1) state.SkipWithError("tresovia_import did not refuse the nesting");
+    if (!WIFEXITED(usage.status) || WEXITSTATUS(usage.status) != 1) {
+      state.SkipWithError("tresovia_import did not refuse the nesting");
+      break;
+    }
   }
   report(state, usage, 0);
 }
