@@ -226,20 +226,29 @@ void checkYearOfBooks(console::RecordFiles& files, int year, const ImportRequest
 }
 
 // The months ttg.dat holds as closed (bit m - 1 for month m); none when the
-// year file is missing, as the month closing creates it.
+// year file is missing, as the month closing creates it. A last line cut
+// short ends the list: the lines before it still name closed months.
 unsigned closedMonths(console::RecordFiles& files) {
   unsigned months = 0;
+  console::RecordFile* file = nullptr;
   try {
-    console::RecordFile& file =
-        files.open(kReadingFileNumber, datafiles::kClosedMonths, console::FileMode::Input);
-    while (!file.atEnd()) {
-      const tresovia::MonthTotals line = tresovia::readMonthTotalsLine(file);
+    file = &files.open(kReadingFileNumber, datafiles::kClosedMonths, console::FileMode::Input);
+  } catch (const console::RunTimeError& e) {
+    if (e.code == console::ErrorCode::FileNotFound) return 0;
+    throw;
+  }
+  try {
+    while (!file->atEnd()) {
+      const tresovia::MonthTotals line = tresovia::readMonthTotalsLine(*file);
       if (std::optional<int> month = tresovia::wholeMonth(line.month)) months |= 1u << (*month - 1);
     }
-    file.close();
   } catch (const console::RunTimeError& e) {
-    if (e.code != console::ErrorCode::FileNotFound) throw;
+    if (e.code != console::ErrorCode::InputPastEnd) {
+      file->close();
+      throw;
+    }
   }
+  file->close();
   return months;
 }
 
