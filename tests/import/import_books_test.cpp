@@ -3,6 +3,8 @@
 // file may have.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "console/storage/durable_file.h"
@@ -12,6 +14,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using import_testing::ImportTest;
 
 class ImportBooks : public ImportTest {};
@@ -104,16 +107,29 @@ TEST_F(ImportBooks, AnImportThatWouldTakeAMonthPastTheLargestDataFileIsRefusedNa
   old += std::string(console::kLargestDataFile - old.size() - added.size() + 1, 'x');
   folder.write("cb1.dat", old);
   const std::string path = statement("r.csv", "Date;Libellé;Montant\n06/01/2027;EDF;-60\n");
-  const auto before = testing_support::folderState(folder.path());
+  // The folder's names, and the month's size and time: reading 64 MiB back
+  // twice would cost more than the import itself.
+  const fs::path month = folder.path() / "cb1.dat";
+  auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+  const auto namesBefore = names();
+  const auto timeBefore = fs::last_write_time(month);
   auto run = import({"--compte", "1", path});
   EXPECT_EQ(run.status, console::kExitStatementRefused);
   EXPECT_EQ(run.err, "tresovia_import : cb1.dat passerait à " +
                          std::to_string(console::kLargestDataFile + 1) +
                          " octets, au-delà des 64 Mio qu'un fichier de données peut avoir : "
                          "importez ce mois dans d'autres livres ; rien n'est importé\n");
-  EXPECT_EQ(testing_support::folderState(folder.path()), before);
+  EXPECT_EQ(names(), namesBefore);
+  EXPECT_EQ(fs::file_size(month), old.size());
+  EXPECT_EQ(fs::last_write_time(month), timeBefore);
+  EXPECT_EQ(folder.read("compteur.dat"), import_testing::counterLine(57, 12));
   // With one byte less, the entry would go in.
-  folder.write("cb1.dat", old.substr(1));
+  fs::resize_file(month, old.size() - 1);
   auto fits = import({"--compte", "1", "--essai", path});
   EXPECT_EQ(fits.status, 0) << fits.err;
 }

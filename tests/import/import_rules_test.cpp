@@ -138,6 +138,16 @@ struct BadLine {
   const char* message;
 };
 
+// OFX statements nested 100,000 elements deep, each on a line of its own in
+// SGML and all on one line in XML.
+std::string deeplyNested(bool xml) {
+  std::string text = xml ? "<?xml version=\"1.0\"?>\n<OFX>" : "OFXHEADER:100\n\n<OFX>\n";
+  for (int k = 0; k < 100000; ++k) text += "<E" + std::to_string(k) + (xml ? ">" : ">\n");
+  return text + "\n";
+}
+const std::string kDeepSgml = deeplyNested(false);
+const std::string kDeepXml = deeplyNested(true);
+
 TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
   const BadLine cases[] = {
       {"Date;Libellé;Montant\n01/01/2027;A;1\n02/01/2027;B;12,3,4\n",
@@ -171,10 +181,24 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 5 : dates écrites dans deux ordres : jour d'abord à la ligne 2, mois "
        "d'abord à la ligne 5 ; dites leur ordre avec --dates jma ou --dates mja"},
       {"!Type:Bank\nD2027/01/05\nT1\n^\n", "releve.csv, ligne 2 : date illisible « 2027/01/05 »"},
+      // Nesting no statement has is refused at once, at the level past the bound.
+      {kDeepSgml.c_str(),
+       "releve.csv, ligne 67 : éléments imbriqués sur plus de 64 niveaux : ce "
+       "n'est pas un relevé OFX"},
+      {kDeepXml.c_str(),
+       "releve.csv, ligne 2 : éléments imbriqués sur plus de 64 niveaux : ce "
+       "n'est pas un relevé OFX"},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE OFX [<!ENTITY a \"aaaa\">]>\n<OFX></OFX>\n",
+       "releve.csv, ligne 2 : déclaration de type de document refusée dans un relevé OFX"},
+      {"OFXHEADER:100\n\n<OFX><BANKTRANLIST>\n</BANKTRANLIST></OFX>\n",
+       "releve.csv : relevé OFX sans aucune transaction (STMTTRN)"},
       // A UTF-8 statement with one stray byte: that byte's own line.
       {"Date;Libellé;Montant\n01/01/2027;A\xFF;1\n",
        "releve.csv, ligne 2 : octet 0xFF qui n'est pas "
        "de l'UTF-8, alors que le reste du relevé l'est"},
+      {"Date;Libellé;Montant\r\n01/01/2027;Café;1\r\n02/01/2027;A\xFF;1\r\n",
+       "releve.csv, ligne 3 : octet 0xFF qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
       {"Date;Libelle;Montant\r01/01/2027;A;1\r02/01/2027;\xC3;1\r03/01/2027;Caf\xC3\xA9;1\r",
        "releve.csv, ligne 3 : octet 0x3B qui n'est pas de l'UTF-8, alors que le reste du relevé "
        "l'est"},
