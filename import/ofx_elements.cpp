@@ -128,29 +128,82 @@ bool isXmlOfx(const StatementFile& file) {
   return first != std::string::npos && upper(start.substr(first, 5)) == "<?XML";
 }
 
+namespace {
+
+// The longest tag name read, and the longest text kept of a value (a label
+// is cut far shorter anyway): a file of one line of megabytes is read in
+// the memory of one of its tags.
+constexpr std::size_t kLongestTag = 256;
+constexpr std::size_t kLongestText = 4096;
+
+// The SGML of a statement read byte after byte: tags between "<" and ">",
+// the text after each, the line each starts on (LF, CR LF or a lone CR).
+class SgmlScan {
+ public:
+  explicit SgmlScan(SgmlNesting& nesting) : nesting_(nesting) {}
+
+  void take(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c == '\n' && !afterCr_) ++line_;
+      if (c == '\r') ++line_;
+      afterCr_ = c == '\r';
+      if (inTag_)
+        tagByte(c);
+      else if (c == '<')
+        startTag();
+      else if (tagMet_ && text_.size() < kLongestText)
+        text_ += c;
+    }
+  }
+  void end() {
+    if (inTag_) throw StatementError(tagLine_, "balise sans « > » " + quotedInMessage("<" + tag_));
+    flush();
+  }
+
+ private:
+  void startTag() {
+    flush();
+    inTag_ = true;
+    tag_.clear();
+    tagLine_ = line_;
+  }
+  void tagByte(char c) {
+    if (c != '>') {
+      if (tag_.size() >= kLongestTag || c == '<')
+        throw StatementError(tagLine_, "balise sans « > » " + quotedInMessage("<" + tag_));
+      tag_ += c;
+      return;
+    }
+    inTag_ = false;
+    tagMet_ = true;
+    name_ = upper(trimmed(tag_));
+    nameLine_ = tagLine_;
+    text_.clear();
+  }
+  // The tag last read, with the text that followed it.
+  void flush() {
+    if (!tagMet_ || name_.empty()) return;
+    nesting_.tag(name_, text_, nameLine_);
+    name_.clear();
+  }
+  SgmlNesting& nesting_;
+  int line_ = 1;
+  bool afterCr_ = false;
+  bool inTag_ = false;
+  bool tagMet_ = false;  // past the header lines "NAME:VALUE", which hold no tag
+  std::string tag_, name_, text_;
+  int tagLine_ = 0, nameLine_ = 0;
+};
+
+}  // namespace
+
 void readSgmlElements(StatementFile& file, OfxElementSink& sink) {
   file.rewind();
   SgmlNesting nesting(sink);
-  std::string line;
-  bool body = false;  // past the header lines "NAME:VALUE"
-  while (file.nextLine(line)) {
-    std::size_t open = line.find('<');
-    if (!body && open == std::string::npos) continue;
-    body = true;
-    while (open != std::string::npos) {
-      const std::size_t close = line.find('>', open);
-      if (close == std::string::npos)
-        throw StatementError(file.lineNumber(),
-                             "balise sans « > » " + quotedInMessage(line.substr(open)));
-      const std::size_t next = line.find('<', close);
-      const std::string name =
-          upper(trimmed(std::string_view(line).substr(open + 1, close - open - 1)));
-      const std::size_t textEnd = next == std::string::npos ? line.size() : next;
-      nesting.tag(name, std::string_view(line).substr(close + 1, textEnd - close - 1),
-                  file.lineNumber());
-      open = next;
-    }
-  }
+  SgmlScan scan(nesting);
+  std::string block;
+  while (file.nextBlock(block)) scan.take(block);
+  scan.end();
   nesting.end();
 }
 
@@ -218,7 +271,7 @@ void XMLCALL characters(void* data, const XML_Char* text, int length) {
   if (reading.open.empty() || reading.open.back().holdsElements) return;
   std::string& held = reading.open.back().text;
   // A text longer than any field is cut: the label is cut further anyway.
-  if (held.size() < 4096) held.append(text, static_cast<std::size_t>(length));
+  if (held.size() < kLongestText) held.append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL documentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -248,7 +301,7 @@ std::string xmlFault(XML_Error code) {
 
 void readXmlElements(StatementFile& file, OfxElementSink& sink) {
   file.rewind();
-  // The lines come as UTF-8 whatever the document declares.
+  // The blocks come as UTF-8 whatever the document declares.
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
                                                                       &XML_ParserFree);
   if (!parser) throw std::bad_alloc();
@@ -259,18 +312,17 @@ void readXmlElements(StatementFile& file, OfxElementSink& sink) {
   XML_SetElementHandler(parser.get(), startElement, endElement);
   XML_SetCharacterDataHandler(parser.get(), characters);
   XML_SetStartDoctypeDeclHandler(parser.get(), documentType);
-  std::string line;
-  bool more = file.nextLine(line);
-  while (true) {
-    std::string piece = more ? line + "\n" : "";
-    more = more && file.nextLine(line);
-    const XML_Status status = XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()),
+  std::string block;
+  bool more = true;
+  while (more) {
+    more = file.nextBlock(block);
+    if (!more) block.clear();
+    const XML_Status status = XML_Parse(parser.get(), block.data(), static_cast<int>(block.size()),
                                         more ? XML_FALSE : XML_TRUE);
     if (reading.fault) throw *reading.fault;
     if (status != XML_STATUS_OK)
       throw StatementError(static_cast<int>(XML_GetCurrentLineNumber(parser.get())),
                            xmlFault(XML_GetErrorCode(parser.get())));
-    if (!more) break;
   }
 }
 

@@ -179,29 +179,28 @@ bool StatementFile::fill() {
   return true;
 }
 
-// The end of the line that starts at `from` in `buffer`: the first LF or CR,
-// or npos when neither has come yet.
-std::size_t StatementFile::lineEnd(std::size_t from) {
-  while (true) {
-    const std::size_t end = buffer_.find_first_of("\r\n", from);
-    // A CR at the end of what has been read may be the first half of CR LF.
-    if (end == std::string::npos || buffer_[end] == '\n' || end + 1 < buffer_.size() || ended_)
-      return end;
-    if (!fill()) return end;
-  }
-}
-
 bool StatementFile::nextLine(std::string& line) {
+  // Where the search for the line end goes on: each byte is looked at once,
+  // however long the line (an OFX 2 statement may be one line of megabytes).
+  std::size_t searched = position_;
   while (true) {
-    const std::size_t end = lineEnd(position_);
+    std::size_t end = buffer_.find_first_of("\r\n", searched);
     if (end != std::string::npos) {
+      // A CR at the end of what has been read may be the first half of CR LF.
+      if (buffer_[end] == '\r' && end + 1 == buffer_.size() && !ended_) {
+        end -= position_;
+        buffer_.erase(0, position_);
+        position_ = 0;
+        fill();
+      }
       line.assign(buffer_, position_, end - position_);
       const bool crLf =
           buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n';
       position_ = end + (crLf ? 2 : 1);
       break;
     }
-    // Keep only what is still to be read, so the buffer holds about one block.
+    // Keep only what is still to be read, so the buffer holds about one line.
+    searched = buffer_.size() - position_;
     buffer_.erase(0, position_);
     position_ = 0;
     if (!fill()) {
@@ -214,6 +213,21 @@ bool StatementFile::nextLine(std::string& line) {
   ++lineNumber_;
   if (lineNumber_ == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
   if (encoding_ == TextEncoding::Windows1252) line = windows1252ToUtf8(line);
+  return true;
+}
+
+bool StatementFile::nextBlock(std::string& block) {
+  const bool first = offset_ == 0;
+  if (position_ >= buffer_.size()) {
+    buffer_.clear();
+    position_ = 0;
+    if (!fill()) return false;
+  }
+  block.assign(buffer_, position_);
+  buffer_.clear();
+  position_ = 0;
+  if (first && block.starts_with(kByteOrderMark)) block.erase(0, kByteOrderMark.size());
+  if (encoding_ == TextEncoding::Windows1252) block = windows1252ToUtf8(block);
   return true;
 }
 

@@ -46,12 +46,16 @@ class StatementFile {
   // The next line into `line`; false at the end of the file. A read failure
   // throws StatementError.
   bool nextLine(std::string& line);
+  // The next bytes of the file from where the reading stands, in UTF-8 (the
+  // byte order mark left aside), whatever their lines: false at the end.
+  // For a reader that follows the lines itself; not to be mixed with
+  // nextLine until the next rewind.
+  bool nextBlock(std::string& block);
   // The number of the line last handed over.
   int lineNumber() const { return lineNumber_; }
 
  private:
   bool fill();
-  std::size_t lineEnd(std::size_t from);
   TextEncoding detectEncoding();
 
   int descriptor_ = -1;

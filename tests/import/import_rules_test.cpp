@@ -192,6 +192,11 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 2 : déclaration de type de document refusée dans un relevé OFX"},
       {"OFXHEADER:100\n\n<OFX><BANKTRANLIST>\n</BANKTRANLIST></OFX>\n",
        "releve.csv : relevé OFX sans aucune transaction (STMTTRN)"},
+      {"OFXHEADER:100\n\n<OFX><STMTTRN>\n<DTPOSTED>20270105<NAME\n",
+       "releve.csv, ligne 4 : balise sans « > » « <NAME? »"},
+      {"<?xml version=\"1.0\"?>\n<OFX><STMTTRN>\n<NAME>A</MEMO></STMTTRN></OFX>\n",
+       "releve.csv, ligne 3 : XML illisible : balise fermante d'un autre élément que le dernier "
+       "ouvert"},
       // A UTF-8 statement with one stray byte: that byte's own line.
       {"Date;Libellé;Montant\n01/01/2027;A\xFF;1\n",
        "releve.csv, ligne 2 : octet 0xFF qui n'est pas "

@@ -289,6 +289,34 @@ std::vector<StatementForm> statementForms() {
        {{1, "\"1\",\"A\",\"\",\"10.00\",\"D\",\"05/01/2027\"\r\n"}, {5, ""}},
        "",
        ""},
+      {"Ofx1LoneCarriageReturnsAndATransactionOverTwoLines",
+       "r.ofx",
+       "OFXHEADER:100\rDATA:OFXSGML\r\r<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM>"
+       "<ACCTID>9</BANKACCTFROM><BANKTRANLIST>\r<STMTTRN><DTPOSTED>20270105\r<TRNAMT>-4.50\r"
+       "<NAME>CB A &amp; B<MEMO>ticket\r<STMTTRN><DTPOSTED>20270106<TRNAMT>2<CHECKNUM>77<NAME>B"
+       "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>",
+       {"--compte", "1"},
+       {},
+       {{1,
+         "\"1\",\"CB A & B ticket\",\"\",\"4.50\",\"D\",\"05/01/2027\"\r\n"
+         "\"1\",\"B\",\"77\",\"2.00\",\"R\",\"06/01/2027\"\r\n"}},
+       "",
+       ""},
+      {"Ofx2OnOneLine",
+       "r.ofx",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><?OFX OFXHEADER=\"200\"?><OFX>"
+       "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>9</ACCTID></BANKACCTFROM>"
+       "<BANKTRANLIST><STMTTRN><DTPOSTED>20270105</DTPOSTED><TRNAMT>-4.50</TRNAMT><NAME>Caf\xE9"
+       "</NAME></STMTTRN><STMTTRN><DTPOSTED>20270106</DTPOSTED><TRNAMT>2</TRNAMT><NAME>B</NAME>"
+       "<MEMO>&#233;t&#xE9;</MEMO></STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
+       "</OFX>",
+       {"--compte", "1"},
+       {},
+       {{1,
+         "\"1\",\"Caf\x82\",\"\",\"4.50\",\"D\",\"05/01/2027\"\r\n"
+         "\"1\",\"B \x82t\x82\",\"\",\"2.00\",\"R\",\"06/01/2027\"\r\n"}},
+       "",
+       ""},
       {"NewEntriesGoBeforeAByte26SoTheyAreReadBack",
        "r.csv",
        "Date;Libellé;Montant\n02/11/2027;EDF;-60\n",
