@@ -50,7 +50,14 @@ ImportReport::ImportReport(std::ostream& out, const ImportRequest& request, int 
       counterStart_(counterStart),
       closedMonths_(closedMonths) {
   if (request_.dryRun) {
-    out_ << "Essai : rien n'est changé. Compte " << request_.account;
+    // "Compte 1", "Compte 1, compte 3 pour 4970", "Compte 2 pour 22222222".
+    std::string accounts;
+    if (request_.account != 0) accounts = "compte " + std::to_string(request_.account);
+    for (const AccountChoice& choice : request_.accountsByNumber)
+      accounts += (accounts.empty() ? "compte " : ", compte ") + std::to_string(choice.account) +
+                  " pour " + shownText(choice.statementAccount, 40);
+    accounts[0] = 'C';
+    out_ << "Essai : rien n'est changé. " << accounts;
     if (year_ != 0) out_ << ", année " << year_;
     out_ << ".\n";
   }

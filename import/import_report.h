@@ -8,7 +8,11 @@
 // once the save is done, each statement's counts and the whole (entries
 // added, month files, counter before and after). A label cut to the
 // capture's length and characters replaced are noted on the row and
-// counted.
+// counted. A statement that names its accounts gets one line each, with the
+// book account its movements went to (or that they were left aside); one
+// whose dates were read day first for want of a sign gets a line that says
+// so; a month ttg.dat holds as closed that gets entries is named at the end,
+// with what to do again.
 #pragma once
 
 #include <ostream>

@@ -110,4 +110,21 @@ TEST_F(StatementAccounts, AStatementWithoutAccountNumbersNeedsThePlainAccount) {
                          "importé\n");
 }
 
+TEST_F(StatementAccounts, TheDryRunNamesTheAccountsChosen) {
+  auto run = import(
+      {"--compte", "1", "--compte", "3=4970", "--essai", statement("r.ofx", kThreeAccounts)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(
+      run.out.starts_with("Essai : rien n'est changé. Compte 1, compte 3 pour 4970, "
+                          "année 2027.\n"))
+      << run.out;
+  EXPECT_NE(run.out.find("    compte du relevé 22222222 : 1 mouvement -> compte 1 du livre\n"
+                         "    compte du relevé 4970 : 1 mouvement -> compte 3 du livre\n\n"
+                         "Essai : 4 écritures seraient ajoutées aux comptes 1 et 3 (cb1.dat, "
+                         "compteur 57 -> 61) ; rien n'est changé.\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(month(1), "");
+}
+
 }  // namespace
