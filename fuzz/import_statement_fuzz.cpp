@@ -2,7 +2,9 @@
 //
 // The first byte chooses the account ((byte % 5) + 1) and, with bit 3 set,
 // --annee 2027; bit 4 names the columns (--colonnes date,libelle,montant);
-// bits 5 and 6 say the order of QIF dates (--dates mja, --dates jma).
+// bits 5 and 6 say the order of QIF dates (--dates mja, --dates jma); bit
+// 7 chooses account 2 for the statement account 22222222 (--compte
+// 2=22222222), the others going to the first byte's account.
 // The other bytes are the statement. Never a crash; a statement refused
 // leaves every month file and the counter as they were; one accepted
 // must read back from the month files as the very movements the reader
@@ -122,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 16) request.columns = bookimport::columnsNamed("date,libelle,montant");
   if (data[0] & 32) request.dates = bookimport::DateOrder::MonthFirst;
   if (data[0] & 64) request.dates = bookimport::DateOrder::DayFirst;
+  if (data[0] & 128) request.accountsByNumber = {{"22222222", 2}};
   request.statements = {statementPath};
   std::ostringstream out, err;
   const int status = bookimport::runImport(folder, request, out, err);
@@ -149,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (months[m].size() != expected[m].size())
       finding("nombre d'écritures d'un mois différent", datafiles::monthFileName(m + 1));
     for (std::size_t k = 0; k < months[m].size(); ++k)
-      compare(months[m][k], expected[m][k], request.account);
+      compare(months[m][k], expected[m][k],
+              expected[m][k].account == "22222222" && (data[0] & 128) ? 2 : request.account);
   }
   const std::string counter = readFile(folder / datafiles::kEntryCounter);
   std::string wanted = " " + std::to_string(1 + count) + " ";
