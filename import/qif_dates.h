@@ -1,4 +1,5 @@
-// The dates of a QIF statement, whose order the file itself seldom states.
+// The dates of a QIF statement, whose order the file itself seldom states
+// (and those of a CSV statement said to be month first by --dates mja).
 //
 // The forms read: D/M/YYYY and D/M/YY (the year 20YY), the same with "." or
 // "-" between the numbers, M/D'YY (the apostrophe year, written month

@@ -55,7 +55,7 @@ StatementNotes readStatement(StatementFile& file, const std::vector<ColumnRole>&
     case StatementFormat::Csv:
       break;
   }
-  readCsvStatement(file, columns, sink);
+  readCsvStatement(file, columns, dates, sink);
   return {};
 }
 

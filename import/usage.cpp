@@ -16,7 +16,7 @@ std::string_view usageText() {
          "  --annee AAAA      l'année importée quand les relevés en couvrent plusieurs\n"
          "  --colonnes LISTE  les colonnes d'un CSV dans leur ordre : date, libelle,\n"
          "                    montant (ou debit et credit), cheque, - pour en laisser une\n"
-         "  --dates jma|mja   l'ordre des dates d'un QIF : jour d'abord, ou mois d'abord\n"
+         "  --dates jma|mja   dates jour ou mois d'abord (d'un QIF, d'un CSV américain)\n"
          "  --help, -h        cette aide ;  --version   la version\n"
          "\n"
          "Écriture : compte N, libellé et chèque en page de code 437 (\" devient ', un\n"

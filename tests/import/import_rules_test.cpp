@@ -154,6 +154,9 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 3 : montant illisible « 12,3,4 »"},
       {"Date;Libellé;Montant\n01/01/2027;A;1\n32/01/2027;B;1\n",
        "releve.csv, ligne 3 : date illisible « 32/01/2027 »"},
+      {"Date,Description,Amount\n01/05/2027,A,1\n01/25/2027,B,2\n",
+       "releve.csv, ligne 3 : date illisible « 01/25/2027 » (écrite mois d'abord ? --dates mja la "
+       "lit ainsi)"},
       {"Date;Libellé;Montant\n01/01/2027;A\n",
        "releve.csv, ligne 2 : colonnes manquantes (2 au lieu de 3)"},
       {"Date;Libellé;Débit;Crédit\n01/01/2027;A;1;2\n",
