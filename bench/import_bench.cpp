@@ -4,7 +4,9 @@
 // from the set-up, and again into the books that already hold them (every
 // movement then found present). Beside it the yardstick: awk summing the
 // amounts of the same CSV, a plain streaming reader that holds one line at a
-// time. OFX, read through libofx, is measured at its own sizes. The figures
+// time. OFX is measured at the same sizes, OFX 1 (SGML) and OFX 2 (XML), and
+// so are statements nested 1,000 to 100,000 elements deep, which the import
+// refuses (status 1) after reading no further than the limit. The figures
 // are the child's ru_maxrss and ru_utime + ru_stime from wait4; the time is
 // the wall time of the child.
 #include <benchmark/benchmark.h>
@@ -91,6 +93,40 @@ fs::path ofxStatement(long movements) {
   return path;
 }
 
+// The same movements in OFX 2's XML.
+fs::path ofxXmlStatement(long movements) {
+  fs::path path = benchRoot() / ("releve-" + std::to_string(movements) + ".xml");
+  if (fs::exists(path)) return path;
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>\n"
+      "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</TRNUID><STMTRS><CURDEF>EUR</CURDEF>"
+      "<BANKACCTFROM><BANKID>1</BANKID><ACCTID>2</ACCTID><ACCTTYPE>CHECKING</ACCTTYPE>"
+      "</BANKACCTFROM><BANKTRANLIST>\n";
+  char line[256];
+  for (long i = 0; i < movements; ++i) {
+    std::snprintf(line, sizeof line,
+                  "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>2027%02ld%02ld</DTPOSTED>"
+                  "<TRNAMT>-%ld.%02ld</TRNAMT><FITID>F%ld</FITID><NAME>CB MAGASIN %ld</NAME>"
+                  "</STMTTRN>\n",
+                  i % 12 + 1, i % 28 + 1, i % 1000, i % 100, i, i);
+    text += line;
+  }
+  text += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+  writeFile(path, text);
+  return path;
+}
+
+// An OFX statement of `depth` elements each inside the one before, in SGML
+// or XML.
+fs::path nestedStatement(long depth, bool xml) {
+  fs::path path = benchRoot() / ("imbrique-" + std::to_string(depth) + (xml ? ".xml" : ".ofx"));
+  if (fs::exists(path)) return path;
+  std::string text = xml ? "<?xml version=\"1.0\"?>\n<OFX>" : "OFXHEADER:100\n\n<OFX>\n";
+  for (long i = 0; i < depth; ++i) text += "<E" + std::to_string(i) + (xml ? ">" : ">\n");
+  writeFile(path, text + "\n");
+  return path;
+}
+
 void report(benchmark::State& state, const ChildUsage& usage, long movements) {
   state.counters["peak_kB"] = usage.peakKilobytes;
   state.counters["cpu_ms"] = usage.cpuMillis;
@@ -123,6 +159,30 @@ void BM_ImportCsvAllPresent(benchmark::State& state) {
 void BM_ImportOfx(benchmark::State& state) {
   importInto(state, ofxStatement(state.range(0)), false);
 }
+void BM_ImportOfxXml(benchmark::State& state) {
+  importInto(state, ofxXmlStatement(state.range(0)), false);
+}
+
+// A statement nested `range(0)` deep: refused, in how long and how much memory.
+void nestedImport(benchmark::State& state, bool xml) {
+  const fs::path statement = nestedStatement(state.range(0), xml);
+  const fs::path books = benchRoot() / "livre";
+  ChildUsage usage;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshBooks(books);
+    state.ResumeTiming();
+    usage = runChild({TRESOVIA_IMPORT_PATH, "--compte", "1", statement.string()}, books);
+    state.SetIterationTime(usage.wallSeconds);
+    if (!WIFEXITED(usage.status) || WEXITSTATUS(usage.status) != 1) {
+      state.SkipWithError("tresovia_import did not refuse the nesting");
+      break;
+    }
+  }
+  report(state, usage, 0);
+}
+void BM_ImportOfxNested(benchmark::State& state) { nestedImport(state, false); }
+void BM_ImportOfxXmlNested(benchmark::State& state) { nestedImport(state, true); }
 
 // The yardstick: awk reading the same CSV line by line and adding its amounts.
 void BM_PlainStreamingCsvReader(benchmark::State& state) {
@@ -162,10 +222,31 @@ BENCHMARK(BM_PlainStreamingCsvReader)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportOfx)
     ->Arg(1000)
-    ->Arg(5000)
     ->Arg(10000)
+    ->Arg(100000)
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportOfxXml)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportOfxNested)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportOfxXmlNested)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,16 +1,18 @@
 // The import over arbitrary statements, into a fresh data folder each time.
 //
 // The first byte chooses the account ((byte % 5) + 1) and, with bit 3 set,
-// --annee 2027; bit 4 names the columns (--colonnes date,libelle,montant).
+// --annee 2027; bit 4 names the columns (--colonnes date,libelle,montant);
+// bits 5 and 6 say the order of QIF dates (--dates mja, --dates jma); bit
+// 7 chooses account 2 for the statement account 22222222 (--compte
+// 2=22222222), the others going to the first byte's account.
 // The other bytes are the statement. Never a crash; a statement refused
 // leaves every month file and the counter as they were; one accepted
 // must read back from the month files as the very movements the reader
 // handed over (the year's, in their order, each in its month's file with
 // the account, label and cheque number in code page 437, the amount without
 // sign, D or R, the date dd/mm/yyyy), the counter advanced by their number;
-// and a second import of it must change nothing. Statements that open as
-// OFX are left aside: their reading is libofx's, whose time grows with the
-// square of their size.
+// and a second import of it must change nothing. OFX statements are read
+// too: their reading takes the same time for each byte as the CSV's.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -120,11 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.account = data[0] % 5 + 1;
   if (data[0] & 8) request.year = 2027;
   if (data[0] & 16) request.columns = bookimport::columnsNamed("date,libelle,montant");
+  if (data[0] & 32) request.dates = bookimport::DateOrder::MonthFirst;
+  if (data[0] & 64) request.dates = bookimport::DateOrder::DayFirst;
+  if (data[0] & 128) request.accountsByNumber = {{"22222222", 2}};
   request.statements = {statementPath};
-  {
-    bookimport::StatementFile probe(statementPath);
-    if (bookimport::formatOf(probe) == bookimport::StatementFormat::Ofx) return 0;
-  }
   std::ostringstream out, err;
   const int status = bookimport::runImport(folder, request, out, err);
   const auto months = monthEntries(folder);
@@ -140,17 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   int year = request.year.value_or(0);
   bookimport::StatementFile file(statementPath);
-  bookimport::readStatement(file, request.columns, [&](const bookimport::Movement& m) {
-    if (year == 0) year = m.date.year;
-    if (m.date.year != year) return;
-    expected[m.date.month - 1].push_back(m);
-    ++count;
-  });
+  bookimport::readStatement(file, request.columns, request.dates,
+                            [&](const bookimport::Movement& m) {
+                              if (year == 0) year = m.date.year;
+                              if (m.date.year != year) return;
+                              expected[m.date.month - 1].push_back(m);
+                              ++count;
+                            });
   for (int m = 0; m < 12; ++m) {
     if (months[m].size() != expected[m].size())
       finding("nombre d'écritures d'un mois différent", datafiles::monthFileName(m + 1));
     for (std::size_t k = 0; k < months[m].size(); ++k)
-      compare(months[m][k], expected[m][k], request.account);
+      compare(months[m][k], expected[m][k],
+              expected[m][k].account == "22222222" && (data[0] & 128) ? 2 : request.account);
   }
   const std::string counter = readFile(folder / datafiles::kEntryCounter);
   std::string wanted = " " + std::to_string(1 + count) + " ";

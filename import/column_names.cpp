@@ -21,23 +21,99 @@ bool startsWithWord(std::string_view name, std::string_view word) {
          (name.starts_with(word) && name.size() > word.size() && name[word.size()] == ' ');
 }
 
-bool holdsWord(std::string_view name, std::string_view word) {
-  std::size_t at = 0;
-  while ((at = name.find(word, at)) != std::string_view::npos) {
-    bool before = at == 0 || name[at - 1] == ' ';
-    bool after = at + word.size() == name.size() || name[at + word.size()] == ' ';
-    if (before && after) return true;
-    ++at;
-  }
-  return false;
+enum class Match { Exact, Leading };
+
+// One name a header column may carry, French or English, folded. A column
+// takes the role of the first line of the table its name matches (so that
+// "date valeur" is a value date before it is a date, and "montant debit"
+// a debit before it is an amount); a role goes to the column of its best
+// rank, the leftmost on a tie.
+struct KnownName {
+  Match match;
+  std::string_view name;
+  ColumnRole role;
+  int rank;  // 0 the usual name, higher a name taken only when no better one
+};
+
+constexpr KnownName kKnownNames[] = {
+    {Match::Exact, "date de valeur", ColumnRole::Date, 1},
+    {Match::Exact, "date valeur", ColumnRole::Date, 1},
+    {Match::Exact, "valeur", ColumnRole::Date, 1},
+    {Match::Exact, "value date", ColumnRole::Date, 1},
+    {Match::Leading, "date", ColumnRole::Date, 0},
+    {Match::Exact, "transaction date", ColumnRole::Date, 0},
+    {Match::Exact, "posting date", ColumnRole::Date, 0},
+    {Match::Exact, "posted date", ColumnRole::Date, 0},
+    {Match::Exact, "booking date", ColumnRole::Date, 0},
+    {Match::Leading, "libelle", ColumnRole::Label, 0},
+    {Match::Leading, "intitule", ColumnRole::Label, 0},
+    {Match::Leading, "description", ColumnRole::Label, 0},
+    {Match::Leading, "designation", ColumnRole::Label, 0},
+    {Match::Exact, "transaction description", ColumnRole::Label, 0},
+    {Match::Exact, "payee", ColumnRole::Label, 1},
+    {Match::Exact, "beneficiaire", ColumnRole::Label, 1},
+    {Match::Exact, "details", ColumnRole::Label, 1},
+    {Match::Exact, "narrative", ColumnRole::Label, 1},
+    {Match::Exact, "memo", ColumnRole::Label, 2},
+    {Match::Exact, "operation", ColumnRole::Label, 3},
+    {Match::Exact, "nature de l operation", ColumnRole::Label, 3},
+    {Match::Exact, "nature operation", ColumnRole::Label, 3},
+    {Match::Exact, "montant debit", ColumnRole::Debit, 0},
+    {Match::Exact, "montant du debit", ColumnRole::Debit, 0},
+    {Match::Exact, "montant credit", ColumnRole::Credit, 0},
+    {Match::Exact, "montant du credit", ColumnRole::Credit, 0},
+    {Match::Leading, "montant", ColumnRole::Amount, 0},
+    {Match::Leading, "amount", ColumnRole::Amount, 0},
+    {Match::Leading, "debit", ColumnRole::Debit, 0},
+    {Match::Exact, "debits", ColumnRole::Debit, 0},
+    {Match::Exact, "withdrawal", ColumnRole::Debit, 0},
+    {Match::Exact, "withdrawals", ColumnRole::Debit, 0},
+    {Match::Exact, "paid out", ColumnRole::Debit, 0},
+    {Match::Exact, "money out", ColumnRole::Debit, 0},
+    {Match::Leading, "credit", ColumnRole::Credit, 0},
+    {Match::Exact, "credits", ColumnRole::Credit, 0},
+    {Match::Exact, "deposit", ColumnRole::Credit, 0},
+    {Match::Exact, "deposits", ColumnRole::Credit, 0},
+    {Match::Exact, "paid in", ColumnRole::Credit, 0},
+    {Match::Exact, "money in", ColumnRole::Credit, 0},
+    // The cheque number: only a name that says so, never one that merely
+    // holds the word ("Nb chèques", "Remise de chèque" count, not number).
+    {Match::Exact, "cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "n cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "no cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "num cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "numero cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "n de cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "n du cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "numero de cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "numero du cheque", ColumnRole::Cheque, 0},
+    {Match::Exact, "cheque n", ColumnRole::Cheque, 0},
+    {Match::Exact, "cheque no", ColumnRole::Cheque, 0},
+    {Match::Exact, "cheque number", ColumnRole::Cheque, 0},
+    {Match::Exact, "check", ColumnRole::Cheque, 0},
+    {Match::Exact, "check number", ColumnRole::Cheque, 0},
+    {Match::Exact, "check no", ColumnRole::Cheque, 0},
+    {Match::Exact, "reference", ColumnRole::Cheque, 1},
+    {Match::Exact, "ref", ColumnRole::Cheque, 1},
+};
+
+// The line of kKnownNames a folded column name matches, or nothing.
+const KnownName* knownName(std::string_view folded) {
+  for (const KnownName& known : kKnownNames)
+    if (known.match == Match::Exact ? folded == known.name : startsWithWord(folded, known.name))
+      return &known;
+  return nullptr;
 }
 
-// The first column whose folded name passes `test`, or -1.
-template <class Test>
-int firstColumn(const std::vector<std::string>& names, Test test) {
-  for (std::size_t k = 0; k < names.size(); ++k)
-    if (test(names[k])) return static_cast<int>(k);
-  return -1;
+// The column of `role` with the best rank in `known`, or -1.
+int bestColumn(const std::vector<const KnownName*>& known, ColumnRole role) {
+  int best = -1;
+  for (std::size_t k = 0; k < known.size(); ++k) {
+    if (known[k] == nullptr || known[k]->role != role) continue;
+    if (best < 0 || known[k]->rank < known[static_cast<std::size_t>(best)]->rank)
+      best = static_cast<int>(k);
+  }
+  return best;
 }
 
 }  // namespace
@@ -71,53 +147,47 @@ std::string foldedName(std::string_view utf8) {
 }
 
 std::optional<ColumnRole> roleNamed(std::string_view utf8) {
+  struct Named {
+    std::string_view name;
+    ColumnRole role;
+  };
+  static constexpr Named kNames[] = {
+      {"date", ColumnRole::Date},      {"libelle", ColumnRole::Label},
+      {"label", ColumnRole::Label},    {"description", ColumnRole::Label},
+      {"montant", ColumnRole::Amount}, {"amount", ColumnRole::Amount},
+      {"debit", ColumnRole::Debit},    {"credit", ColumnRole::Credit},
+      {"cheque", ColumnRole::Cheque},  {"check", ColumnRole::Cheque},
+  };
   const std::string name = foldedName(utf8);
   if (name.empty()) return ColumnRole::Ignored;
-  if (name == "date") return ColumnRole::Date;
-  if (name == "libelle") return ColumnRole::Label;
-  if (name == "montant") return ColumnRole::Amount;
-  if (name == "debit") return ColumnRole::Debit;
-  if (name == "credit") return ColumnRole::Credit;
-  if (name == "cheque") return ColumnRole::Cheque;
+  for (const Named& named : kNames)
+    if (name == named.name) return named.role;
   return std::nullopt;
 }
 
 std::vector<ColumnRole> recognisedColumns(const std::vector<std::string>& header) {
-  std::vector<std::string> names;
-  for (const std::string& name : header) names.push_back(foldedName(name));
-  int date = firstColumn(names, [](const std::string& n) {
-    return startsWithWord(n, "date") && !holdsWord(n, "valeur");
-  });
-  if (date < 0)
-    date = firstColumn(names, [](const std::string& n) { return startsWithWord(n, "date"); });
-  int label = firstColumn(names, [](const std::string& n) {
-    return startsWithWord(n, "libelle") || startsWithWord(n, "intitule") ||
-           startsWithWord(n, "description") || startsWithWord(n, "designation");
-  });
-  if (label < 0)
-    label = firstColumn(names, [](const std::string& n) {
-      return n == "operation" || n == "nature de l operation" || n == "nature operation";
-    });
-  const int amount =
-      firstColumn(names, [](const std::string& n) { return startsWithWord(n, "montant"); });
-  const int debit =
-      firstColumn(names, [](const std::string& n) { return startsWithWord(n, "debit"); });
-  const int credit =
-      firstColumn(names, [](const std::string& n) { return startsWithWord(n, "credit"); });
-  const int cheque =
-      firstColumn(names, [](const std::string& n) { return holdsWord(n, "cheque"); });
+  std::vector<const KnownName*> known;
+  for (const std::string& name : header) known.push_back(knownName(foldedName(name)));
+  const int date = bestColumn(known, ColumnRole::Date);
+  const int label = bestColumn(known, ColumnRole::Label);
+  const int amount = bestColumn(known, ColumnRole::Amount);
+  const int debit = bestColumn(known, ColumnRole::Debit);
+  const int credit = bestColumn(known, ColumnRole::Credit);
+  const int cheque = bestColumn(known, ColumnRole::Cheque);
   if (date < 0 || label < 0 || (amount < 0 && (debit < 0 || credit < 0))) return {};
   std::vector<ColumnRole> roles(header.size(), ColumnRole::Ignored);
-  roles[static_cast<std::size_t>(date)] = ColumnRole::Date;
-  roles[static_cast<std::size_t>(label)] = ColumnRole::Label;
+  auto give = [&](int column, ColumnRole role) {
+    if (column >= 0) roles[static_cast<std::size_t>(column)] = role;
+  };
+  give(date, ColumnRole::Date);
+  give(label, ColumnRole::Label);
   if (amount >= 0) {
-    roles[static_cast<std::size_t>(amount)] = ColumnRole::Amount;
+    give(amount, ColumnRole::Amount);
   } else {
-    roles[static_cast<std::size_t>(debit)] = ColumnRole::Debit;
-    roles[static_cast<std::size_t>(credit)] = ColumnRole::Credit;
+    give(debit, ColumnRole::Debit);
+    give(credit, ColumnRole::Credit);
   }
-  if (cheque >= 0 && roles[static_cast<std::size_t>(cheque)] == ColumnRole::Ignored)
-    roles[static_cast<std::size_t>(cheque)] = ColumnRole::Cheque;
+  give(cheque, ColumnRole::Cheque);
   return roles;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "import/column_names.h"
+#include "import/qif_dates.h"
 #include "import/statement_error.h"
 
 namespace bookimport {
@@ -75,6 +76,7 @@ bool nextRecord(StatementFile& file, char separator, Record& record) {
 struct Layout {
   char separator = ';';
   DecimalMark usual = DecimalMark::Comma;
+  DateOrder dates = DateOrder::FromFile;  // MonthFirst only when --dates mja says so
   std::vector<ColumnRole> roles;
   int column(ColumnRole role) const {
     auto at = std::find(roles.begin(), roles.end(), role);
@@ -90,6 +92,24 @@ bool filled(const std::string& field) {
   return field.find_first_not_of(" \t") != std::string::npos;
 }
 
+// A CSV date, day first as French banks write it unless --dates mja says
+// month first.
+std::optional<CalendarDate> csvDate(std::string_view text, DateOrder order) {
+  if (order != DateOrder::MonthFirst) return readDate(text);
+  const std::optional<QifDateText> numbers = qifDateText(text);
+  return numbers ? qifDate(*numbers, order) : std::nullopt;
+}
+
+// The refusal of a date; one that reads month first says how to read it so.
+std::string unreadableDate(std::string_view text, DateOrder order) {
+  std::string reason = "date illisible " + quotedInMessage(text);
+  const std::optional<QifDateText> numbers = qifDateText(text);
+  if (order != DateOrder::MonthFirst && numbers && !numbers->isoForm &&
+      qifDate(*numbers, DateOrder::MonthFirst))
+    reason += " (écrite mois d'abord ? --dates mja la lit ainsi)";
+  return reason;
+}
+
 // The movement of one data row; throws StatementError for what cannot be read.
 Movement movementOf(const Record& record, const Layout& layout) {
   const int needed = static_cast<int>(layout.roles.size());
@@ -103,8 +123,8 @@ Movement movementOf(const Record& record, const Layout& layout) {
   Movement movement;
   movement.line = record.line;
   const std::string& dateText = fieldOf(record, layout.column(ColumnRole::Date));
-  std::optional<CalendarDate> date = readDate(dateText);
-  if (!date) throw StatementError(record.line, "date illisible " + quotedInMessage(dateText));
+  const std::optional<CalendarDate> date = csvDate(dateText, layout.dates);
+  if (!date) throw StatementError(record.line, unreadableDate(dateText, layout.dates));
   movement.date = *date;
   movement.label = fieldOf(record, layout.column(ColumnRole::Label));
   if (int cheque = layout.column(ColumnRole::Cheque); cheque >= 0)
@@ -190,21 +210,29 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
     std::vector<ColumnRole> roles = recognisedColumns(header.fields);
     if (!roles.empty()) return layoutOf(separator, roles);
   }
-  if (!first) throw StatementError(0, "relevé vide : aucun mouvement");
+  if (!first)
+    throw StatementError(0, file.lineNumber() == 0
+                                ? "relevé vide : aucun mouvement"
+                                : "relevé sans mouvement : rien que des lignes vides");
   throw StatementError(first->first, unknownHeaderReason(first->second));
 }
 
 }  // namespace
 
-void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns, DateOrder dates,
                       const MovementSink& sink) {
   file.rewind();
-  const Layout layout = headerLayout(file, columns);
+  Layout layout = headerLayout(file, columns);
+  layout.dates = dates;
+  const int headerLine = file.lineNumber();
   Record record;
+  long movements = 0;
   while (nextRecord(file, layout.separator, record)) {
     if (record.blank()) continue;
     sink(movementOf(record, layout));
+    ++movements;
   }
+  if (movements == 0) throw StatementError(headerLine, "aucun mouvement après la ligne d'en-tête");
 }
 
 }  // namespace bookimport

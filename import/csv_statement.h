@@ -15,7 +15,10 @@
 // columns (import/statement_reader.h columnsNamed) it is the first
 // non-empty row, refused when it reads as a movement. Empty rows are
 // skipped. A debit column's amount is an expense and a credit column's a
-// receipt, their signs aside; a row must fill exactly one of them.
+// receipt, their signs aside; a row must fill exactly one of them. Dates
+// are read day first (import/statement_values.h), or month first when
+// `dates` says so (import/qif_dates.h, an American bank's file); a date
+// that reads only month first is refused with that hint.
 #pragma once
 
 #include <vector>
@@ -24,7 +27,7 @@
 
 namespace bookimport {
 
-void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns, DateOrder dates,
                       const MovementSink& sink);
 
 }  // namespace bookimport

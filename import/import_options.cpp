@@ -1,5 +1,6 @@
 #include "import/import_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "import/statement_error.h"
@@ -46,6 +47,32 @@ OptionValue valueOf(std::string_view name, std::string_view arg, int& index, int
   return result;
 }
 
+// Takes "--compte N" or "--compte N=NUMERO"; a refusal reason, or empty.
+std::string takeAccount(const std::optional<std::string>& value, ImportRequest& request) {
+  const std::string text = value.value_or("");
+  const std::size_t equals = text.find('=');
+  std::optional<int> n = wholeNumber(std::string_view(text).substr(0, equals), 1);
+  if (!value || !n || *n < 1 || *n > 5)
+    return "--compte attend un numéro de compte de 1 à 5" +
+           (value ? " : " + quotedInMessage(*value) : std::string());
+  if (equals == std::string::npos) {
+    request.account = *n;
+    return "";
+  }
+  const std::string number = text.substr(equals + 1);
+  const bool readable = !number.empty() && std::none_of(number.begin(), number.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  if (!readable)
+    return "--compte N=NUMERO attend après « = » le numéro du compte dans le relevé : " +
+           quotedInMessage(text);
+  for (const AccountChoice& choice : request.accountsByNumber)
+    if (choice.statementAccount == number)
+      return "le compte du relevé " + quotedInMessage(number) + " est nommé deux fois";
+  request.accountsByNumber.push_back({number, *n});
+  return "";
+}
+
 // Takes the option `arg` into `command`; a refusal reason, or empty.
 std::string takeOption(std::string_view arg, int& i, int argc, const char* const argv[],
                        ImportCommand& command, bool& help, bool& version) {
@@ -53,12 +80,16 @@ std::string takeOption(std::string_view arg, int& i, int argc, const char* const
   if (arg == "--help" || arg == "-h") return help = true, "";
   if (arg == "--version") return version = true, "";
   if (arg == "--essai") return request.dryRun = true, "";
-  if (OptionValue o = valueOf("--compte", arg, i, argc, argv); o.matched) {
-    std::optional<int> n = o.value ? wholeNumber(*o.value, 1) : std::nullopt;
-    if (!n || *n < 1 || *n > 5)
-      return "--compte attend un numéro de compte de 1 à 5" +
+  if (OptionValue o = valueOf("--compte", arg, i, argc, argv); o.matched)
+    return takeAccount(o.value, request);
+  if (OptionValue o = valueOf("--dates", arg, i, argc, argv); o.matched) {
+    if (o.value == "jma")
+      request.dates = DateOrder::DayFirst;
+    else if (o.value == "mja")
+      request.dates = DateOrder::MonthFirst;
+    else
+      return "--dates attend jma (jour, mois, année) ou mja (mois, jour, année)" +
              (o.value ? " : " + quotedInMessage(*o.value) : std::string());
-    request.account = *n;
     return "";
   }
   if (OptionValue o = valueOf("--annee", arg, i, argc, argv); o.matched) {
@@ -99,7 +130,8 @@ ImportCommand readImportCommand(int argc, const char* const argv[]) {
   }
   if (help) return command.kind = ImportCommand::Kind::ShowHelp, command;
   if (version) return command.kind = ImportCommand::Kind::ShowVersion, command;
-  if (command.request.account == 0) return refused("le compte est à nommer : --compte N (1 à 5)");
+  if (command.request.account == 0 && command.request.accountsByNumber.empty())
+    return refused("le compte est à nommer : --compte N (1 à 5)");
   if (command.request.statements.empty())
     return refused("aucun relevé à importer : nommez au moins un FICHIER");
   return command;

@@ -1,6 +1,10 @@
 // The command line of tresovia_import:
-//   tresovia_import --compte N [--essai] [--annee AAAA] [--colonnes LISTE] FICHIER...
-// "--compte=N", "--annee=AAAA" and "--colonnes=LISTE" are read too, "--"
+//   tresovia_import --compte N [--compte N=NUMERO...] [--essai] [--annee AAAA]
+//                   [--colonnes LISTE] [--dates jma|mja] FICHIER...
+// "--compte N=NUMERO" names the book account of the statement account
+// NUMERO (an OFX statement's ACCTID), once a statement account; the plain
+// "--compte N" takes the movements of every other. "--compte=N",
+// "--annee=AAAA", "--colonnes=LISTE" and "--dates=..." are read too, "--"
 // ends the options, "--help" (-h) and "--version" ask for the usage and the
 // version. Pure: reads nothing but its arguments.
 #pragma once
@@ -16,11 +20,19 @@ namespace bookimport {
 
 inline constexpr const char* kProgramName = "tresovia_import";
 
+// A book account chosen for one statement account.
+struct AccountChoice {
+  std::string statementAccount;  // as the statement writes it
+  int account = 0;               // 1 to 5
+};
+
 struct ImportRequest {
-  int account = 0;                  // 1 to 5
-  bool dryRun = false;              // --essai: show what would be done, change nothing
-  std::optional<int> year;          // --annee: the one year imported
-  std::vector<ColumnRole> columns;  // --colonnes, empty when not given
+  int account = 0;  // 1 to 5, or 0 when only accounts by number are named
+  std::vector<AccountChoice> accountsByNumber;
+  bool dryRun = false;                    // --essai: show what would be done, change nothing
+  std::optional<int> year;                // --annee: the one year imported
+  std::vector<ColumnRole> columns;        // --colonnes, empty when not given
+  DateOrder dates = DateOrder::FromFile;  // --dates
   std::vector<std::filesystem::path> statements;
 };
 
@@ -32,7 +44,8 @@ struct ImportCommand {
 
 // Reads argv[1] to argv[argc - 1]. Any fault refuses the whole line, even
 // beside --help: an unknown option, an option without its value, an account
-// outside 1 to 5, a year that is not four digits, an unreadable --colonnes
+// outside 1 to 5, a statement account named twice, a --dates other than jma
+// or mja, a year that is not four digits, an unreadable --colonnes
 // list, no --compte, no file. The refusal quotes the argument at fault with
 // its control characters shown as '?'. Otherwise the usage wins over the
 // version and both over running.

@@ -8,7 +8,11 @@
 // once the save is done, each statement's counts and the whole (entries
 // added, month files, counter before and after). A label cut to the
 // capture's length and characters replaced are noted on the row and
-// counted.
+// counted. A statement that names its accounts gets one line each, with the
+// book account its movements went to (or that they were left aside); one
+// whose dates were read day first for want of a sign gets a line that says
+// so; a month ttg.dat holds as closed that gets entries is named at the end,
+// with what to do again.
 #pragma once
 
 #include <ostream>
@@ -21,15 +25,28 @@
 
 namespace bookimport {
 
-enum class Decision { Added, Present, OtherYear };
+enum class Decision { Added, Present, OtherYear, LeftAside };
+
+// One account a statement names (its ACCTID; empty for a statement that
+// names none), its movements, and the book account they go to (0: left
+// aside, as no --compte names it).
+struct StatementAccount {
+  std::string number;
+  long movements = 0;
+  int bookAccount = 0;
+};
 
 class ImportReport {
  public:
-  ImportReport(std::ostream& out, const ImportRequest& request, int year, double counterStart);
+  // `closedMonths`: the months ttg.dat holds as closed (bit m - 1 for month m).
+  ImportReport(std::ostream& out, const ImportRequest& request, int year, double counterStart,
+               unsigned closedMonths);
 
   void startStatement(const std::string& shownName, StatementFormat format, TextEncoding encoding);
   void movement(const Movement& movement, const PlannedEntry& planned, Decision decision);
-  void endStatement();
+  // `accounts`: the statement's accounts, each told when it names one;
+  // `notes`: how it was read, told when it could have been read otherwise.
+  void endStatement(const std::vector<StatementAccount>& accounts, const StatementNotes& notes);
   // The whole, after the save (or, for --essai, after the plan).
   void finish();
 
@@ -37,18 +54,22 @@ class ImportReport {
 
  private:
   struct Counts {
-    long movements = 0, added = 0, present = 0, otherYear = 0, cut = 0, replaced = 0;
+    long movements = 0, added = 0, present = 0, otherYear = 0, leftAside = 0, cut = 0, replaced = 0;
   };
   std::string countsLine(const Counts& counts) const;
+  std::string accountsAdded() const;
+  void tellClosedMonths();
 
   std::ostream& out_;
   const ImportRequest& request_;
   int year_;
   double counterStart_;
+  unsigned closedMonths_;
   std::string statement_;
   Counts counts_;
   std::vector<std::string> summaries_;
   unsigned monthsWritten_ = 0;
+  unsigned accountsWritten_ = 0;  // bit n - 1 for book account n
   long added_ = 0;
 };
 

@@ -4,8 +4,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "bankbook/month_entries.h"
+#include "bankbook/month_number.h"
+#include "bankbook/month_totals.h"
 #include "console/storage/data_folder_start.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/number_line.h"
@@ -16,6 +19,7 @@
 #include "datafiles/data_file_names.h"
 #include "import/import_plan.h"
 #include "import/import_report.h"
+#include "import/progress_line.h"
 #include "import/statement_error.h"
 
 namespace bookimport {
@@ -31,7 +35,15 @@ constexpr int kCounterFileNumber = 13;
 struct Statement {
   std::string shown;  // the name as given, safe to write
   std::unique_ptr<StatementFile> file;
+  std::vector<StatementAccount> accounts;  // in the order the statement names them
 };
+
+// The statement account of `number` in `statement`, added when new.
+StatementAccount& accountOf(Statement& statement, const std::string& number) {
+  for (StatementAccount& account : statement.accounts)
+    if (account.number == number) return account;
+  return statement.accounts.emplace_back(StatementAccount{number, 0, 0});
+}
 
 // What the first reading found, year by year.
 struct YearSurvey {
@@ -54,7 +66,7 @@ Refusal statementRefusal(const Statement& statement, const StatementError& e) {
 std::vector<Statement> openStatements(const ImportRequest& request) {
   std::vector<Statement> statements;
   for (const fs::path& path : request.statements) {
-    Statement statement{shownText(path.string(), 60), nullptr};
+    Statement statement{shownText(path.string(), 60), nullptr, {}};
     try {
       statement.file = std::make_unique<StatementFile>(path);
     } catch (const StatementError& e) {
@@ -66,15 +78,23 @@ std::vector<Statement> openStatements(const ImportRequest& request) {
 }
 
 // The first reading: every statement checked whole, its movements counted by year.
-std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const ImportRequest& request) {
+std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const ImportRequest& request,
+                                 ProgressLine& progress) {
   std::map<int, YearSurvey> years;
   for (Statement& statement : statements) {
+    long movements = 0;
+    progress.restart();
     try {
-      readStatement(*statement.file, request.columns, [&](const Movement& m) {
+      readStatement(*statement.file, request.columns, request.dates, [&](const Movement& m) {
         YearSurvey& year = years[m.date.year];
         ++year.movements;
         year.months |= 1u << (m.date.month - 1);
+        ++accountOf(statement, m.account).movements;
+        ++movements;
+        progress.movement(statement.shown, "vérifiés");
       });
+      // A statement with content that yields nothing is never a success.
+      if (movements == 0) throw StatementError(0, "aucun mouvement dans le relevé");
     } catch (const StatementError& e) {
       throw statementRefusal(statement, e);
     }
@@ -95,9 +115,141 @@ int chosenYear(const std::map<int, YearSurvey>& years, const ImportRequest& requ
                     ") : nommez l'année à importer avec --annee AAAA ; rien n'est importé"};
 }
 
+std::string shownNumber(const std::string& number) {
+  return number.empty() ? "sans numéro" : shownText(number, 40);
+}
+
+std::string accountsListed(const Statement& statement) {
+  std::string listed;
+  for (const StatementAccount& account : statement.accounts)
+    listed += (listed.empty() ? "" : ", ") + shownNumber(account.number) + " : " +
+              std::to_string(account.movements) +
+              (account.movements > 1 ? " mouvements" : " mouvement");
+  return listed;
+}
+
+const AccountChoice* chosen(const ImportRequest& request, const std::string& number) {
+  for (const AccountChoice& choice : request.accountsByNumber)
+    if (!number.empty() && choice.statementAccount == number) return &choice;
+  return nullptr;
+}
+
+// Every --compte N=NUMERO names an account of some statement: a number
+// mistyped would otherwise leave that account's movements aside unsaid.
+void checkChoicesUsed(const std::vector<Statement>& statements, const ImportRequest& request) {
+  for (const AccountChoice& choice : request.accountsByNumber) {
+    std::string found;
+    bool used = false;
+    for (const Statement& statement : statements)
+      for (const StatementAccount& account : statement.accounts) {
+        used = used || account.number == choice.statementAccount;
+        if (!account.number.empty())
+          found += (found.empty() ? "" : ", ") + shownNumber(account.number);
+      }
+    if (!used)
+      throw Refusal{console::kExitStatementRefused,
+                    "--compte " + std::to_string(choice.account) + "=" +
+                        shownNumber(choice.statementAccount) + " : aucun relevé n'a ce compte (" +
+                        (found.empty() ? "les relevés ne nomment aucun compte"
+                                       : "comptes des relevés : " + found) +
+                        ") ; rien n'est importé"};
+  }
+}
+
+// The book account of each statement account. A statement of several
+// accounts is refused unless at least one of them is chosen by its number;
+// those not chosen then go to the plain --compte N, or are left aside.
+void routeAccounts(std::vector<Statement>& statements, const ImportRequest& request) {
+  checkChoicesUsed(statements, request);
+  for (Statement& statement : statements) {
+    long named = 0;
+    for (const StatementAccount& account : statement.accounts)
+      named += chosen(request, account.number) != nullptr;
+    if (statement.accounts.size() > 1 && named == 0) {
+      std::string example;
+      int n = 1;
+      for (const StatementAccount& account : statement.accounts)
+        example +=
+            " --compte " + std::to_string(std::min(n++, 5)) + "=" + shownNumber(account.number);
+      throw Refusal{console::kExitStatementRefused,
+                    statement.shown + " : relevé de " + std::to_string(statement.accounts.size()) +
+                        " comptes (" + accountsListed(statement) +
+                        ") : nommez le compte du livre de chacun, par exemple" + example +
+                        " ; rien n'est importé"};
+    }
+    for (StatementAccount& account : statement.accounts) {
+      if (const AccountChoice* choice = chosen(request, account.number))
+        account.bookAccount = choice->account;
+      else if (request.account != 0)
+        account.bookAccount = request.account;
+      else if (named == 0)
+        throw Refusal{console::kExitRefusedCommandLine,
+                      statement.shown +
+                          " : le compte du livre est à nommer : --compte N (1 à 5) ; "
+                          "rien n'est importé"};
+    }
+  }
+}
+
 Refusal booksRefusal(const console::RunTimeError& e) {
   return {console::kExitBooksUnsaved,
           e.place + " : " + std::string(console::errorMessage(e.code)) + " ; rien n'est importé"};
+}
+
+// The years the books' entries carry (an entry dated without its year, or
+// unreadably, carries none).
+std::set<int> bookYears(console::RecordFiles& files) {
+  std::set<int> years;
+  for (int month = 1; month <= 12; ++month)
+    tresovia::forEachMonthEntry(files, kReadingFileNumber, month,
+                                [&](const tresovia::BookEntry& entry, std::size_t) {
+                                  if (auto date = readDate(entry.date)) years.insert(date->year);
+                                });
+  return years;
+}
+
+// Statements of a year the books do not hold go in only when --annee says
+// these books are that year's: a statement of last year into this year's
+// books would mix two years in one set of month files.
+void checkYearOfBooks(console::RecordFiles& files, int year, const ImportRequest& request) {
+  if (request.year || year == 0) return;
+  const std::set<int> years = bookYears(files);
+  if (years.empty() || years.contains(year)) return;
+  std::string held;
+  for (int y : years) held += (held.empty() ? "" : ", ") + std::to_string(y);
+  throw Refusal{console::kExitStatementRefused,
+                "relevés de " + std::to_string(year) + ", livres de " + held +
+                    " : ce ne sont pas les livres de la même année ; --annee " +
+                    std::to_string(year) +
+                    " pour les importer dans ces livres quand même ; rien "
+                    "n'est importé"};
+}
+
+// The months ttg.dat holds as closed (bit m - 1 for month m); none when the
+// year file is missing, as the month closing creates it. A last line cut
+// short ends the list: the lines before it still name closed months.
+unsigned closedMonths(console::RecordFiles& files) {
+  unsigned months = 0;
+  console::RecordFile* file = nullptr;
+  try {
+    file = &files.open(kReadingFileNumber, datafiles::kClosedMonths, console::FileMode::Input);
+  } catch (const console::RunTimeError& e) {
+    if (e.code == console::ErrorCode::FileNotFound) return 0;
+    throw;
+  }
+  try {
+    while (!file->atEnd()) {
+      const tresovia::MonthTotals line = tresovia::readMonthTotalsLine(*file);
+      if (std::optional<int> month = tresovia::wholeMonth(line.month)) months |= 1u << (*month - 1);
+    }
+  } catch (const console::RunTimeError& e) {
+    if (e.code != console::ErrorCode::InputPastEnd) {
+      file->close();
+      throw;
+    }
+  }
+  file->close();
+  return months;
 }
 
 // The entries of the months `months` (bits as in YearSurvey), as present.
@@ -130,19 +282,29 @@ Counter readCounter(console::RecordFiles& files) {
 class Planner {
  public:
   Planner(const ImportRequest& request, int year, console::RecordFiles& files,
-          PresentEntries& present, ImportReport& report)
-      : request_(request), year_(year), files_(files), present_(present), report_(report) {}
+          PresentEntries& present, ImportReport& report, ProgressLine& progress)
+      : request_(request),
+        year_(year),
+        files_(files),
+        present_(present),
+        report_(report),
+        progress_(progress) {}
 
   void plan(Statement& statement, bool laterStatements) {
     report_.startStatement(statement.shown, formatOf(*statement.file), statement.file->encoding());
+    StatementNotes notes;
+    progress_.restart();
     try {
-      readStatement(*statement.file, request_.columns,
-                    [&](const Movement& m) { planMovement(m, laterStatements); });
+      notes =
+          readStatement(*statement.file, request_.columns, request_.dates, [&](const Movement& m) {
+            planMovement(m, accountOf(statement, m.account).bookAccount, laterStatements);
+            progress_.movement(statement.shown, "importés");
+          });
     } catch (const StatementError& e) {
       throw statementRefusal(statement, e);
     }
     present_.endStatement();
-    report_.endStatement();
+    report_.endStatement(statement.accounts, notes);
   }
 
   // Puts back the old bytes from each month file's byte 26 on, once every
@@ -156,8 +318,12 @@ class Planner {
   std::map<int, console::RecordFile*>& written() { return written_; }
 
  private:
-  void planMovement(const Movement& movement, bool laterStatements) {
-    const PlannedEntry planned = plannedEntry(movement, request_.account);
+  void planMovement(const Movement& movement, int account, bool laterStatements) {
+    const PlannedEntry planned = plannedEntry(movement, account == 0 ? 1 : account);
+    if (account == 0) {
+      report_.movement(movement, planned, Decision::LeftAside);
+      return;
+    }
     if (movement.date.year != year_) {
       report_.movement(movement, planned, Decision::OtherYear);
       return;
@@ -168,8 +334,33 @@ class Planner {
       return;
     }
     if (key) present_.added(*key, laterStatements);
+    countBytes(planned);
     if (!request_.dryRun) tresovia::writeEntryLine(monthFile(planned.month), planned.entry);
     report_.movement(movement, planned, Decision::Added);
+  }
+
+  // A month file may not grow past the size every reader of the books
+  // accepts: an import that would take it there is refused before its save,
+  // rather than leave books no program can read again.
+  void countBytes(const PlannedEntry& planned) {
+    const int month = planned.month;
+    if (!monthBytes_.contains(month)) {
+      const std::string name = monthFileName(month);
+      monthBytes_[month] =
+          request_.dryRun
+              ? console::durable::readRegularFileWhole(files_.directory() / name, name).size()
+              : 0;
+      if (!request_.dryRun) monthFile(month);
+    }
+    const tresovia::BookEntry& e = planned.entry;
+    // Six quoted fields, five commas, CR LF.
+    monthBytes_[month] += e.account.size() + e.label.size() + e.cheque.size() + e.amount.size() +
+                          e.kind.size() + e.date.size() + 19;
+    if (monthBytes_[month] > console::kLargestDataFile)
+      throw Refusal{console::kExitStatementRefused,
+                    monthFileName(month) + " passerait à " + std::to_string(monthBytes_[month]) +
+                        " octets, au-delà des 64 Mio qu'un fichier de données peut avoir : "
+                        "importez ce mois dans d'autres livres ; rien n'est importé"};
   }
 
   // The month file of `month`, rewritten whole through its temporary file:
@@ -183,6 +374,7 @@ class Planner {
     const std::string name = monthFileName(month);
     const std::string old = console::durable::readRegularFileWhole(files_.directory() / name, name);
     const std::size_t dataEnd = std::min(old.find('\x1A'), old.size());
+    monthBytes_[month] = old.size();
     tails_[month] = old.substr(dataEnd);
     console::RecordFile& file = files_.open(month, name, console::FileMode::Output);
     if (dataEnd != 0) file.writeItem(std::string_view(old).substr(0, dataEnd));
@@ -194,8 +386,10 @@ class Planner {
   console::RecordFiles& files_;
   PresentEntries& present_;
   ImportReport& report_;
+  ProgressLine& progress_;
   std::map<int, console::RecordFile*> written_;
   std::map<int, std::string> tails_;
+  std::map<int, std::size_t> monthBytes_;  // each month file's size with the entries planned
 };
 
 // Saves the month files given entries and the counter as one unit.
@@ -221,22 +415,28 @@ Refusal saveRefusal(const console::RunTimeError& e) {
           "sauvegarde impossible : " + message + " (" + place + ") ; rien n'est importé"};
 }
 
-int importUnderLock(const fs::path& folder, const ImportRequest& request, std::ostream& out) {
+int importUnderLock(const fs::path& folder, const ImportRequest& request, std::ostream& out,
+                    std::ostream& err) {
+  ProgressLine progress(err);
   std::vector<Statement> statements = openStatements(request);
-  const std::map<int, YearSurvey> years = survey(statements, request);
+  const std::map<int, YearSurvey> years = survey(statements, request, progress);
+  routeAccounts(statements, request);
   const int year = chosenYear(years, request);
   const unsigned months = years.contains(year) ? years.at(year).months : 0;
   console::RecordFiles files(folder);
   PresentEntries present;
   Counter counter;
+  unsigned closed = 0;
   try {
+    checkYearOfBooks(files, year, request);
     readBooks(files, months, present);
     counter = readCounter(files);
+    closed = closedMonths(files);
   } catch (const console::RunTimeError& e) {
     throw booksRefusal(e);
   }
-  ImportReport report(out, request, year, counter.number);
-  Planner planner(request, year, files, present, report);
+  ImportReport report(out, request, year, counter.number, closed);
+  Planner planner(request, year, files, present, report, progress);
   try {
     for (std::size_t k = 0; k < statements.size(); ++k)
       planner.plan(statements[k], k + 1 < statements.size());
@@ -266,7 +466,7 @@ int runImport(const fs::path& folder, const ImportRequest& request, std::ostream
       console::startReadingDataFolder(folder, kProgramName, err, refusalStatus);
   if (!lock) return refusalStatus;
   try {
-    return importUnderLock(folder, request, out);
+    return importUnderLock(folder, request, out, err);
   } catch (const Refusal& refusal) {
     out << std::flush;
     err << kProgramName << " : " << refusal.line << '\n' << std::flush;

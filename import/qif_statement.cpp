@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "import/column_names.h"
+#include "import/qif_dates.h"
 #include "import/statement_error.h"
 
 namespace bookimport {
@@ -24,14 +25,15 @@ bool isBankType(std::string_view header) {
   return type == "bank" || type == "cash" || type == "ccard" || type == "oth a" || type == "oth l";
 }
 
-Movement movementOf(const QifRecord& record) {
+Movement movementOf(const QifRecord& record, DateOrder order) {
   Movement movement;
   movement.line = record.line;
   if (!record.date) throw StatementError(record.line, "mouvement sans date (ligne D)");
   const std::optional<std::string>& amountText =
       record.amount ? record.amount : record.alternateAmount;
   if (!amountText) throw StatementError(record.line, "mouvement sans montant (ligne T)");
-  std::optional<CalendarDate> date = readDate(*record.date);
+  const std::optional<QifDateText> text = qifDateText(*record.date);
+  const std::optional<CalendarDate> date = text ? qifDate(*text, order) : std::nullopt;
   if (!date)
     throw StatementError(record.dateLine, "date illisible " + quotedInMessage(*record.date));
   std::optional<std::int64_t> cents = readAmount(*amountText, DecimalMark::Point);
@@ -84,14 +86,37 @@ bool takeField(QifRecord& record, const std::string& line, int number) {
   }
 }
 
+// What the file's dates say of their order.
+QifDateOrder datesOrder(StatementFile& file) {
+  file.rewind();
+  QifDateOrder order;
+  std::string line;
+  while (file.nextLine(line))
+    if (line.starts_with("D"))
+      if (const std::optional<QifDateText> text = qifDateText(line.substr(1)))
+        order.take(*text, file.lineNumber());
+  return order;
+}
+
 }  // namespace
 
-void readQifStatement(StatementFile& file, const MovementSink& sink) {
+StatementNotes readQifStatement(StatementFile& file, DateOrder dates, const MovementSink& sink) {
+  StatementNotes notes;
+  if (dates == DateOrder::FromFile) {
+    const QifDateOrder found = datesOrder(file);
+    dates = found.order();
+    notes.datesAmbiguous = found.ambiguous();
+  }
   file.rewind();
   std::string line;
   bool inBank = false;  // inside a block of bank movements
   bool typeMet = false;
   QifRecord record;
+  long movements = 0;
+  auto take = [&](const QifRecord& taken) {
+    sink(movementOf(taken, dates));
+    ++movements;
+  };
   while (file.nextLine(line)) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (line.empty()) continue;
@@ -112,7 +137,7 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
       continue;
     }
     if (line[0] == '^') {
-      if (inBank && record.line != 0) sink(movementOf(record));
+      if (inBank && record.line != 0) take(record);
       record = {};
       continue;
     }
@@ -122,7 +147,9 @@ void readQifStatement(StatementFile& file, const MovementSink& sink) {
   if (!typeMet)
     throw StatementError(0, "aucune ligne « !Type:Bank » : relevé QIF sans mouvements bancaires");
   // A last record without its "^" still counts.
-  if (inBank && record.line != 0) sink(movementOf(record));
+  if (inBank && record.line != 0) take(record);
+  if (movements == 0) throw StatementError(0, "relevé QIF sans aucun mouvement");
+  return notes;
 }
 
 }  // namespace bookimport

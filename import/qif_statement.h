@@ -6,7 +6,8 @@
 // there is no payee; the number is the cheque number. "!Option" and
 // "!Clear" lines are left aside, and so are the records of an "!Account"
 // block. Amounts take "." as their decimal mark where a lone mark could be
-// either (import/statement_values.h).
+// either (import/statement_values.h); the dates' order is found from the
+// file or said by `dates` (import/qif_dates.h).
 #pragma once
 
 #include <vector>
@@ -15,6 +16,6 @@
 
 namespace bookimport {
 
-void readQifStatement(StatementFile& file, const MovementSink& sink);
+StatementNotes readQifStatement(StatementFile& file, DateOrder dates, const MovementSink& sink);
 
 }  // namespace bookimport

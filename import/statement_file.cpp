@@ -31,15 +31,21 @@ std::string openingRefusal(int error) {
   }
 }
 
-// Follows the bytes of a text through UTF-8's rules, one block after the other.
+// Follows the bytes of a text through UTF-8's rules, one block after the
+// other, and the line each byte is on (LF, CR LF and a lone CR each end one).
 class Utf8Check {
  public:
   void take(std::string_view bytes) {
     for (char ch : bytes) {
       const unsigned char c = static_cast<unsigned char>(ch);
+      countLine(c);
       if (following_ > 0) {
-        if ((c & 0xC0) != 0x80) valid_ = false;
-        --following_;
+        if ((c & 0xC0) != 0x80) {
+          invalid(c);
+          following_ = 0;
+        } else if (--following_ == 0 && !broken_) {
+          ++characters_;
+        }
       } else if (c >= 0x80) {
         if (c >= 0xC2 && c <= 0xDF)
           following_ = 1;
@@ -48,17 +54,43 @@ class Utf8Check {
         else if (c >= 0xF0 && c <= 0xF4)
           following_ = 3;
         else
-          valid_ = false;
+          invalid(c);
+        broken_ = false;
       }
     }
   }
-  bool valid() const { return valid_ && following_ == 0; }
-  bool broken() const { return !valid_; }
+  bool valid() const { return firstInvalidLine_ == 0 && following_ == 0; }
+  // Both a character of several bytes and a byte no UTF-8 text holds: a
+  // UTF-8 text with a stray byte, not a Windows-1252 one.
+  bool mixed() const { return firstInvalidLine_ != 0 && characters_ != 0; }
+  int firstInvalidLine() const { return firstInvalidLine_; }
+  unsigned char firstInvalidByte() const { return firstInvalidByte_; }
 
  private:
+  void invalid(unsigned char c) {
+    broken_ = true;
+    if (firstInvalidLine_ != 0) return;
+    firstInvalidLine_ = line_;
+    firstInvalidByte_ = c;
+  }
+  void countLine(unsigned char c) {
+    if (c == '\n' && !afterCr_) ++line_;
+    if (c == '\r') ++line_;
+    afterCr_ = c == '\r';
+  }
   int following_ = 0;
-  bool valid_ = true;
+  bool broken_ = false;  // the current sequence is not UTF-8
+  long characters_ = 0;  // sequences of several bytes that are UTF-8
+  int line_ = 1;
+  bool afterCr_ = false;
+  int firstInvalidLine_ = 0;
+  unsigned char firstInvalidByte_ = 0;
 };
+
+std::string hexByte(unsigned char c) {
+  static const char digits[] = "0123456789ABCDEF";
+  return std::string("0x") + digits[c >> 4] + digits[c & 15];
+}
 
 }  // namespace
 
@@ -79,7 +111,12 @@ StatementFile::StatementFile(const std::filesystem::path& path) {
     ::close(descriptor_);
     throw StatementError(0, "plus de 64 Mio, trop grand pour un relevé");
   }
-  encoding_ = detectEncoding();
+  try {
+    encoding_ = detectEncoding();
+  } catch (const StatementError&) {
+    ::close(descriptor_);
+    throw;
+  }
   rewind();
 }
 
@@ -100,16 +137,21 @@ std::string StatementFile::firstBytes(std::size_t count) const {
 
 TextEncoding StatementFile::detectEncoding() {
   const std::string start = firstBytes(kByteOrderMark.size());
-  if (start == kByteOrderMark) return TextEncoding::Utf8;
+  const bool marked = start == kByteOrderMark;
   Utf8Check check;
   rewind();
   while (fill()) {
     check.take(buffer_);
-    // A byte no UTF-8 text holds: the rest need not be read.
-    if (check.broken()) return TextEncoding::Windows1252;
     buffer_.clear();
   }
-  return check.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+  if (check.valid()) return TextEncoding::Utf8;
+  // A file in UTF-8 with one stray byte is refused at that byte's line,
+  // rather than read whole as Windows-1252 and misread everywhere else.
+  if (marked || check.mixed())
+    throw StatementError(check.firstInvalidLine(),
+                         "octet " + hexByte(check.firstInvalidByte()) +
+                             " qui n'est pas de l'UTF-8, alors que le reste du relevé l'est");
+  return TextEncoding::Windows1252;
 }
 
 void StatementFile::rewind() {
@@ -138,14 +180,27 @@ bool StatementFile::fill() {
 }
 
 bool StatementFile::nextLine(std::string& line) {
+  // Where the search for the line end goes on: each byte is looked at once,
+  // however long the line (an OFX 2 statement may be one line of megabytes).
+  std::size_t searched = position_;
   while (true) {
-    const std::size_t end = buffer_.find('\n', position_);
+    std::size_t end = buffer_.find_first_of("\r\n", searched);
     if (end != std::string::npos) {
+      // A CR at the end of what has been read may be the first half of CR LF.
+      if (buffer_[end] == '\r' && end + 1 == buffer_.size() && !ended_) {
+        end -= position_;
+        buffer_.erase(0, position_);
+        position_ = 0;
+        fill();
+      }
       line.assign(buffer_, position_, end - position_);
-      position_ = end + 1;
+      const bool crLf =
+          buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n';
+      position_ = end + (crLf ? 2 : 1);
       break;
     }
-    // Keep only what is still to be read, so the buffer holds about one block.
+    // Keep only what is still to be read, so the buffer holds about one line.
+    searched = buffer_.size() - position_;
     buffer_.erase(0, position_);
     position_ = 0;
     if (!fill()) {
@@ -155,10 +210,24 @@ bool StatementFile::nextLine(std::string& line) {
       break;
     }
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   ++lineNumber_;
   if (lineNumber_ == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
   if (encoding_ == TextEncoding::Windows1252) line = windows1252ToUtf8(line);
+  return true;
+}
+
+bool StatementFile::nextBlock(std::string& block) {
+  const bool first = offset_ == 0;
+  if (position_ >= buffer_.size()) {
+    buffer_.clear();
+    position_ = 0;
+    if (!fill()) return false;
+  }
+  block.assign(buffer_, position_);
+  buffer_.clear();
+  position_ = 0;
+  if (first && block.starts_with(kByteOrderMark)) block.erase(0, kByteOrderMark.size());
+  if (encoding_ == TextEncoding::Windows1252) block = windows1252ToUtf8(block);
   return true;
 }
 

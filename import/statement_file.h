@@ -3,12 +3,14 @@
 // The file is opened without being read first: anything but a regular file
 // (a FIFO, a device, a folder, directly or through a link) and a file of
 // more than kLargestStatement bytes are refused before a byte is read. Its
-// encoding is found from its bytes: UTF-8 when it starts with the UTF-8 byte
-// order mark or is valid UTF-8 throughout, Windows-1252 otherwise. Lines are
-// handed over in UTF-8, without the byte order mark and without their CR LF
-// or LF, numbered from 1; the file can be read again from its start, so a
-// statement is checked whole before anything of it is used and is never held
-// in memory whole.
+// encoding is found from its bytes: UTF-8 when it is valid UTF-8 throughout,
+// Windows-1252 when it holds no character of several UTF-8 bytes; a file
+// with the UTF-8 byte order mark or such characters and also a byte no UTF-8
+// text holds is refused at that byte's line. A line ends at LF, CR LF or a
+// lone CR, mixed in one file too. Lines are handed over in UTF-8, without the
+// byte order mark and without their line end, numbered from 1; the file can be read again from its
+// start, so a statement is checked whole before anything of it is used and is never held in memory
+// whole.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,11 @@ class StatementFile {
   // The next line into `line`; false at the end of the file. A read failure
   // throws StatementError.
   bool nextLine(std::string& line);
+  // The next bytes of the file from where the reading stands, in UTF-8 (the
+  // byte order mark left aside), whatever their lines: false at the end.
+  // For a reader that follows the lines itself; not to be mixed with
+  // nextLine until the next rewind.
+  bool nextBlock(std::string& block);
   // The number of the line last handed over.
   int lineNumber() const { return lineNumber_; }
 

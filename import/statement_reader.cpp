@@ -44,19 +44,19 @@ const char* formatName(StatementFormat format) {
   return "CSV";
 }
 
-void readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
-                   const MovementSink& sink) {
+StatementNotes readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+                             DateOrder dates, const MovementSink& sink) {
   switch (formatOf(file)) {
     case StatementFormat::Ofx:
       readOfxStatement(file, sink);
-      return;
+      return {};
     case StatementFormat::Qif:
-      readQifStatement(file, sink);
-      return;
+      return readQifStatement(file, dates, sink);
     case StatementFormat::Csv:
-      readCsvStatement(file, columns, sink);
-      return;
+      break;
   }
+  readCsvStatement(file, columns, dates, sink);
+  return {};
 }
 
 }  // namespace bookimport

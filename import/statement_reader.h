@@ -32,12 +32,24 @@ const char* formatName(StatementFormat format);
 
 using MovementSink = std::function<void(const Movement&)>;
 
+// The order of a QIF statement's dates: found from the file, or said
+// (--dates jma or mja).
+enum class DateOrder { FromFile, DayFirst, MonthFirst };
+
+// What a reader tells of how it read a statement.
+struct StatementNotes {
+  // Its dates could be read day first or month first, nothing said which:
+  // they were read day first.
+  bool datesAmbiguous = false;
+};
+
 // Reads the whole statement from its first line and hands each movement to
 // `sink`, in the statement's order. `columns`, when not empty, names the
-// columns of a CSV statement (the other forms name their own fields).
+// columns of a CSV statement (the other forms name their own fields);
+// `dates` the order of a QIF statement's dates.
 // Throws StatementError at the first line that cannot be read; the movements
 // already handed over are then to be forgotten.
-void readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
-                   const MovementSink& sink);
+StatementNotes readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+                             DateOrder dates, const MovementSink& sink);
 
 }  // namespace bookimport

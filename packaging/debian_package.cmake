@@ -46,8 +46,8 @@ if(TRESOVIA_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libxlsxwriter4")
-  # tresovia_import reads OFX statements through libofx.
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libofx7")
+  # tresovia_import reads the XML of OFX 2 statements through expat.
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libexpat1")
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libcairo2, libpango-1.0-0, libpangocairo-1.0-0")
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${TRESOVIA_PDF_FONT_PACKAGE}")
 endif()

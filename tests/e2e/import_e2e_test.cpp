@@ -137,4 +137,35 @@ TEST_F(ImportEndToEnd, TheCommandLineAsAScriptSeesIt) {
   EXPECT_EQ(dir.read("cb3.dat"), "");
 }
 
+// An OFX statement is read where it lies: the program copies it nowhere, so
+// no end of its run, a kill included, leaves a copy in the temporary folder
+// or beside the statement.
+TEST_F(ImportEndToEnd, AnOfxStatementIsCopiedNowhereEvenWhenTheRunIsKilled) {
+  std::string ofx =
+      "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM>"
+      "<ACCTID>1</BANKACCTFROM><BANKTRANLIST>\n";
+  for (int k = 0; k < 100000; ++k)
+    ofx += "<STMTTRN><DTPOSTED>202703" + std::string(k % 28 < 9 ? "0" : "") +
+           std::to_string(k % 28 + 1) + "<TRNAMT>-" + std::to_string(k % 1000) + ".25<NAME>CB " +
+           std::to_string(k) + "</STMTTRN>\n";
+  ofx += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+  statement.write("releve.ofx", ofx);
+  const std::string path = (statement.path() / "releve.ofx").string();
+  testing_support::TempDir temporary;
+  const std::vector<testing_support::EnvironmentChange> environment = {
+      {"TMPDIR", temporary.path().string()}};
+  const std::string program = fs::absolute(e2e::programPath("tresovia_import")).string();
+  // Killed at once, killed on its way, and to its end.
+  for (const char* after : {"0.001", "0.05", "0"}) {
+    std::vector<std::string> argv = {"timeout",  "-s", "TERM",    after, program,
+                                     "--compte", "1",  "--essai", path};
+    if (std::string(after) == "0") argv = {program, "--compte", "1", "--essai", path};
+    testing_support::CommandRun ran = testing_support::runCommand(argv, dir.path(), environment);
+    EXPECT_TRUE(ran.status == 0 || ran.status == 124) << after << " " << ran.err;
+    EXPECT_TRUE(fs::is_empty(temporary.path())) << after;
+    EXPECT_EQ(std::distance(fs::directory_iterator(statement.path()), fs::directory_iterator()), 2)
+        << after;
+  }
+}
+
 }  // namespace

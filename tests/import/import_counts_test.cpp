@@ -34,8 +34,8 @@ TEST_F(ImportCounts, EachStatementsCountsThenTheEntriesAddedAndTheCounter) {
   EXPECT_EQ(run.out,
             four + ",       4  31/12/2026        30.00  D    EDF" + std::string(27, ' ') +
                 "  hors de l'année 2027\n" +  //
-                four + " : 4 mouvements, 2 ajoutés, 1 déjà présents, 1 hors de l'année 2027\n" +
-                one + " : 1 mouvement, 1 ajoutés, 0 déjà présents, 0 hors de l'année 2027\n" +
+                four + " : 4 mouvements, 2 ajoutés, 1 déjà présent, 1 hors de l'année 2027\n" +
+                one + " : 1 mouvement, 1 ajouté, 0 déjà présent\n" +
                 "3 écritures ajoutées au compte 1 (cb1.dat, cb2.dat, cb12.dat) ; compteur 57 -> "
                 "60.\n");
 }
@@ -46,7 +46,7 @@ TEST_F(ImportCounts, ADryRunCountsEachStatementUnderItsMovements) {
   auto run = import({"--compte", "1", "--annee", "2027", "--essai", four});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string counts =
-      "  " + four + " : 4 mouvements, 2 à ajouter, 1 déjà présents, 1 hors de l'année 2027\n";
+      "  " + four + " : 4 mouvements, 2 à ajouter, 1 déjà présent, 1 hors de l'année 2027\n";
   EXPECT_NE(run.out.find(counts), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Essai : 2 écritures seraient ajoutées au compte 1 (cb1.dat, cb2.dat, "
                          "compteur 57 -> 59) ; rien n'est changé.\n"),

@@ -31,6 +31,22 @@ TEST(ImportOptions, AFullRequest) {
   EXPECT_EQ(c.request.statements[1], "--b.qif");
 }
 
+TEST(ImportOptions, AccountsChosenByTheirStatementNumbersAndTheDateOrder) {
+  ImportCommand c =
+      read({"--compte", "2=22222222", "--compte=1=FR76 3000", "--dates", "mja", "a.ofx"});
+  ASSERT_EQ(c.kind, ImportCommand::Kind::Run) << c.refusal;
+  EXPECT_EQ(c.request.account, 0);
+  ASSERT_EQ(c.request.accountsByNumber.size(), 2u);
+  EXPECT_EQ(c.request.accountsByNumber[0].statementAccount, "22222222");
+  EXPECT_EQ(c.request.accountsByNumber[0].account, 2);
+  EXPECT_EQ(c.request.accountsByNumber[1].statementAccount, "FR76 3000");
+  EXPECT_EQ(c.request.accountsByNumber[1].account, 1);
+  EXPECT_EQ(c.request.dates, bookimport::DateOrder::MonthFirst);
+  EXPECT_EQ(read({"--compte", "1", "--dates=jma", "a.qif"}).request.dates,
+            bookimport::DateOrder::DayFirst);
+  EXPECT_EQ(read({"--compte", "1", "a.qif"}).request.dates, bookimport::DateOrder::FromFile);
+}
+
 struct Refused {
   std::vector<std::string> args;
   const char* reason;
@@ -49,6 +65,15 @@ TEST(ImportOptions, Refusals) {
        "debit et credit), cheque et - pour une colonne à laisser : « date,libelle »"},
       {{"--compte", "1", "--colonnes", "date,libelle,montant,montant", "a.csv"}, nullptr},
       {{"--help", "--vite"}, "option inconnue « --vite »"},
+      {{"--compte", "6=123", "a.ofx"}, "--compte attend un numéro de compte de 1 à 5 : « 6=123 »"},
+      {{"--compte", "2=", "a.ofx"},
+       "--compte N=NUMERO attend après « = » le numéro du compte dans le relevé : « 2= »"},
+      {{"--compte", "1=7", "--compte", "2=7", "a.ofx"},
+       "le compte du relevé « 7 » est nommé deux fois"},
+      {{"--compte", "1", "--dates", "amj", "a.qif"},
+       "--dates attend jma (jour, mois, année) ou mja (mois, jour, année) : « amj »"},
+      {{"--compte", "1", "--dates"},
+       "--dates attend jma (jour, mois, année) ou mja (mois, jour, année)"},
       {{"--compte", "1", "--essai\x1b[2J", "a.csv"}, "option inconnue « --essai?[2J »"},
   };
   for (const Refused& c : cases) {

@@ -42,7 +42,7 @@ TEST_F(ImportReport, ARunTellsTheLeftOutRowsTheCountsAndTheWhole) {
             path + ", " +
                 row("5", "31/12/2026", "10.00", 'D', "CB VEILLE", "hors de l'ann\u00e9e 2027") +
                 path +
-                " : 5 mouvements, 3 ajout\u00e9s, 1 d\u00e9j\u00e0 pr\u00e9sents, 1 hors "
+                " : 5 mouvements, 3 ajout\u00e9s, 1 d\u00e9j\u00e0 pr\u00e9sent, 1 hors "
                 "de l'ann\u00e9e 2027\n"
                 "3 \u00e9critures ajout\u00e9es au compte 1 (cb1.dat, cb12.dat) ; "
                 "compteur 57 -> 60.\n");
@@ -66,7 +66,7 @@ TEST_F(ImportReport, ADryRunTellsEveryMovementAndWhatWouldBeDone) {
                 row("4", "05/03/2027", "4.50", 'D', "CB CAFE", "d\u00e9j\u00e0 pr\u00e9sent") +
                 row("5", "31/12/2026", "10.00", 'D', "CB VEILLE", "hors de l'ann\u00e9e 2027") +
                 row("6", "24/12/2027", "99.90", 'D', "CB NOEL", toAdd + "cb12.dat)") + "  " + path +
-                " : 5 mouvements, 3 \u00e0 ajouter, 1 d\u00e9j\u00e0 pr\u00e9sents, 1 hors de "
+                " : 5 mouvements, 3 \u00e0 ajouter, 1 d\u00e9j\u00e0 pr\u00e9sent, 1 hors de "
                 "l'ann\u00e9e 2027\n"
                 "\n"
                 "Essai : 3 \u00e9critures seraient ajout\u00e9es au compte 1 (cb1.dat, cb12.dat, "
@@ -82,8 +82,7 @@ TEST_F(ImportReport, OneMovementIsSaidInTheSingular) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             path +
-                " : 1 mouvement, 1 ajout\u00e9s, 0 d\u00e9j\u00e0 pr\u00e9sents, 0 hors de "
-                "l'ann\u00e9e 2027\n"
+                " : 1 mouvement, 1 ajout\u00e9, 0 d\u00e9j\u00e0 pr\u00e9sent\n"
                 "1 \u00e9criture ajout\u00e9e au compte 2 (cb12.dat) ; compteur 57 -> 58.\n");
 }
 

@@ -38,7 +38,7 @@ TEST_F(ImportRules, TwoIdenticalMovementsOfOneDayAreBothAddedAndTheSameImportTwi
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(testing_support::folderState(folder.path()), before)
       << "a second import changed the folder";
-  EXPECT_NE(again.out.find("0 ajoutés, 3 déjà présents"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("0 ajouté, 3 déjà présents"), std::string::npos) << again.out;
 }
 
 TEST_F(ImportRules, KIdenticalMovementsAgainstJInTheFileAddKMinusJ) {
@@ -138,12 +138,25 @@ struct BadLine {
   const char* message;
 };
 
+// OFX statements nested 100,000 elements deep, each on a line of its own in
+// SGML and all on one line in XML.
+std::string deeplyNested(bool xml) {
+  std::string text = xml ? "<?xml version=\"1.0\"?>\n<OFX>" : "OFXHEADER:100\n\n<OFX>\n";
+  for (int k = 0; k < 100000; ++k) text += "<E" + std::to_string(k) + (xml ? ">" : ">\n");
+  return text + "\n";
+}
+const std::string kDeepSgml = deeplyNested(false);
+const std::string kDeepXml = deeplyNested(true);
+
 TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
   const BadLine cases[] = {
       {"Date;Libellé;Montant\n01/01/2027;A;1\n02/01/2027;B;12,3,4\n",
        "releve.csv, ligne 3 : montant illisible « 12,3,4 »"},
       {"Date;Libellé;Montant\n01/01/2027;A;1\n32/01/2027;B;1\n",
        "releve.csv, ligne 3 : date illisible « 32/01/2027 »"},
+      {"Date,Description,Amount\n01/05/2027,A,1\n01/25/2027,B,2\n",
+       "releve.csv, ligne 3 : date illisible « 01/25/2027 » (écrite mois d'abord ? --dates mja la "
+       "lit ainsi)"},
       {"Date;Libellé;Montant\n01/01/2027;A\n",
        "releve.csv, ligne 2 : colonnes manquantes (2 au lieu de 3)"},
       {"Date;Libellé;Débit;Crédit\n01/01/2027;A;1;2\n",
@@ -160,6 +173,43 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 1 : relevé QIF d'un autre type que bancaire « !Type:Invst »"},
       {"!Type\nD01/01/2027\nT1\n^\n",
        "releve.csv, ligne 1 : relevé QIF d'un autre type que bancaire « !Type »"},
+      // Content that yields no movement is refused, never a success adding nothing.
+      {"Date;Libellé;Montant\n\n;;\n",
+       "releve.csv, ligne 1 : aucun mouvement après la ligne d'en-tête"},
+      {"\n\r\n\r \n;;\n", "releve.csv : relevé sans mouvement : rien que des lignes vides"},
+      {"", "releve.csv : relevé vide : aucun mouvement"},
+      {"!Type:Bank\n", "releve.csv : relevé QIF sans aucun mouvement"},
+      {"!Type:Bank\r!Account\rNCourant\r^\r", "releve.csv : relevé QIF sans aucun mouvement"},
+      {"!Type:Bank\nD13/01/2027\nT1\n^\nD01/13/2027\nT1\n^\n",
+       "releve.csv, ligne 5 : dates écrites dans deux ordres : jour d'abord à la ligne 2, mois "
+       "d'abord à la ligne 5 ; dites leur ordre avec --dates jma ou --dates mja"},
+      {"!Type:Bank\nD2027/01/05\nT1\n^\n", "releve.csv, ligne 2 : date illisible « 2027/01/05 »"},
+      // Nesting no statement has is refused at once, at the level past the bound.
+      {kDeepSgml.c_str(),
+       "releve.csv, ligne 67 : éléments imbriqués sur plus de 64 niveaux : ce "
+       "n'est pas un relevé OFX"},
+      {kDeepXml.c_str(),
+       "releve.csv, ligne 2 : éléments imbriqués sur plus de 64 niveaux : ce "
+       "n'est pas un relevé OFX"},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE OFX [<!ENTITY a \"aaaa\">]>\n<OFX></OFX>\n",
+       "releve.csv, ligne 2 : déclaration de type de document refusée dans un relevé OFX"},
+      {"OFXHEADER:100\n\n<OFX><BANKTRANLIST>\n</BANKTRANLIST></OFX>\n",
+       "releve.csv : relevé OFX sans aucune transaction (STMTTRN)"},
+      {"OFXHEADER:100\n\n<OFX><STMTTRN>\n<DTPOSTED>20270105<NAME\n",
+       "releve.csv, ligne 4 : balise sans « > » « <NAME? »"},
+      {"<?xml version=\"1.0\"?>\n<OFX><STMTTRN>\n<NAME>A</MEMO></STMTTRN></OFX>\n",
+       "releve.csv, ligne 3 : XML illisible : balise fermante d'un autre élément que le dernier "
+       "ouvert"},
+      // A UTF-8 statement with one stray byte: that byte's own line.
+      {"Date;Libellé;Montant\n01/01/2027;A\xFF;1\n",
+       "releve.csv, ligne 2 : octet 0xFF qui n'est pas "
+       "de l'UTF-8, alors que le reste du relevé l'est"},
+      {"Date;Libellé;Montant\r\n01/01/2027;Café;1\r\n02/01/2027;A\xFF;1\r\n",
+       "releve.csv, ligne 3 : octet 0xFF qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
+      {"Date;Libelle;Montant\r01/01/2027;A;1\r02/01/2027;\xC3;1\r03/01/2027;Caf\xC3\xA9;1\r",
+       "releve.csv, ligne 3 : octet 0x3B qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
   };
   for (const BadLine& c : cases) {
     const std::string path = statement("releve.csv", c.statement);

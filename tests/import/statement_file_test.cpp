@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "import/statement_error.h"
 #include "tests/support/test_support.h"
@@ -72,6 +73,37 @@ TEST(StatementFileEncoding, Windows1252CodesBecomeTheirCharacters) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(bookimport::windows1252ToUtf8(c.windows1252), c.utf8);
+}
+
+// Every line end the file holds, wherever it falls in the reading's blocks
+// of 64 KiB: a CR LF across two blocks is one line end, a CR at the very
+// end one too, and a line longer than many blocks comes whole.
+TEST(StatementFileLines, EachLineEndWhereverItFalls) {
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  const std::string first(kBlock - 1,
+                          'a');  // its CR the block's last byte, its LF the next's first
+  const std::string longLine(5 * kBlock + 7, 'b');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {first + "\r\nx\ry\n\rz", {first, "x", "y", "", "z"}},
+      {first + "\rq\r", {first, "q"}},
+      {"a\r\r\nb\n\nc\r\n", {"a", "", "b", "", "c"}},
+      {longLine + "\r" + longLine, {longLine, longLine}},
+      {"\r", {""}},
+      {"", {}},
+  };
+  testing_support::TempDir dir;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    dir.write("r.txt", cases[k].bytes);
+    bookimport::StatementFile file(dir.path() / "r.txt");
+    std::vector<std::string> lines;
+    for (std::string line; file.nextLine(line);) lines.push_back(line);
+    EXPECT_EQ(lines, cases[k].lines) << "case " << k;
+    EXPECT_EQ(file.lineNumber(), static_cast<int>(cases[k].lines.size())) << "case " << k;
+  }
 }
 
 }  // namespace

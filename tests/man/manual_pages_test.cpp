@@ -143,7 +143,7 @@ std::vector<ManualPage> manualPages() {
                       monthFiles("cb"),
                       {"0", "1", "2", "3", "4", "5", "6", "70", "128+n"},
                       {"TRESOVIA_SANS_VERROU"}};
-  for (const char* f : {"compteur.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+  for (const char* f : {"compteur.dat", "ttg.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
     importer.files.push_back(f);
   ManualPage pdf{"tresovia_pdf.1",
                  "tresovia_pdf",

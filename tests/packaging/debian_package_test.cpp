@@ -76,7 +76,7 @@ TEST_F(DebianPackage, ItsControlFieldsNameThePackageItsVersionMachineAndNcurses)
   std::string depends = field("Depends");
   // tresovia_pdf draws with cairo and pango in the DejaVu font, which no
   // library link names: the package must.
-  for (const char* library : {"libncursesw6", "libtinfo6", "libc6", "libofx7", "libcairo2",
+  for (const char* library : {"libncursesw6", "libtinfo6", "libc6", "libexpat1", "libcairo2",
                               "libpango-1.0-0", "libpangocairo-1.0-0", "fonts-dejavu-core"}) {
     EXPECT_TRUE(std::regex_search(depends, std::regex("(^|, )" + std::string(library) + "( |,|$)")))
         << library << " in " << depends;
