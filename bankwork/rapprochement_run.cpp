@@ -66,7 +66,8 @@ std::vector<Movement> statementMovements(const fs::path& path, const std::string
   std::vector<Movement> movements;
   try {
     bookimport::StatementFile file(path);
-    bookimport::readStatement(file, {}, [&](const Movement& m) { movements.push_back(m); });
+    bookimport::readStatement(file, {}, bookimport::DateOrder::FromFile,
+                              [&](const Movement& m) { movements.push_back(m); });
   } catch (const bookimport::StatementError& e) {
     throw statementRefusal(shown + (e.line > 0 ? ", ligne " + std::to_string(e.line) : ""),
                            e.reason);

@@ -35,7 +35,7 @@ void matchStatement(benchmark::State& state, Shape shape) {
     const int cashed = shape == Shape::Exact ? day : 1 + (day + 2) % 28;
     const std::string label = shape == Shape::Exact ? "CHEQUE " + cheque : "CHQ ENCAISSE";
     const std::string number = shape == Shape::None ? std::to_string(900000 + k) : cheque;
-    statement.push_back({k + 2, {2027, 1, cashed}, -cents, label, number});
+    statement.push_back({k + 2, {2027, 1, cashed}, -cents, label, number, ""});
   }
   for (auto _ : state) {
     const bankwork::Reconciliation r = bankwork::reconcile(statement, book, 1);

@@ -76,7 +76,7 @@ Movement movementOf(const std::uint8_t* g, int line) {
   const Facts f = factsOf(g);
   // A statement always holds a valid amount: take the cents the choice names.
   const std::int64_t cents = f.cents == 0 ? 1200 : f.cents;
-  return {line, {2027, 1, f.day}, f.expense ? -cents : cents, f.label, f.cheque};
+  return {line, {2027, 1, f.day}, f.expense ? -cents : cents, f.label, f.cheque, ""};
 }
 
 using Key = std::tuple<int, int, std::int64_t, bool, std::string>;

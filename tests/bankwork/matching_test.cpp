@@ -16,7 +16,7 @@ NamedEntry entry(std::size_t line, const char* account, const char* label, const
 
 Movement movement(int line, int day, std::int64_t cents, const char* label,
                   const char* cheque = "") {
-  return {line, {2027, 1, day}, cents, label, cheque};
+  return {line, {2027, 1, day}, cents, label, cheque, ""};
 }
 
 std::vector<std::size_t> lines(const std::vector<NamedEntry>& entries) {

@@ -179,7 +179,7 @@ TEST_F(Reconciliation, WhatCannotBeReconciledIsRefusedInOneLine) {
        "(tresovia_rapprochement --help pour l'aide)"},
       {{"--compte", "1", empty},
        console::kExitWorkRefused,
-       empty + " : aucun mouvement ; rien n'est changé"},
+       empty + ", ligne 1 : aucun mouvement après la ligne d'en-tête ; rien n'est changé"},
       {{"--compte", "1", years},
        console::kExitWorkRefused,
        years + " : mouvements de plusieurs années : un relevé à la fois ; rien n'est changé"},

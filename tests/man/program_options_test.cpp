@@ -97,7 +97,8 @@ const std::map<std::string, std::string>& valuesTaken() {
       {"--compte", "1"},        {"--annee", "2027"},      {"--colonnes", "date,libelle,montant"},
       {"-o", "etat.pdf"},       {"--dossier", "."},       {"--xlsx", "livre.xlsx"},
       {"--mois", "1"},          {"--montant", "12.50"},   {"--cheque", "1234"},
-      {"--date", "05/01/2027"}, {"--solde-initial", "0"}, {"--solde-final", "0"}};
+      {"--date", "05/01/2027"}, {"--solde-initial", "0"}, {"--solde-final", "0"},
+      {"--dates", "jma"}};
   return values;
 }
 
