@@ -43,7 +43,7 @@ TEST(BookWorkbookFinish, AFailureAfterTheLastByteLeavesTheEarlierFile) {
     elsewhere.write("livre.xlsx", "ancien classeur");
     const std::filesystem::path target = elsewhere.path() / "livre.xlsx";
     try {
-      bookexport::BookWorkbook workbook(target);
+      bookexport::BookWorkbook workbook(target, books.path());
       workbook.writeBook(books.path());
       console::injectFileFailure(c.call, 1, c.error);
       workbook.finish();
