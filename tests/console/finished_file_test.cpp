@@ -96,29 +96,38 @@ void makeSocket(const fs::path& path) {
 TEST(FinishedFile, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* what;
-    std::function<void(const fs::path& target)> plant;
+    std::function<void(const fs::path& target, const TempDir& devices)> plant;
     const char* refusal;
   };
   const std::vector<Case> cases = {
-      {"a FIFO", [](const fs::path& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); },
+      {"a FIFO", [](const fs::path& t, const TempDir&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); },
        "c'est un tube nommé, non remplacé"},
-      {"a folder", [](const fs::path& t) { fs::create_directory(t); },
+      {"a folder", [](const fs::path& t, const TempDir&) { fs::create_directory(t); },
        "c'est un dossier, non remplacé"},
-      {"a socket", [](const fs::path& t) { makeSocket(t); }, "c'est une socket, non remplacée"},
-      {"a link to /dev/null", [](const fs::path& t) { fs::create_symlink("/dev/null", t); },
+      {"a socket", [](const fs::path& t, const TempDir&) { makeSocket(t); },
+       "c'est une socket, non remplacée"},
+      {"a link to /dev/null",
+       [](const fs::path& t, const TempDir& d) {
+         fs::create_symlink(testing_support::deviceForTest(d, "null"), t);
+       },
        "c'est un périphérique, non remplacé"},
-      {"a link to /dev/full", [](const fs::path& t) { fs::create_symlink("/dev/full", t); },
+      {"a link to /dev/full",
+       [](const fs::path& t, const TempDir& d) {
+         fs::create_symlink(testing_support::deviceForTest(d, "full"), t);
+       },
        "c'est un périphérique, non remplacé"},
       {"a link to a folder",
-       [](const fs::path& t) { fs::create_symlink(t.parent_path().parent_path(), t); },
+       [](const fs::path& t, const TempDir&) {
+         fs::create_symlink(t.parent_path().parent_path(), t);
+       },
        "c'est un dossier, non remplacé"},
   };
   for (const Case& c : cases) {
-    TempDir outer;
+    TempDir outer, devices;
     const fs::path folder = outer.path() / "sorties";
     fs::create_directory(folder);
     const fs::path target = folder / "sortie.pdf";
-    c.plant(target);
+    c.plant(target, devices);
     const Sentinel planted(target);
     const fs::path followed = fs::is_symlink(target) ? fs::read_symlink(target) : target;
     const Sentinel behind(followed);
