@@ -1,7 +1,8 @@
 // The document's destination when the system takes none of its bytes: a
 // write() that returns 0 is a failure of the write, never a call to make
 // again, or the program would spin for ever on a destination that takes
-// nothing.
+// nothing. And a kill at each of its calls: once the next print to that
+// place has run, nothing but whole documents is left.
 #include "pdf/pdf_destination.h"
 
 #include <fcntl.h>
@@ -18,8 +19,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iostream>
+#include <set>
 #include <string>
 
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -119,6 +123,78 @@ TEST(PdfDestinationWrite, AWriteThatTakesNothingFailsAtOnce) {
     // The child left without committing: whatever it had made is gone.
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.what;
   }
+}
+
+constexpr std::string_view kDocument = "%PDF-1.5\n%%EOF\n";
+
+// Prints kDocument to `place`; true when it was committed.
+bool printTo(printpdf::DestinationKind kind, const std::string& place) {
+  printpdf::PdfDestination destination(kind, place, -1);
+  return destination.open() && destination.write(kDocument) && destination.commit();
+}
+
+// The files of `folder`: each a whole document, or "ancien" for the one
+// there before; anything else (a temporary, an empty file) fails the test.
+std::set<std::string> wholeFilesIn(const testing_support::TempDir& folder,
+                                   const std::string& what) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = folder.read(name);
+    EXPECT_TRUE(bytes == kDocument || bytes == "ancien") << what << ": " << name;
+    EXPECT_TRUE(name == "rapport.pdf" || name.rfind("tresovia-", 0) == 0) << what << ": " << name;
+    names.insert(name);
+  }
+  return names;
+}
+
+// A kill at each call of a print to a named file or to a dated file of a
+// folder, at each of its occurrences, then the next print there: the named
+// file is the old one or the whole document, the folder holds whole dated
+// documents only (never an empty reserved name), and no temporary is left.
+TEST(PdfDestinationKill, AKillAtEachCallLeavesOnlyWholeDocumentsOnceTheNextPrintRan) {
+  const console::FileCall calls[] = {console::FileCall::Open,      console::FileCall::Lock,
+                                     console::FileCall::Chmod,     console::FileCall::Write,
+                                     console::FileCall::FileFlush, console::FileCall::Close,
+                                     console::FileCall::Rename,    console::FileCall::FolderFlush};
+  int kills = 0;
+  for (printpdf::DestinationKind kind :
+       {printpdf::DestinationKind::NamedFile, printpdf::DestinationKind::DatedFileInFolder}) {
+    for (console::FileCall call : calls) {
+      for (int occurrence = 1;; ++occurrence) {
+        testing_support::TempDir dir;
+        dir.write("rapport.pdf", "ancien");
+        const std::string place = kind == printpdf::DestinationKind::NamedFile
+                                      ? (dir.path() / "rapport.pdf").string()
+                                      : dir.path().string();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          console::injectFileFailure(call, occurrence, console::kKillAtCall);
+          ::_exit(printTo(kind, place) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string what =
+            std::to_string(static_cast<int>(call)) + " #" + std::to_string(occurrence);
+        EXPECT_TRUE(printTo(kind, place)) << what;
+        const std::set<std::string> names = wholeFilesIn(dir, what);
+        // The killed print made a whole document or none, the next one its own.
+        if (kind == printpdf::DestinationKind::NamedFile) {
+          EXPECT_EQ(names, std::set<std::string>{"rapport.pdf"}) << what;
+        } else {
+          EXPECT_TRUE(names.size() == 2 || names.size() == 3) << what;
+        }
+        if (!WIFSIGNALED(status)) {
+          EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+          break;
+        }
+        ++kills;
+      }
+    }
+  }
+  std::cout << "[ kills    ] " << kills << " kills of the PDF destination's calls\n";
+  EXPECT_GE(kills, 14);
 }
 
 }  // namespace
