@@ -1,6 +1,14 @@
 #include "console/storage/data_folder_start.h"
 
+#include <sys/stat.h>
+
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "console/storage/data_folder_backup.h"
+#include "console/storage/durable_file.h"
+#include "console/storage/finished_file.h"
 #include "console/storage/save_unit.h"
 #include "console/text/run_time_error.h"
 
@@ -12,6 +20,10 @@ namespace {
 // to the program that does.
 constexpr const char* kUnfinishedSaveForReader =
     "sauvegarde interrompue à achever : lancez d'abord tresovia";
+
+constexpr const char* kForeignBackupFolder =
+    "dossier de travail d'une sauvegarde laissé tel quel (il contient autre chose que ses "
+    "copies) : ";
 
 // Takes the lock of `folder` as the environment asks; on a refusal, writes
 // its line and sets `refusalStatus`.
@@ -45,6 +57,32 @@ void reportSetAside(const RecoveryReport& report, std::string_view program, std:
   err << ", aucun fichier touché\n" << std::flush;
 }
 
+// The temporaries named as the data files' that the clean-up leaves because
+// they have a second name (a hard link: their bytes are some other file's too).
+std::vector<std::string> sharedTemporaries(const std::filesystem::path& folder) {
+  std::vector<std::string> shared;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    struct stat status {};
+    if (isOwnTemporaryName(name) && ::lstat(entry->path().c_str(), &status) == 0 &&
+        S_ISREG(status.st_mode) && status.st_nlink > 1)
+      shared.push_back(name);
+  }
+  return shared;
+}
+
+// What killed runs left besides the saves' own: the outputs' temporaries
+// (a workbook exported into the folder), each one told when it stays.
+void removeLeftovers(const std::filesystem::path& folder, std::string_view program,
+                     std::ostream& err) {
+  std::vector<std::string> left = removeStaleOutputTemporaries(folder);
+  for (std::string& name : sharedTemporaries(folder)) left.push_back(std::move(name));
+  for (const std::string& name : left) err << program << " : " << leftTemporaryText(name) << '\n';
+  err << std::flush;
+}
+
 }  // namespace
 
 std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
@@ -56,7 +94,9 @@ std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& fol
     reportSetAside(recoverInterruptedSaves(folder), program, err);
     // A set-up killed before its unit was decided left its backup's working
     // folder: the data files it would have replaced are all old, so it goes.
-    removeStaleBackupFolders(folder);
+    for (const std::string& name : removeStaleBackupFolders(folder))
+      err << program << " : " << kForeignBackupFolder << name << '\n';
+    removeLeftovers(folder, program, err);
     return lock;
   } catch (const RunTimeError& e) {
     err << program << " : sauvegarde interrompue non achevée : " << e.what() << '\n' << std::flush;

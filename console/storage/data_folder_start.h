@@ -17,7 +17,13 @@ namespace console {
 // Takes the lock of `folder` (DataFolderLock, waived only when the
 // environment asks for it: lockRequirementFromEnvironment, and then one line
 // says so), then runs recoverInterruptedSaves and removes the working
-// folders a killed set-up's backup left (removeStaleBackupFolders). Returns
+// folders a killed set-up's backup left (removeStaleBackupFolders: one that
+// holds anything else is left, told in one line "PROGRAM : dossier de travail
+// d'une sauvegarde laissé tel quel (il contient autre chose que ses copies) :
+// NAME") and the
+// temporaries of killed outputs (removeStaleOutputTemporaries); a temporary
+// with a second name is left, told in one line "PROGRAM : fichier
+// temporaire à plusieurs liens laissé tel quel : NAME". Returns
 // the lock, to be kept for the whole run. An intent record set aside is told
 // in one line "PROGRAM : sauvegarde interrompue non suivie (cause) : mise de
 // côté dans NAME, aucun fichier touché", and the run goes on. When the

@@ -4,9 +4,12 @@
 #include "console/storage/data_folder_start.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -113,6 +116,68 @@ TEST(ReadingDataFolder, OnlyARegularFileIsAnIntentRecord) {
     c.plant(dir);
     EXPECT_EQ(interruptedSavePending(dir.path()), c.pending) << c.what;
   }
+}
+
+// The start removes only what is wholly its own: a backup's working folder
+// when it holds nothing but copies of data files (regular, the user's, one
+// link each), a save's or an output's temporary with no second name. What
+// it leaves is named on one line, and a sentinel outside linked to it keeps
+// its bytes, inode and time.
+TEST(DataFolderStart, TheCleanUpRemovesOnlyWhatIsWhollyItsOwn) {
+  testing_support::TempDir dir, outside;
+  outside.write("sentinelle", "ne pas toucher");
+  const fs::path sentinel = outside.path() / "sentinelle";
+  struct stat before {};
+  ASSERT_EQ(::stat(sentinel.c_str(), &before), 0);
+  const std::string own = ".sauvegarde-20260101-120000.abcdefgh.tmp";
+  const std::string withNotes = ".sauvegarde-20260101-120001.abcdefgh.tmp";
+  const std::string withLink = ".sauvegarde-20260101-120002.abcdefgh.tmp";
+  for (const std::string& name : {own, withNotes, withLink}) {
+    fs::create_directory(dir.path() / name);
+    dir.write(name + "/coul.dat", " 2 \r\n");
+  }
+  fs::create_directory(dir.path() / withNotes / "notes");
+  dir.write(withNotes + "/notes/rapport.odt", "mes notes");
+  fs::create_hard_link(sentinel, dir.path() / withLink / "cb3.dat");
+  fs::create_hard_link(sentinel, dir.path() / ".cb3.dat.abcdefgh.tmp");
+  dir.write(".cb4.dat.abcdefgh.tmp", "moitié");
+  dir.write(".livre.xlsx.abcdefgh.sortie.tmp", "moitié de classeur");
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  const std::string kept =
+      "tresovia : dossier de travail d'une sauvegarde laissé tel quel (il contient autre chose "
+      "que ses copies) : ";
+  EXPECT_EQ(err.str(), kept + withNotes + "\n" + kept + withLink +
+                           "\ntresovia : fichier temporaire à plusieurs liens laissé tel quel : "
+                           ".cb3.dat.abcdefgh.tmp\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{withNotes, withLink, ".cb3.dat.abcdefgh.tmp"}));
+  EXPECT_EQ(dir.read(withNotes + "/notes/rapport.odt"), "mes notes");
+  EXPECT_EQ(dir.read(withNotes + "/coul.dat"), " 2 \r\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(sentinel.c_str(), &after), 0);
+  EXPECT_EQ(outside.read("sentinelle"), "ne pas toucher");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_nlink, 3u);
+}
+
+// A working folder holding another user's file is not the program's own.
+TEST(DataFolderStart, AWorkingFolderHoldingAnotherUsersFileStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  testing_support::TempDir dir;
+  const std::string name = ".sauvegarde-20260101-120000.abcdefgh.tmp";
+  fs::create_directory(dir.path() / name);
+  dir.write(name + "/coul.dat", "à lui");
+  ASSERT_EQ(::chown((dir.path() / name / "coul.dat").c_str(), 65534, 65534), 0);
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  EXPECT_EQ(dir.read(name + "/coul.dat"), "à lui");
+  EXPECT_NE(err.str().find(name), std::string::npos) << err.str();
 }
 
 }  // namespace
