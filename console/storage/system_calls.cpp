@@ -32,9 +32,19 @@ int renameKeepingAnyTarget(const char* from, const char* to) {
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{::fchmod,    ::write, ::pwrite, ::fsync,
-                           ::fdatasync, ::close, ::rename, ::fsync,
-                           openFile,    ::flock, ::read,   renameKeepingAnyTarget,
+  static SystemCalls calls{::fchmod,
+                           ::write,
+                           ::pwrite,
+                           ::fsync,
+                           ::fdatasync,
+                           ::close,
+                           ::rename,
+                           ::fsync,
+                           openFile,
+                           ::flock,
+                           ::read,
+                           ::pread,
+                           renameKeepingAnyTarget,
                            ::unlink};
   return calls;
 }

@@ -21,6 +21,7 @@ struct SystemCalls {
   int (*open)(const char* path, int flags, mode_t permissions);  // a data file or a temporary
   int (*lock)(int descriptor, int operation);                    // flock() of the data folder
   ssize_t (*read)(int descriptor, void* into, size_t size);
+  ssize_t (*readAt)(int descriptor, void* into, size_t size, off_t offset);  // pread()
   // rename() that refuses (EEXIST) to take a name already there: a finished
   // output put under a fresh name.
   int (*renameNoReplace)(const char* from, const char* to);
