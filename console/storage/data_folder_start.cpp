@@ -1,6 +1,8 @@
 #include "console/storage/data_folder_start.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <system_error>
@@ -8,6 +10,7 @@
 
 #include "console/storage/data_folder_backup.h"
 #include "console/storage/durable_file.h"
+#include "console/storage/file_append.h"
 #include "console/storage/finished_file.h"
 #include "console/storage/save_unit.h"
 #include "console/text/run_time_error.h"
@@ -47,14 +50,47 @@ std::optional<DataFolderLock> lockFolder(const std::filesystem::path& folder,
   return std::nullopt;
 }
 
-void reportSetAside(const RecoveryReport& report, std::string_view program, std::ostream& err) {
+// "l'utilisateur NAME" for the owner of `file` when that is another user
+// than the one running, empty otherwise (or when it is not there).
+std::string otherOwnerOf(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) != 0 || status.st_uid == ::geteuid()) return "";
+  char buffer[4096];
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(status.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+    return std::string("l'utilisateur ") + found->pw_name;
+  return "l'utilisateur n° " + std::to_string(status.st_uid);
+}
+
+void reportSetAside(const std::filesystem::path& folder, const RecoveryReport& report,
+                    std::string_view program, std::ostream& err) {
   if (report.setAsideCause.empty()) return;
   err << program << " : sauvegarde interrompue non suivie (" << report.setAsideCause << ") : ";
-  if (report.setAsideName)
-    err << "mise de côté dans " << *report.setAsideName;
+  if (report.setAsideName) {
+    err << "mise de côté dans " << *report.setAsideName << ", aucun fichier touché\n" << std::flush;
+    return;
+  }
+  // Left where it is: say why, and what the user can do about it.
+  err << kIntentRecordName;
+  if (const std::string owner = otherOwnerOf(folder / kIntentRecordName); !owner.empty())
+    err << " de " << owner << " laissé tel quel, aucun fichier touché ; qu'il lance tresovia "
+        << "dans ce dossier, ou retirez ce fichier\n";
   else
-    err << kIntentRecordName << " laissé tel quel";
-  err << ", aucun fichier touché\n" << std::flush;
+    err << " laissé tel quel (aucun nom de mise de côté libre, ou renommage refusé), aucun "
+        << "fichier touché ; retirez ce fichier ou les anciens sauvegarde-en-cours-ecartee-*\n";
+  err << std::flush;
+}
+
+// Why a reader may not go on: the record that is there, and whose it is.
+std::string unfinishedSaveForReader(const std::filesystem::path& folder) {
+  for (const char* record : {kIntentRecordName, kAppendRecordName}) {
+    const std::string owner = otherOwnerOf(folder / record);
+    if (!owner.empty())
+      return std::string("sauvegarde interrompue de ") + owner + " (" + record +
+             ") : qu'il lance tresovia dans ce dossier pour l'achever, ou retirez ce fichier";
+  }
+  return kUnfinishedSaveForReader;
 }
 
 // The temporaries named as the data files' that the clean-up leaves because
@@ -91,7 +127,7 @@ std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& fol
   std::optional<DataFolderLock> lock = lockFolder(folder, program, err, refusalStatus);
   if (!lock) return std::nullopt;
   try {
-    reportSetAside(recoverInterruptedSaves(folder), program, err);
+    reportSetAside(folder, recoverInterruptedSaves(folder), program, err);
     // A set-up killed before its unit was decided left its backup's working
     // folder: the data files it would have replaced are all old, so it goes.
     for (const std::string& name : removeStaleBackupFolders(folder))
@@ -113,7 +149,7 @@ std::optional<DataFolderLock> startReadingDataFolder(const std::filesystem::path
   // Under the lock, so that no save can begin between this look and the
   // reading that follows.
   if (!interruptedSavePending(folder)) return lock;
-  err << program << " : " << kUnfinishedSaveForReader << '\n' << std::flush;
+  err << program << " : " << unfinishedSaveForReader(folder) << '\n' << std::flush;
   refusalStatus = kExitUnfinishedSave;
   return std::nullopt;
 }

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "console/storage/date_stamp.h"
 #include "console/storage/save_unit.h"
 #include "tests/support/test_support.h"
 
@@ -178,6 +180,47 @@ TEST(DataFolderStart, AWorkingFolderHoldingAnotherUsersFileStays) {
   ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
   EXPECT_EQ(dir.read(name + "/coul.dat"), "à lui");
   EXPECT_NE(err.str().find(name), std::string::npos) << err.str();
+}
+
+// Another user's interrupted save in a shared folder: a reader refuses it
+// saying whose it is and what can be done, not "start tresovia", which
+// cannot follow another user's record either.
+TEST(ReadingDataFolder, AnotherUsersRecordIsNamedWithTheWayOut) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a record to another user";
+  testing_support::TempDir dir;
+  plantHalfDoneSave(dir);
+  ASSERT_EQ(::chown((dir.path() / kIntentRecordName).c_str(), 65534, 65534), 0);
+  const auto before = contentsOf(dir);
+  std::ostringstream err;
+  int status = 0;
+  EXPECT_FALSE(startReadingDataFolder(dir.path(), "lecteur", err, status));
+  EXPECT_EQ(status, kExitUnfinishedSave);
+  EXPECT_EQ(err.str(),
+            "lecteur : sauvegarde interrompue de l'utilisateur nobody (.sauvegarde-en-cours) : "
+            "qu'il lance tresovia dans ce dossier pour l'achever, ou retirez ce fichier\n");
+  EXPECT_EQ(contentsOf(dir), before);
+}
+
+// A record that cannot be set aside, every name of the second being taken:
+// the start says so, and how to get out of it.
+TEST(DataFolderStart, ARecordThatCannotBeSetAsideIsToldWithTheWayOut) {
+  testing_support::TempDir dir;
+  dir.write(kIntentRecordName, "pas un enregistrement\n");
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second <= now + 2; ++second) {
+    const std::string stamp = "sauvegarde-en-cours-ecartee-" + stampOf(second);
+    for (int suffix = 1; suffix <= 99; ++suffix)
+      dir.write(suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix), "");
+  }
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  EXPECT_EQ(err.str(),
+            "tresovia : sauvegarde interrompue non suivie (enregistrement incomplet ou abîmé) : "
+            ".sauvegarde-en-cours laissé tel quel (aucun nom de mise de côté libre, ou renommage "
+            "refusé), aucun fichier touché ; retirez ce fichier ou les anciens "
+            "sauvegarde-en-cours-ecartee-*\n");
+  EXPECT_EQ(dir.read(kIntentRecordName), "pas un enregistrement\n");
 }
 
 }  // namespace
