@@ -9,6 +9,9 @@ namespace printpdf {
 
 namespace {
 
+// The bytes gathered before they are written to a file.
+constexpr std::size_t kGathered = 64 * 1024;
+
 // Far more than one second's prints; past it the folder is refused.
 constexpr int kMostAttempts = 1000;
 
@@ -56,16 +59,25 @@ bool PdfDestination::openFile() {
 
 bool PdfDestination::write(std::string_view bytes) {
   if (kind_ == DestinationKind::StandardOutput) return console::writeToStream(out_, bytes) == 0;
+  // The document comes in small pieces: gathered, they cost a few writes.
+  pending_.append(bytes);
+  return pending_.size() < kGathered || writePending();
+}
+
+bool PdfDestination::writePending() {
   try {
-    file_.write(bytes);
+    file_.write(pending_);
+    pending_.clear();
     return true;
   } catch (const console::RunTimeError&) {
+    pending_.clear();
     return false;
   }
 }
 
 bool PdfDestination::commit() {
   if (kind_ == DestinationKind::StandardOutput) return true;
+  if (!writePending()) return false;
   try {
     if (kind_ == DestinationKind::NamedFile) {
       file_.finish();

@@ -29,7 +29,8 @@ class PdfDestination {
   // Opens the destination (for a folder, the dated name is for the local
   // time now); false when it cannot be created, refusal() then saying why.
   bool open();
-  // Writes a piece of the document; false when it was not taken whole.
+  // Writes a piece of the document (to a file, gathered into pieces of 64
+  // KiB); false when it was not taken whole.
   bool write(std::string_view bytes);
   // Puts the whole document in its place; false when that failed (nothing
   // is left of it then, refusal() saying why when it is more than a failure
@@ -46,6 +47,7 @@ class PdfDestination {
 
  private:
   bool openFile();
+  bool writePending();
 
   DestinationKind kind_;
   std::string place_;
@@ -53,6 +55,7 @@ class PdfDestination {
   std::string refusal_;
   int out_;
   long long openedAt_ = 0;
+  std::string pending_;  // bytes of the document not yet written to the file
   console::FinishedFile file_;
 };
 

@@ -29,6 +29,7 @@
 #include "console/storage/data_folder_start.h"
 #include "console/terminal/keys.h"
 #include "import/import_run.h"
+#include "pdf/pdf_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
 #include "tests/support/scripted_terminal.h"
@@ -78,6 +79,7 @@ Files folderInUse() {
   files["ttgan.dat"] = " 1             2             3 \r\n";
   files["empr.dat"] = "";
   files["releve.csv"] = kStatement;
+  files["imprimante.prn"] = "BANQUE\r\nReleve du mois\r\n";
   return files;
 }
 
@@ -200,6 +202,24 @@ int runStatementImport() {
   return 1;
 }
 
+// tresovia_pdf imprimante.prn --dossier . : a new dated PDF in the folder.
+int runPdfIntoFolder() {
+  printpdf::PdfRequest request;
+  request.input = "imprimante.prn";
+  request.destination = printpdf::DestinationKind::DatedFileInFolder;
+  request.place = ".";
+  std::ostringstream failure;
+  const int status = printpdf::runPdf(request, 0, 1, failure);
+  if (status == 0) {
+    std::cout << "ok\n";
+    return 0;
+  }
+  std::string line = failure.str();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cout << "erreur : " << line << '\n';
+  return 1;
+}
+
 const std::vector<SavingAction>& savingActions() {
   static const std::vector<SavingAction> actions = {
       {"letterhead", saveLetterhead},
@@ -213,6 +233,7 @@ const std::vector<SavingAction>& savingActions() {
       {"colours", chooseColours},
       {"tresovia-init", nullptr, runSetUp},
       {"import", nullptr, runStatementImport, true},
+      {"pdf-dossier", nullptr, runPdfIntoFolder, true},
   };
   return actions;
 }

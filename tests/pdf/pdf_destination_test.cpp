@@ -63,8 +63,8 @@ bool writesTakeNothingBut(int spared) {
 enum class Seen : char { Refused = 'r', Taken = 't', NoFilter = 'n', NotOpened = 'o' };
 
 // Opens a destination, makes writes take nothing, writes a piece of a
-// document, drops the destination uncommitted and tells on `report` what
-// write() answered; in a child process.
+// document and commits it, and tells on `report` whether the destination
+// refused it (nothing is left of a refused document); in a child process.
 [[noreturn]] void writeInChild(printpdf::DestinationKind kind, const std::string& place, int out,
                                int report) {
   Seen seen = Seen::NotOpened;
@@ -74,7 +74,10 @@ enum class Seen : char { Refused = 'r', Taken = 't', NoFilter = 'n', NotOpened =
       if (!writesTakeNothingBut(report))
         seen = Seen::NoFilter;
       else
-        seen = destination.write("%PDF-1.5\n") ? Seen::Taken : Seen::Refused;
+        // A file's pieces are gathered and written at the latest by the
+        // commit: the refusal comes from either, at once.
+        seen =
+            destination.write("%PDF-1.5\n") && destination.commit() ? Seen::Taken : Seen::Refused;
     }
   }
   const char byte = static_cast<char>(seen);
@@ -120,7 +123,7 @@ TEST(PdfDestinationWrite, AWriteThatTakesNothingFailsAtOnce) {
       GTEST_SKIP() << "this system refuses a system call filter (seccomp)";
     ASSERT_TRUE(answered) << c.what << ": write() kept trying a destination that takes nothing";
     EXPECT_EQ(byte, static_cast<char>(Seen::Refused)) << c.what;
-    // The child left without committing: whatever it had made is gone.
+    // The child's document was refused: whatever it had made is gone.
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.what;
   }
 }
