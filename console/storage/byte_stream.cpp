@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/storage/durable_file.h"
 #include "console/storage/system_calls.h"
 
 namespace console {
@@ -54,12 +55,13 @@ bool rewindStream(int descriptor, off_t offset) {
 }
 
 int openUnnamedScratch() {
-  const char* folder = std::getenv("TMPDIR");
-  const std::string directory = folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
-  int descriptor = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (descriptor >= 0) return descriptor;
+  const char* variable = std::getenv("TMPDIR");
+  const std::string folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+  int descriptor = durable::openRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    return descriptor;
   // A file system without unnamed files: a name removed at once.
-  std::string pattern = directory + "/.tresovia.XXXXXX";
+  std::string pattern = folder + "/tresovia-XXXXXX";
   descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (descriptor >= 0) systemCalls().remove(pattern.c_str());
   return descriptor;
