@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -361,6 +362,7 @@ TEST(FinishedFile, AKillAtEachCallLeavesNothingOnceTheNextOutputRan) {
       ++kills;
     }
   }
+  std::cout << "[ kills    ] " << kills << " kills of a finished output's calls\n";
   // Every call but the removal happens at least once on the way.
   EXPECT_GE(kills, 8);
 }
