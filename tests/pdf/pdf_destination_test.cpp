@@ -22,6 +22,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
@@ -36,10 +37,11 @@ constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
 constexpr unsigned kArchitecture = 0;
 #endif
 
-// From now on in this process, every write() on a descriptor other than
-// `spared` is not made and returns 0, as a device that takes nothing does.
-// False when the system refuses the filter.
-bool writesTakeNothingBut(int spared) {
+// From now on in this process, every write() on a descriptor from `first`
+// to `last` is not made and returns 0, as a device that takes nothing does;
+// writes elsewhere (the report, the sanitizers' own pipes) go through. False
+// when the system refuses the filter.
+bool writesTakeNothingOn(int first, int last) {
   // The low half of the first argument, the descriptor, on a little-endian machine.
   const unsigned firstArgument = offsetof(seccomp_data, args);
   sock_filter filter[] = {
@@ -50,7 +52,9 @@ bool writesTakeNothingBut(int spared) {
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, firstArgument),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(spared), 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<unsigned>(first), 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, static_cast<unsigned>(last), 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
   };
@@ -58,6 +62,31 @@ bool writesTakeNothingBut(int spared) {
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
+
+// Descriptors of this process kept taken from the lowest free one up to
+// below `high`, so that the next files opened get `high` and on; given back
+// by the destructor, so that whatever opens later (the sanitizers open
+// pipes to read memory safely) gets the low ones again and is not filtered.
+class LowDescriptorsTaken {
+ public:
+  explicit LowDescriptorsTaken(int high) {
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) {
+      if (fd >= high) {
+        ::close(fd);
+        break;
+      }
+      taken_.push_back(fd);
+    }
+  }
+  ~LowDescriptorsTaken() {
+    for (int fd : taken_) ::close(fd);
+  }
+
+ private:
+  std::vector<int> taken_;
+};
+
+constexpr int kDestinationDescriptor = 200;
 
 // What the child process saw of the write.
 enum class Seen : char { Refused = 'r', Taken = 't', NoFilter = 'n', NotOpened = 'o' };
@@ -69,9 +98,20 @@ enum class Seen : char { Refused = 'r', Taken = 't', NoFilter = 'n', NotOpened =
                                int report) {
   Seen seen = Seen::NotOpened;
   {
+    // A file destination opens its file and the lock kept on it at two
+    // descriptors of their own, the only ones filtered; standard output
+    // writes on `out`.
+    const bool onFile = kind != printpdf::DestinationKind::StandardOutput;
+    const int first = onFile ? kDestinationDescriptor : out;
+    const int last = onFile ? kDestinationDescriptor + 1 : out;
     printpdf::PdfDestination destination(kind, place, out);
-    if (destination.open()) {
-      if (!writesTakeNothingBut(report))
+    bool opened = false;
+    {
+      const LowDescriptorsTaken below(onFile ? kDestinationDescriptor : 0);
+      opened = destination.open();
+    }
+    if (opened) {
+      if (!writesTakeNothingOn(first, last))
         seen = Seen::NoFilter;
       else
         // A file's pieces are gathered and written at the latest by the
