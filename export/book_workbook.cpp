@@ -1,8 +1,5 @@
 #include "export/book_workbook.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -13,8 +10,6 @@
 #include <vector>
 
 #include "console/storage/durable_file.h"
-#include "console/storage/save_unit.h"
-#include "console/storage/temporary_name.h"
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
@@ -35,28 +30,6 @@ constexpr lxw_row_t kRowsPerSheet = 1048576;
 constexpr double kWidestColumn = 60;
 // What a column takes beyond its widest cell: the indent and a margin.
 constexpr double kColumnPadding = 3;
-
-std::vector<std::string> dataFileNames() {
-  namespace names = datafiles;
-  std::vector<std::string> all = {
-      names::kColourScheme, names::kLetterhead,     names::kLoanClient,        names::kLoanTerms,
-      names::kLoanDuration, names::kUnusedLoanFile, names::kAccountNames,      names::kEntryCounter,
-      names::kClosedMonths, names::kYearTotals,     console::kIntentRecordName};
-  all.insert(all.end(), names::kMonthFiles.begin(), names::kMonthFiles.end());
-  all.insert(all.end(), names::kMonthTotalsFiles.begin(), names::kMonthTotalsFiles.end());
-  return all;
-}
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-[[noreturn]] void failWithSystemError(int error, const std::string& place) {
-  throw console::RunTimeError(console::codeForSystemError(error), place);
-}
 
 // What a refusal of the library means for the user.
 console::ErrorCode codeOf(lxw_error error) {
@@ -280,34 +253,21 @@ void writeAccountsSheet(const SheetSetting& setting, const BookTotals& totals,
 }  // namespace
 
 bool isDataFileOf(const fs::path& folder, const fs::path& target) {
-  std::error_code error;
-  const fs::path where = fs::weakly_canonical(fs::absolute(target, error), error);
-  const fs::path home = fs::weakly_canonical(fs::absolute(folder, error), error);
-  for (const std::string& name : dataFileNames()) {
-    if (where == home / name || sameFile(folder / name, target)) return true;
-  }
-  return false;
+  return console::isDataFileTarget(target, folder);
 }
 
-BookWorkbook::BookWorkbook(const fs::path& target) : target_(target), place_(target.string()) {
-  const fs::path folder = console::durable::directoryOf(target);
-  struct stat there {};
-  if (::stat(target.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
-    throw console::RunTimeError(console::ErrorCode::FileAccessError, place_);
-  temporary_ = folder / console::temporaryNameFor(target.filename().string());
-  // Reserved here, so that the system's refusal is known before any work;
-  // the library then writes into it.
-  const int descriptor =
-      console::durable::openRetrying(temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (descriptor < 0) failWithSystemError(errno, place_);
-  console::durable::closeFile(descriptor);
+BookWorkbook::BookWorkbook(const fs::path& target, const fs::path& folder)
+    : place_(target.string()) {
+  // The temporary is created here, so that a refusal is known before any
+  // work; the library then writes into it by its name.
+  file_.open(target, folder, place_);
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
   // The rows wait beside the workbook, on its disk, rather than in a /tmp
   // that may be memory.
-  const std::string scratch = folder.string();
+  const std::string scratch = console::durable::directoryOf(file_.temporary()).string();
   options.tmpdir = const_cast<char*>(scratch.c_str());
-  workbook_ = workbook_new_opt(temporary_.c_str(), &options);
+  workbook_ = workbook_new_opt(file_.temporary().c_str(), &options);
   if (workbook_ == nullptr) {
     abandon();
     throw console::RunTimeError(console::ErrorCode::OutOfMemory, place_);
@@ -337,18 +297,9 @@ void BookWorkbook::finish() {
     abandon();
     throw console::RunTimeError(code, place_);
   }
-  // On disk before it takes the target's place, so a crash leaves the old
-  // file or the whole new one.
-  const int descriptor = console::durable::openRetrying(temporary_, O_RDONLY | O_CLOEXEC, 0);
-  int error = descriptor < 0 ? errno : console::durable::flushFile(descriptor);
-  if (descriptor >= 0 && console::durable::closeFile(descriptor) != 0 && error == 0) error = EIO;
-  if (error == 0) error = console::durable::renameFile(temporary_, target_);
-  if (error != 0) {
-    abandon();
-    failWithSystemError(error, place_);
-  }
-  temporary_.clear();
-  console::durable::flushDirectory(console::durable::directoryOf(target_));
+  // Flushed, renamed over the target and the folder flushed: a crash leaves
+  // the old file or the whole new one.
+  file_.finish();
 }
 
 void BookWorkbook::abandon() noexcept {
@@ -358,10 +309,7 @@ void BookWorkbook::abandon() noexcept {
     workbook_close(workbook_);
     workbook_ = nullptr;
   }
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-  }
+  file_.abandon();
 }
 
 }  // namespace bookexport

@@ -14,13 +14,17 @@
 // the letterhead's business name (letterhead_name.h). Every text is a
 // string cell: no text is ever a formula.
 //
-// The workbook is built in a temporary file ".NAME.xxxxxxxx.tmp" beside the
-// target, flushed to disk and renamed over it only once complete, so a
-// failed export leaves no half workbook and never replaces a file with one.
+// The workbook is built in the temporary file of a finished output beside
+// the target (console/storage/finished_file.h), flushed to disk and renamed
+// over it only once complete, so a failed export leaves no half workbook and
+// never replaces anything but a regular file that is no data file.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "console/storage/finished_file.h"
 
 struct lxw_workbook;
 
@@ -28,12 +32,13 @@ namespace bookexport {
 
 class BookWorkbook {
  public:
-  // Begins the workbook that will replace (or create) `target`, reserving its
-  // temporary file. Throws RunTimeError, its place the target as given,
-  // with what the system said: PathNotFound for a missing folder,
-  // AccessDenied, FileAccessError for a target that is there but no regular
-  // file; nothing is created then.
-  explicit BookWorkbook(const std::filesystem::path& target);
+  // Begins the workbook that will replace (or create) `target`, an export
+  // run in the data folder `folder`, reserving its temporary file. Throws
+  // console::OutputRefused for a target no output may replace, and
+  // RunTimeError, its place the target as given, with what the system said
+  // (PathNotFound for a missing folder, AccessDenied...); nothing is created
+  // then.
+  BookWorkbook(const std::filesystem::path& target, const std::filesystem::path& folder);
   BookWorkbook(const BookWorkbook&) = delete;
   BookWorkbook& operator=(const BookWorkbook&) = delete;
   // A workbook not finished is abandoned: its temporary file goes, the
@@ -52,18 +57,22 @@ class BookWorkbook {
   // left as it was.
   void finish();
 
+  // Temporaries of earlier exports left in the target's folder because they
+  // have another name too.
+  const std::vector<std::string>& leftTemporaries() const { return file_.leftTemporaries(); }
+
  private:
   void abandon() noexcept;
 
-  std::filesystem::path target_;
   std::string place_;
-  std::filesystem::path temporary_;
+  console::FinishedFile file_;
   lxw_workbook* workbook_ = nullptr;
 };
 
 // True when `target` is, or would be, one of the data files of `folder`
-// (datafiles/data_file_names.h), by its name in that folder or by being the
-// same file through a link: an export must never replace the books.
+// (datafiles/data_file_names.h), by its name or by being the same file
+// through a link (console::isDataFileTarget): an export must never replace
+// the books.
 bool isDataFileOf(const std::filesystem::path& folder, const std::filesystem::path& target);
 
 }  // namespace bookexport

@@ -74,11 +74,17 @@ int exportWorkbook(const std::filesystem::path& folder, const ExportChoice& choi
       std::optional<console::DataFolderLock> lock =
           console::startReadingDataFolder(folder, kProgramName, err, refusalStatus);
       if (!lock) return refusalStatus;
-      workbook = std::make_unique<BookWorkbook>(choice.workbook);
+      workbook = std::make_unique<BookWorkbook>(choice.workbook, folder);
+      for (const std::string& left : workbook->leftTemporaries())
+        err << kProgramName << " : " << console::leftTemporaryText(left) << '\n' << std::flush;
       workbook->writeBook(folder);
       // Every row is in the library's files: the books are read.
     }
     workbook->finish();
+  } catch (const console::OutputRefused& e) {
+    err << kProgramName << " : --xlsx " << place << " : " << e.what() << " ; rien n'est exporté\n"
+        << std::flush;
+    return kExitOutputRefused;
   } catch (const console::RunTimeError& e) {
     return reportFailure(e, place, err);
   }
@@ -133,6 +139,13 @@ std::variant<ExportChoice, std::string> choiceFromRequest(
   choice.form = ExportForm::Workbook;
   choice.workbook = request.values.front().value;
   if (choice.workbook.empty()) return refusal("--xlsx attend un nom de fichier");
+  // A workbook is a zip archive written by its name and completed at the
+  // end: it is not made to flow on a pipe, and held whole it would take
+  // memory that grows with the books.
+  if (choice.workbook == "-")
+    return refusal(
+        "--xlsx - : un classeur ne s'écrit pas sur la sortie standard, donnez un nom"
+        " de fichier");
   if (isDataFileOf(folder, choice.workbook))
     return refusal("--xlsx " + choice.workbook.string() +
                    " : c'est un fichier de données du dossier, il ne sera pas remplacé");

@@ -109,7 +109,7 @@ void checkWorkbook(const std::filesystem::path& folder) {
   const std::filesystem::path target = folder / "classeur.xlsx";
   std::filesystem::remove(target);
   try {
-    bookexport::BookWorkbook workbook(target);
+    bookexport::BookWorkbook workbook(target, folder);
     workbook.writeBook(folder);
     workbook.finish();
   } catch (const console::RunTimeError& e) {

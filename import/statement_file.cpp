@@ -1,9 +1,5 @@
 #include "import/statement_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "console/text/cp437.h"
@@ -95,43 +91,25 @@ std::string hexByte(unsigned char c) {
 }  // namespace
 
 StatementFile::StatementFile(const std::filesystem::path& path) {
-  // O_NONBLOCK: a FIFO is refused below, never waited on.
-  descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (descriptor_ < 0) throw StatementError(0, openingRefusal(errno));
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) {
-    ::close(descriptor_);
-    throw StatementError(0, "lecture impossible");
-  }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(descriptor_);
-    throw StatementError(0, "n'est pas un fichier ordinaire");
-  }
-  if (status.st_size > kLargestStatement) {
-    ::close(descriptor_);
+  if (int error = file_.open(path); error != 0) throw StatementError(0, openingRefusal(error));
+  if (!file_.isRegularFile()) throw StatementError(0, "n'est pas un fichier ordinaire");
+  if (file_.size() > kLargestStatement)
     throw StatementError(0, "plus de 64 Mio, trop grand pour un relevé");
-  }
-  try {
-    encoding_ = detectEncoding();
-  } catch (const StatementError&) {
-    ::close(descriptor_);
-    throw;
-  }
+  encoding_ = detectEncoding();
   rewind();
 }
 
-StatementFile::~StatementFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
-
 std::string StatementFile::openedName() const {
-  return "/proc/self/fd/" + std::to_string(descriptor_);
+  return "/proc/self/fd/" + std::to_string(file_.descriptor());
 }
 
 std::string StatementFile::firstBytes(std::size_t count) const {
   std::string bytes(count, '\0');
-  ssize_t got = ::pread(descriptor_, bytes.data(), count, 0);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  const ssize_t got = file_.readAt(bytes.data(), count, 0);
+  // A failed read is no empty file: taken for one, the statement's form
+  // would be guessed from nothing.
+  if (got < 0) throw StatementError(0, "lecture impossible");
+  bytes.resize(static_cast<std::size_t>(got));
   return bytes;
 }
 
@@ -165,10 +143,7 @@ void StatementFile::rewind() {
 bool StatementFile::fill() {
   if (ended_) return false;
   std::string block(kBlock, '\0');
-  ssize_t got = 0;
-  do {
-    got = ::pread(descriptor_, block.data(), kBlock, offset_);
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got = file_.readAt(block.data(), kBlock, offset_);
   if (got < 0) throw StatementError(lineNumber_ + 1, "lecture impossible");
   if (got == 0) {
     ended_ = true;

@@ -1,4 +1,5 @@
-// A bank statement file, opened for reading and read line by line.
+// A bank statement file, opened for reading (console/storage/read_only_file.h)
+// and read line by line.
 //
 // The file is opened without being read first: anything but a regular file
 // (a FIFO, a device, a folder, directly or through a link) and a file of
@@ -18,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/storage/read_only_file.h"
+
 namespace bookimport {
 
 // The largest statement read: far beyond a year of any account's movements.
@@ -32,13 +35,13 @@ class StatementFile {
   explicit StatementFile(const std::filesystem::path& path);
   StatementFile(const StatementFile&) = delete;
   StatementFile& operator=(const StatementFile&) = delete;
-  ~StatementFile();
 
   TextEncoding encoding() const { return encoding_; }
   // A name under which a library that opens files by name reaches this very
   // file (/proc/self/fd/N), whatever has since been renamed over its path.
   std::string openedName() const;
-  // The first `count` bytes of the file, as they are.
+  // The first `count` bytes of the file, as they are. A failing read throws
+  // StatementError (line 0).
   std::string firstBytes(std::size_t count) const;
 
   // Goes back to the first line.
@@ -58,7 +61,7 @@ class StatementFile {
   bool fill();
   TextEncoding detectEncoding();
 
-  int descriptor_ = -1;
+  console::ReadOnlyFile file_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   std::string buffer_;
   std::size_t position_ = 0;

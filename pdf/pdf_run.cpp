@@ -1,9 +1,5 @@
 #include "pdf/pdf_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/storage/byte_stream.h"
 #include "pdf/monospace_font.h"
 #include "pdf/pdf_document.h"
 #include "pdf/stream_pages.h"
@@ -57,28 +54,15 @@ bool readStream(int fd, StreamPages& pages, int copy, off_t limit, off_t& total)
     std::size_t wanted = kChunk;
     if (limit >= 0 && static_cast<off_t>(wanted) > limit - total)
       wanted = static_cast<std::size_t>(limit - total);
-    const ssize_t got = ::read(fd, chunk.data(), wanted);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = console::readFromStream(fd, chunk.data(), wanted);
     if (got < 0) return false;
     if (got == 0) break;
     const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
-    if (copy >= 0 && ::write(copy, piece.data(), piece.size()) != got) return false;
+    if (copy >= 0 && console::writeToStream(copy, piece) != 0) return false;
     pages.feed(piece);
     total += got;
   }
   return true;
-}
-
-// A temporary file that nothing names, for a stream that cannot be read twice.
-int unnamedTemporary() {
-  const char* folder = std::getenv("TMPDIR");
-  const std::string directory = folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
-  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string pattern = directory + "/.tresovia_pdf.XXXXXX";
-  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) ::unlink(pattern.c_str());
-  return fd;
 }
 
 std::string isoLocalTime(std::time_t when) {
@@ -112,7 +96,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
-    if (ownership_ == Ownership::Owned && fd_ >= 0) ::close(fd_);
+    if (ownership_ == Ownership::Owned) console::closeStream(fd_);
   }
   int fd() const { return fd_; }
 
@@ -123,18 +107,11 @@ class Descriptor {
 
 // The named stream opened for reading, or -1 with the reason said on `err`.
 int openNamedStream(const std::string& input, std::ostream& err) {
-  const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = console::openStreamToRead(input);
   if (fd < 0)
     err << messagePrefix() << "impossible de lire « " << input << " » : " << reasonOf(errno)
         << '\n';
   return fd;
-}
-
-// A regular file read from a known offset can be read a second time from
-// there; a pipe or a terminal cannot.
-bool canBeReadAgain(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(fd, 0, SEEK_CUR) >= 0;
 }
 
 // A stream read once: where to read it again, and what it holds.
@@ -150,7 +127,7 @@ struct CountedStream {
 // Nothing, with the reason said on `err`, when it cannot be read or holds
 // nothing to print.
 std::optional<CountedStream> countPages(int fd, int copy, std::ostream& err) {
-  CountedStream stream{copy < 0 ? fd : copy, copy < 0 ? ::lseek(fd, 0, SEEK_CUR) : 0, 0, 0};
+  CountedStream stream{copy < 0 ? fd : copy, copy < 0 ? console::streamPosition(fd) : 0, 0, 0};
   StreamPages counting([](const PrintedPage&) {});
   if (!readStream(fd, counting, copy, -1, stream.length)) {
     err << messagePrefix() << "erreur de lecture du flux\n";
@@ -174,7 +151,7 @@ Drawing drawDocument(const PdfRequest& request, const CountedStream& stream,
                        documentInfo(request), family, stream.pageCount);
   StreamPages drawing([&](const PrintedPage& page) { document.addPage(page); });
   off_t again = 0;
-  if (::lseek(stream.source, stream.start, SEEK_SET) < 0 ||
+  if (!console::rewindStream(stream.source, stream.start) ||
       !readStream(stream.source, drawing, -1, stream.length, again))
     return Drawing::StreamUnreadable;
   drawing.finish();
@@ -186,9 +163,13 @@ int writePdf(const PdfRequest& request, const CountedStream& stream, const std::
              int out, std::ostream& err) {
   PdfDestination destination(request.destination, request.place, out);
   if (!destination.open()) {
-    err << messagePrefix() << "impossible de créer le PDF dans « " << request.place << " »\n";
+    err << messagePrefix() << "impossible de créer le PDF dans « " << request.place << " »";
+    if (!destination.refusal().empty()) err << " : " << destination.refusal();
+    err << '\n';
     return kExitOutputRefused;
   }
+  for (const std::string& left : destination.leftTemporaries())
+    err << messagePrefix() << console::leftTemporaryText(left) << '\n';
   const Drawing drawing = drawDocument(request, stream, family, destination);
   if (drawing == Drawing::StreamUnreadable) {
     err << messagePrefix() << "erreur de lecture du flux\n";
@@ -196,7 +177,9 @@ int writePdf(const PdfRequest& request, const CountedStream& stream, const std::
   }
   if (drawing == Drawing::NotWritten || !destination.commit()) {
     err << messagePrefix() << "impossible d'écrire le PDF sur « " << destination.shownPlace()
-        << " »\n";
+        << " »";
+    if (!destination.refusal().empty()) err << " : " << destination.refusal();
+    err << '\n';
     return kExitOutputRefused;
   }
   return console::kExitSuccess;
@@ -227,6 +210,9 @@ PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]) {
           argument == "-o" ? DestinationKind::NamedFile : DestinationKind::DatedFileInFolder;
       if (!takeName(argc, argv, i, line.pdf.place))
         return refuse(std::string(argument) + " demande un nom");
+      // "-o -" is standard output, as "-" is standard input.
+      if (argument == "-o" && line.pdf.place == "-")
+        line.pdf.destination = DestinationKind::StandardOutput;
     } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
       const char* const unknown[] = {kProgramName, argv[i]};
       line.request = console::readCommandLine(kProgramName, 2, unknown);
@@ -249,8 +235,8 @@ int runPdf(const PdfRequest& request, int in, int out, std::ostream& err) {
   const Descriptor input(fd, request.input ? Ownership::Owned : Ownership::Borrowed);
   // The first reading counts the pages; a stream that cannot be read again
   // is copied meanwhile.
-  const bool rereadable = canBeReadAgain(fd);
-  const Descriptor copy(rereadable ? -1 : unnamedTemporary(), Ownership::Owned);
+  const bool rereadable = console::canBeReadAgain(fd);
+  const Descriptor copy(rereadable ? -1 : console::openUnnamedScratch(), Ownership::Owned);
   if (!rereadable && copy.fd() < 0) {
     err << messagePrefix() << "impossible de créer le fichier temporaire du flux\n";
     return kExitStreamUnreadable;

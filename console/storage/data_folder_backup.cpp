@@ -14,6 +14,7 @@
 #include "console/storage/durable_file.h"
 #include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 
 namespace console {
 
@@ -142,8 +143,29 @@ bool isBackupFolderName(std::string_view name) {
          more != "-1";
 }
 
-void removeStaleBackupFolders(const fs::path& folder) noexcept {
+namespace {
+
+// True when each entry of `working` is a copy a backup makes: a regular file
+// named as a data file, the running user's, with no other name.
+bool holdsOnlyCopies(const fs::path& working) {
   std::error_code error;
+  fs::directory_iterator entry(working, error);
+  for (fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+    struct stat status {};
+    if (!datafiles::isDataFileName(entry->path().filename().string()) ||
+        ::lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid() || status.st_nlink != 1)
+      return false;
+  }
+  return !error;
+}
+
+}  // namespace
+
+std::vector<std::string> removeStaleBackupFolders(const fs::path& folder) noexcept {
+  std::vector<std::string> left;
+  std::error_code error;
+  std::vector<std::string> candidates;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename().string();
@@ -155,8 +177,26 @@ void removeStaleBackupFolders(const fs::path& folder) noexcept {
     if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
         status.st_uid != ::geteuid())
       continue;
-    removeBackup(folder, name);
+    candidates.push_back(name);
   }
+  for (const std::string& name : candidates) {
+    const fs::path working = folder / name;
+    struct stat status {};
+    if (::lstat(working.c_str(), &status) != 0) continue;
+    // Its mode may keep even its owner from listing it (0300): opened up to
+    // be looked into, and given its mode back when it is left.
+    ::chmod(working.c_str(), 0700);
+    if (holdsOnlyCopies(working)) {
+      removeBackup(folder, name);
+    } else {
+      ::chmod(working.c_str(), status.st_mode & 07777);
+      try {
+        left.push_back(name);
+      } catch (...) {
+      }
+    }
+  }
+  return left;
 }
 
 void removeBackup(const fs::path& folder, const std::string& name) noexcept {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -46,9 +47,11 @@ bool isBackupFolderName(std::string_view name);
 // Removes every hidden working folder of a backup (".sauvegarde-....tmp",
 // the temporary name of a backup folder's name) that `folder` holds: what a
 // set-up killed before its unit was decided left. Only real folders of that
-// name that belong to the running user are touched, whatever their mode.
-// Never throws.
-void removeStaleBackupFolders(const std::filesystem::path& folder) noexcept;
+// name that belong to the running user are touched, whatever their mode, and
+// only when everything in them is a copy a backup makes (a regular file
+// named as a data file, the user's, with one link); any other such folder is
+// left as it was, and its name returned for the caller to tell. Never throws.
+std::vector<std::string> removeStaleBackupFolders(const std::filesystem::path& folder) noexcept;
 
 // Removes the backup folder `name` of `folder` and its copies, whatever the
 // folder's mode, for a caller whose replacement failed and left every

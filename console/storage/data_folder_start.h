@@ -17,10 +17,17 @@ namespace console {
 // Takes the lock of `folder` (DataFolderLock, waived only when the
 // environment asks for it: lockRequirementFromEnvironment, and then one line
 // says so), then runs recoverInterruptedSaves and removes the working
-// folders a killed set-up's backup left (removeStaleBackupFolders). Returns
+// folders a killed set-up's backup left (removeStaleBackupFolders: one that
+// holds anything else is left, told in one line "PROGRAM : dossier de travail
+// d'une sauvegarde laissé tel quel (il contient autre chose que ses copies) :
+// NAME") and the
+// temporaries of killed outputs (removeStaleOutputTemporaries); a temporary
+// with a second name is left, told in one line "PROGRAM : fichier
+// temporaire à plusieurs liens laissé tel quel : NAME". Returns
 // the lock, to be kept for the whole run. An intent record set aside is told
 // in one line "PROGRAM : sauvegarde interrompue non suivie (cause) : mise de
-// côté dans NAME, aucun fichier touché", and the run goes on. When the
+// côté dans NAME, aucun fichier touché", and the run goes on; a record that
+// cannot be set aside is told with whose it is or why, and the way out. When the
 // program may not go on, writes one line "PROGRAM : reason" to `err` (UTF-8)
 // and returns nullopt with `refusalStatus` set: to kExitFolderInUse when
 // another program holds the folder, to kExitFolderNotLockable when it cannot
@@ -37,7 +44,9 @@ std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& fol
 // folder, ever. When an interrupted save's intent record is present
 // (interruptedSavePending), its files may be mixed and must not be read:
 // writes one line "PROGRAM : ..." to `err` telling the user to start
-// tresovia, which finishes the save, and returns nullopt with
+// tresovia, which finishes the save (or, for another user's record, whose it
+// is and that this user's tresovia, or removing it, is the way out), and
+// returns nullopt with
 // `refusalStatus` set to kExitUnfinishedSave. A folder in use is refused as
 // by startInDataFolder (kExitFolderInUse, kExitFolderNotLockable). Stale temporary files are left
 // where they are: no reader ever opens them.

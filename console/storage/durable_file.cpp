@@ -199,11 +199,12 @@ std::vector<std::string> staleTemporaryFiles(const fs::path& folder) {
        entry.increment(error)) {
     std::string name = entry->path().filename().string();
     if (!isOwnTemporaryName(name)) continue;
-    // Only a regular file of the running user's: another user's file of the
-    // same shape is none of this program's, whatever its name says.
+    // Only a regular file of the running user's with no other name: another
+    // user's file of the same shape is none of this program's, whatever its
+    // name says, and one linked elsewhere is some other file too.
     struct stat status {};
     if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_uid == ::geteuid())
+        status.st_uid == ::geteuid() && status.st_nlink == 1)
       names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());

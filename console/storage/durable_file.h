@@ -100,7 +100,8 @@ bool isOwnTemporaryName(std::string_view name);
 
 // The names of the temporary files that saves interrupted by a kill left in
 // `folder`, sorted: those named as isOwnTemporaryName says, that are regular
-// files (a link is not followed) owned by the running user. Any other file,
+// files (a link is not followed) owned by the running user, with one link
+// (a second name makes it some other file too). Any other file,
 // a ".notes.txt.12345678.tmp" or another user's, is not one. None when the
 // folder cannot be read.
 std::vector<std::string> staleTemporaryFiles(const std::filesystem::path& folder);

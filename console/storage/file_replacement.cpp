@@ -9,6 +9,7 @@
 
 #include "console/storage/durable_file.h"
 #include "console/storage/temporary_name.h"
+#include "console/storage/trusted_link.h"
 #include "console/text/run_time_error.h"
 
 namespace console {
@@ -21,7 +22,6 @@ using durable::currentUmask;
 using durable::directoryOf;
 using durable::flushDirectory;
 using durable::flushFile;
-using durable::followLinks;
 using durable::openRetrying;
 using durable::renameFile;
 using durable::writeAll;
@@ -39,7 +39,14 @@ void FileReplacement::open(const fs::path& target, const std::string& place,
   // created where it points. The temporary file stays in the folder of the
   // name given, where the start-up looks for the leftovers of a kill.
   given_ = target;
-  target_ = followLinks(target);
+  // Only a link of the running user's or of its folder's owner is followed:
+  // another user's link planted in a shared folder would make this program
+  // replace a file that user may not write.
+  fs::path untrusted;
+  const std::optional<fs::path> followed = followTrustedLinks(target, untrusted);
+  if (!followed)
+    throw RunTimeError(ErrorCode::AccessDenied, place_ + " : " + untrustedLinkText(untrusted));
+  target_ = *followed;
   struct stat status {};
   bool replacesFile = ::stat(target_.c_str(), &status) == 0;
   if (!replacesFile && errno != ENOENT) throw RunTimeError(codeForSystemError(errno), place_);

@@ -3,7 +3,8 @@
 //
 // Needs a target that is a regular file or no file yet, in a folder the save
 // may create a file in (a symbolic link is followed and stays a link, when
-// what it names is on the same file system). Open creates the temporary
+// what it names is on the same file system and the link is trusted:
+// console/storage/trusted_link.h). Open creates the temporary
 // ".NAME.xxxxxxxx.tmp" in the folder of the name given (NAME its last part,
 // even when it is a link into another folder, so that the start-up of that
 // folder finds it after a kill), with the file's permissions (and, for root,
@@ -60,7 +61,10 @@ class FileReplacement {
   ~FileReplacement();
 
   // Begins replacing `target` (errors name `place`), dropping whatever this
-  // held before. Throws, having created nothing: FileAccessError when the
+  // held before. Throws, having created nothing: AccessDenied, its place
+  // "PLACE : lien symbolique d'un autre utilisateur, non suivi : LINK", when
+  // a link of the chain is another user's (neither the running user's nor
+  // its folder owner's); FileAccessError when the
   // target is there but no regular file, or a link names a file on another
   // file system; AccessDenied when the target or its
   // folder has no single write bit, whoever runs the program (root too);

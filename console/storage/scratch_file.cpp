@@ -1,13 +1,11 @@
 #include "console/storage/scratch_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <string>
 
+#include "console/storage/byte_stream.h"
 #include "console/storage/durable_file.h"
 #include "console/text/run_time_error.h"
 
@@ -19,25 +17,9 @@ constexpr std::size_t kPiece = 64 * 1024;
 
 [[noreturn]] void fail(int error) { throw RunTimeError(codeForSystemError(error), kScratchPlace); }
 
-std::string temporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
-// A file of `folder` with no name: O_TMPFILE, else one made and removed.
-int unnamedFileIn(const std::string& folder) {
-  int descriptor = durable::openRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-    return descriptor;
-  std::string pattern = folder + "/tresovia-XXXXXX";
-  descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (descriptor >= 0) ::unlink(pattern.c_str());
-  return descriptor;
-}
-
 }  // namespace
 
-ScratchFile::ScratchFile() : descriptor_(unnamedFileIn(temporaryFolder())) {
+ScratchFile::ScratchFile() : descriptor_(openUnnamedScratch()) {
   if (descriptor_ < 0) fail(errno);
 }
 

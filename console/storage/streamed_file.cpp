@@ -9,6 +9,7 @@
 
 #include "console/storage/durable_file.h"
 #include "console/storage/file_replacement.h"
+#include "console/storage/trusted_link.h"
 #include "console/text/run_time_error.h"
 #include "console/text/signals.h"
 
@@ -25,6 +26,11 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 void StreamedFile::open(const std::filesystem::path& target, const std::string& place) {
   close();
   place_ = place;
+  // Another user's link is not followed, for reading either: it could show
+  // in the books a file that user may not read.
+  std::filesystem::path untrusted;
+  if (!followTrustedLinks(target, untrusted))
+    throw RunTimeError(ErrorCode::AccessDenied, place + " : " + untrustedLinkText(untrusted));
   off_t size = 0;
   descriptor_ = durable::openRegularFileToRead(target, place, size);
   if (size > static_cast<off_t>(kLargestDataFile)) fail(0);

@@ -26,8 +26,9 @@ class StreamedFile {
   ~StreamedFile() { close(); }
 
   // Opens `target`, dropping what this held. Throws as
-  // durable::openRegularFileToRead does, and OutOfMemory when the file is
-  // larger than kLargestDataFile.
+  // durable::openRegularFileToRead does, OutOfMemory when the file is
+  // larger than kLargestDataFile, and AccessDenied naming the link when a
+  // link of its chain is another user's (console/storage/trusted_link.h).
   void open(const std::filesystem::path& target, const std::string& place);
 
   // The next byte of the data (0 to 255) without taking it; -1 at the end of

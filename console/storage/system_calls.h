@@ -1,9 +1,8 @@
 // The system calls the data-file layer makes to write, flush, rename, open,
-// lock and read its files, gathered in one table so that they all pass one
-// place: the table starts with the system's own calls, and whatever replaces
-// an entry must keep its contract (the result and errno of the call it stands
-// for). The programs never change it. Not thread-safe, like the rest of the
-// file layer.
+// lock, read and remove its files and the programs' finished outputs, gathered in one table so that
+// they all pass one place: the table starts with the system's own calls, and whatever replaces an
+// entry must keep its contract (the result and errno of the call it stands for). The programs never
+// change it. Not thread-safe, like the rest of the file layer.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +21,11 @@ struct SystemCalls {
   int (*open)(const char* path, int flags, mode_t permissions);  // a data file or a temporary
   int (*lock)(int descriptor, int operation);                    // flock() of the data folder
   ssize_t (*read)(int descriptor, void* into, size_t size);
+  ssize_t (*readAt)(int descriptor, void* into, size_t size, off_t offset);  // pread()
+  // rename() that refuses (EEXIST) to take a name already there: a finished
+  // output put under a fresh name.
+  int (*renameNoReplace)(const char* from, const char* to);
+  int (*remove)(const char* path);  // unlink() of a temporary
 };
 
 // The table the data-file layer calls through.

@@ -19,12 +19,14 @@ inline constexpr std::string_view kTemporaryEnding = ".tmp";
 inline constexpr std::size_t kTemporarySuffixLength = 8;
 
 // A fresh temporary name for `name` (not empty, without its leading dot):
-// ".NAME.xxxxxxxx.tmp". Reads no file: the caller creates it exclusively and
-// asks again when it is taken.
-std::string temporaryNameFor(std::string_view name);
+// ".NAME.xxxxxxxx" and `ending` (".tmp" unless told). Reads no file: the
+// caller creates it exclusively and asks again when it is taken.
+std::string temporaryNameFor(std::string_view name, std::string_view ending = kTemporaryEnding);
 
-// The NAME of `temporary` when it has the shape ".NAME.xxxxxxxx.tmp" (NAME not
-// empty, each x a lower-case letter or a digit), nullopt for any other name.
-std::optional<std::string_view> nameOfTemporary(std::string_view temporary);
+// The NAME of `temporary` when it has the shape ".NAME.xxxxxxxx" and `ending`
+// (NAME not empty, each x a lower-case letter or a digit), nullopt for any
+// other name.
+std::optional<std::string_view> nameOfTemporary(std::string_view temporary,
+                                                std::string_view ending = kTemporaryEnding);
 
 }  // namespace console

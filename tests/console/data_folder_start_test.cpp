@@ -4,12 +4,17 @@
 #include "console/storage/data_folder_start.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "console/storage/date_stamp.h"
 #include "console/storage/save_unit.h"
 #include "tests/support/test_support.h"
 
@@ -113,6 +118,109 @@ TEST(ReadingDataFolder, OnlyARegularFileIsAnIntentRecord) {
     c.plant(dir);
     EXPECT_EQ(interruptedSavePending(dir.path()), c.pending) << c.what;
   }
+}
+
+// The start removes only what is wholly its own: a backup's working folder
+// when it holds nothing but copies of data files (regular, the user's, one
+// link each), a save's or an output's temporary with no second name. What
+// it leaves is named on one line, and a sentinel outside linked to it keeps
+// its bytes, inode and time.
+TEST(DataFolderStart, TheCleanUpRemovesOnlyWhatIsWhollyItsOwn) {
+  testing_support::TempDir dir, outside;
+  outside.write("sentinelle", "ne pas toucher");
+  const fs::path sentinel = outside.path() / "sentinelle";
+  struct stat before {};
+  ASSERT_EQ(::stat(sentinel.c_str(), &before), 0);
+  const std::string own = ".sauvegarde-20260101-120000.abcdefgh.tmp";
+  const std::string withNotes = ".sauvegarde-20260101-120001.abcdefgh.tmp";
+  const std::string withLink = ".sauvegarde-20260101-120002.abcdefgh.tmp";
+  for (const std::string& name : {own, withNotes, withLink}) {
+    fs::create_directory(dir.path() / name);
+    dir.write(name + "/coul.dat", " 2 \r\n");
+  }
+  fs::create_directory(dir.path() / withNotes / "notes");
+  dir.write(withNotes + "/notes/rapport.odt", "mes notes");
+  fs::create_hard_link(sentinel, dir.path() / withLink / "cb3.dat");
+  fs::create_hard_link(sentinel, dir.path() / ".cb3.dat.abcdefgh.tmp");
+  dir.write(".cb4.dat.abcdefgh.tmp", "moitié");
+  dir.write(".livre.xlsx.abcdefgh.sortie.tmp", "moitié de classeur");
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  const std::string kept =
+      "tresovia : dossier de travail d'une sauvegarde laissé tel quel (il contient autre chose "
+      "que ses copies) : ";
+  EXPECT_EQ(err.str(), kept + withNotes + "\n" + kept + withLink +
+                           "\ntresovia : fichier temporaire à plusieurs liens laissé tel quel : "
+                           ".cb3.dat.abcdefgh.tmp\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{withNotes, withLink, ".cb3.dat.abcdefgh.tmp"}));
+  EXPECT_EQ(dir.read(withNotes + "/notes/rapport.odt"), "mes notes");
+  EXPECT_EQ(dir.read(withNotes + "/coul.dat"), " 2 \r\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(sentinel.c_str(), &after), 0);
+  EXPECT_EQ(outside.read("sentinelle"), "ne pas toucher");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_nlink, 3u);
+}
+
+// A working folder holding another user's file is not the program's own.
+TEST(DataFolderStart, AWorkingFolderHoldingAnotherUsersFileStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  testing_support::TempDir dir;
+  const std::string name = ".sauvegarde-20260101-120000.abcdefgh.tmp";
+  fs::create_directory(dir.path() / name);
+  dir.write(name + "/coul.dat", "à lui");
+  ASSERT_EQ(::chown((dir.path() / name / "coul.dat").c_str(), 65534, 65534), 0);
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  EXPECT_EQ(dir.read(name + "/coul.dat"), "à lui");
+  EXPECT_NE(err.str().find(name), std::string::npos) << err.str();
+}
+
+// Another user's interrupted save in a shared folder: a reader refuses it
+// saying whose it is and what can be done, not "start tresovia", which
+// cannot follow another user's record either.
+TEST(ReadingDataFolder, AnotherUsersRecordIsNamedWithTheWayOut) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a record to another user";
+  testing_support::TempDir dir;
+  plantHalfDoneSave(dir);
+  ASSERT_EQ(::chown((dir.path() / kIntentRecordName).c_str(), 65534, 65534), 0);
+  const auto before = contentsOf(dir);
+  std::ostringstream err;
+  int status = 0;
+  EXPECT_FALSE(startReadingDataFolder(dir.path(), "lecteur", err, status));
+  EXPECT_EQ(status, kExitUnfinishedSave);
+  EXPECT_EQ(err.str(),
+            "lecteur : sauvegarde interrompue de l'utilisateur nobody (.sauvegarde-en-cours) : "
+            "qu'il lance tresovia dans ce dossier pour l'achever, ou retirez ce fichier\n");
+  EXPECT_EQ(contentsOf(dir), before);
+}
+
+// A record that cannot be set aside, every name of the second being taken:
+// the start says so, and how to get out of it.
+TEST(DataFolderStart, ARecordThatCannotBeSetAsideIsToldWithTheWayOut) {
+  testing_support::TempDir dir;
+  dir.write(kIntentRecordName, "pas un enregistrement\n");
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second <= now + 2; ++second) {
+    const std::string stamp = "sauvegarde-en-cours-ecartee-" + stampOf(second);
+    for (int suffix = 1; suffix <= 99; ++suffix)
+      dir.write(suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix), "");
+  }
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  EXPECT_EQ(err.str(),
+            "tresovia : sauvegarde interrompue non suivie (enregistrement incomplet ou abîmé) : "
+            ".sauvegarde-en-cours laissé tel quel (aucun nom de mise de côté libre, ou renommage "
+            "refusé), aucun fichier touché ; retirez ce fichier ou les anciens "
+            "sauvegarde-en-cours-ecartee-*\n");
+  EXPECT_EQ(dir.read(kIntentRecordName), "pas un enregistrement\n");
 }
 
 }  // namespace

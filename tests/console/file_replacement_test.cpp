@@ -4,6 +4,8 @@
 #include "console/storage/file_replacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "tests/console/record_file_fixture.h"
 #include "tests/support/file_fault_seam.h"
 #include "tests/support/open_descriptors.h"
+#include "tests/support/test_support.h"
 
 namespace console {
 namespace {
@@ -156,6 +159,60 @@ TEST_F(FileReplacementTest, CallsOutOfTurnAreRefusedAndChangeNothing) {
   replacement.publish();
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), "b\r\n");
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
+}
+
+// Another user's link in a shared folder is never followed, not even by root:
+// the replacement is refused naming the link, and what it names stays as it
+// was; the folder owner's link is followed, as the running user's is.
+TEST(FileReplacementLinks, OnlyATrustedLinkIsFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  struct Case {
+    const char* what;
+    uid_t linkOwner;
+    uid_t folderOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in root's shared folder", 65534, 0, false},
+      {"the folder owner's link", 65534, 65534, true},
+      {"root's own link", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir shared, outside;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ASSERT_EQ(::chown(shared.path().c_str(), c.folderOwner, c.folderOwner), 0);
+    outside.write("rootonly.conf", "secret=1\n");
+    const fs::path conf = outside.path() / "rootonly.conf";
+    const fs::path link = shared.path() / "cb3.dat";
+    fs::create_symlink(conf, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(conf.c_str(), &before), 0);
+    std::string refusal;
+    try {
+      FileReplacement replacement;
+      replacement.open(link, "cb3.dat", ReplacementStart::Empty);
+      replacement.prepare("nouveau\r\n");
+      replacement.publish();
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code, ErrorCode::AccessDenied) << c.what;
+      refusal = e.place;
+    }
+    if (c.followed) {
+      EXPECT_EQ(refusal, "") << c.what;
+      EXPECT_EQ(outside.read("rootonly.conf"), "nouveau\r\n") << c.what;
+      continue;
+    }
+    EXPECT_EQ(refusal,
+              "cb3.dat : lien symbolique d'un autre utilisateur, non suivi : " + link.string())
+        << c.what;
+    struct stat after {};
+    ASSERT_EQ(::stat(conf.c_str(), &after), 0);
+    EXPECT_EQ(outside.read("rootonly.conf"), "secret=1\n") << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.what;
+    EXPECT_EQ(staleTemporaryFiles(shared.path()).size(), 0u) << c.what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // tresovia_init: the entries it adds shown by the real tresovia's monthly
 // table and month closing in tmux, and given back by tresovia_export.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -166,6 +168,40 @@ TEST_F(ImportEndToEnd, AnOfxStatementIsCopiedNowhereEvenWhenTheRunIsKilled) {
     EXPECT_EQ(std::distance(fs::directory_iterator(statement.path()), fs::directory_iterator()), 2)
         << after;
   }
+}
+
+// In a shared folder (root's, mode 1777) without cb3.dat, another user plants
+// cb3.dat as a link to a file only root may read or write: root's import
+// refuses the month, naming the link, and the file stays as it was, byte for
+// byte, inode and time.
+TEST_F(ImportEndToEnd, AnotherUsersLinkIsNeverFollowedEvenByRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  testing_support::TempDir outside;
+  ASSERT_EQ(::chmod(outside.path().c_str(), 0700), 0);
+  outside.write("rootonly.conf", "secret=1\n");
+  const fs::path conf = outside.path() / "rootonly.conf";
+  ASSERT_EQ(::chmod(conf.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  fs::remove(dir.path() / "cb3.dat");
+  const fs::path link = dir.path() / "cb3.dat";
+  fs::create_symlink(conf, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(conf.c_str(), &before), 0);
+  testing_support::CommandRun imported =
+      run("tresovia_import", {"--compte", "1", statementPath()}, dir.path());
+  EXPECT_NE(imported.status, 0);
+  EXPECT_NE(imported.err.find("lien symbolique d'un autre utilisateur, non suivi : "),
+            std::string::npos)
+      << imported.err;
+  EXPECT_NE(imported.err.find("cb3.dat"), std::string::npos) << imported.err;
+  struct stat after {};
+  ASSERT_EQ(::stat(conf.c_str(), &after), 0);
+  EXPECT_EQ(outside.read("rootonly.conf"), "secret=1\n");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace

@@ -385,6 +385,77 @@ TEST_F(SpreadsheetEndToEnd, AWorkbookThatCannotBeWrittenIsAnOutputFailure) {
   EXPECT_EQ(folderState(dir.path()), before);
 }
 
+// A device, a FIFO, or a link to a device is refused with status 5 and left
+// as it was: its kind, identity and time.
+TEST_F(SpreadsheetEndToEnd, NoDeviceNorFifoIsReplacedByAWorkbook) {
+  // Root's own copies of the devices, so that a fault never reaches the system's.
+  const testing_support::TempDir devices;
+  const fs::path full = testing_support::deviceForTest(devices, "full");
+  const fs::path null = testing_support::deviceForTest(devices, "null");
+  fs::create_symlink(full, elsewhere.path() / "plein.xlsx");
+  fs::create_symlink(null, elsewhere.path() / "nul.xlsx");
+  ASSERT_EQ(::mkfifo((elsewhere.path() / "tube.xlsx").c_str(), 0600), 0);
+  struct Case {
+    std::string target;
+    fs::path behind;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"plein.xlsx", full, "c'est un périphérique, non remplacé"},
+      {"nul.xlsx", null, "c'est un périphérique, non remplacé"},
+      {"tube.xlsx", elsewhere.path() / "tube.xlsx", "c'est un tube nommé, non remplacé"},
+  };
+  const auto books = folderState(dir.path());
+  for (const Case& c : cases) {
+    struct stat before {};
+    ASSERT_EQ(::lstat(c.behind.c_str(), &before), 0);
+    const std::string target = (elsewhere.path() / c.target).string();
+    const ProgramRun refused = exportWith({"--xlsx", target});
+    EXPECT_EQ(refused.status, 5) << c.target;
+    EXPECT_EQ(refused.err,
+              "tresovia_export : --xlsx " + target + " : " + c.reason + " ; rien n'est exporté\n");
+    struct stat after {};
+    ASSERT_EQ(::lstat(c.behind.c_str(), &after), 0) << c.target;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.target;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.target;
+    EXPECT_EQ(after.st_rdev, before.st_rdev) << c.target;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.target;
+  }
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(elsewhere.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"nul.xlsx", "plein.xlsx", "tube.xlsx"}));
+  EXPECT_EQ(folderState(dir.path()), books);
+}
+
+// Names as long as a folder entry may have are written under that very name,
+// and the hidden temporary of a killed export goes with the next one, while
+// one with a second name (a hard link) stays, named on one line.
+TEST_F(SpreadsheetEndToEnd, LongNamesAreWrittenAndAKilledExportsTemporaryGoes) {
+  for (std::size_t length : {241u, 250u, 255u}) {
+    const std::string name = std::string(length - 5, 'l') + ".xlsx";
+    const ProgramRun done = exportWith({"--xlsx", (elsewhere.path() / name).string()});
+    EXPECT_EQ(done.status, 0) << length << done.err;
+    EXPECT_EQ(elsewhere.read(name).rfind("PK", 0), 0u) << length;
+    fs::remove(elsewhere.path() / name);
+  }
+  elsewhere.write(".livre.xlsx.k1ll3d00.sortie.tmp", "moitié de classeur");
+  const testing_support::TempDir outside;
+  outside.write("sentinelle", "ne pas toucher");
+  fs::create_hard_link(outside.path() / "sentinelle",
+                       elsewhere.path() / ".autre.xlsx.abcdefgh.sortie.tmp");
+  const ProgramRun next = exportWith({"--xlsx", out.string()});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.err,
+            "tresovia_export : fichier temporaire à plusieurs liens laissé tel quel : "
+            ".autre.xlsx.abcdefgh.sortie.tmp\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(elsewhere.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".autre.xlsx.abcdefgh.sortie.tmp", "livre.xlsx"}));
+  EXPECT_EQ(outside.read("sentinelle"), "ne pas toucher");
+}
+
 TEST_F(SpreadsheetEndToEnd, NoDataFileIsEverReplacedByAWorkbook) {
   ASSERT_EQ(
       ::symlink((dir.path() / "compte.dat").c_str(), (elsewhere.path() / "lien.xlsx").c_str()), 0);
@@ -419,6 +490,10 @@ TEST_F(SpreadsheetEndToEnd, TheWorkbookTakesNoOtherOptionAndNeedsItsFile) {
            help},
       {{"--xlsx", "a.xlsx", "--xlsx", "b.xlsx"},
        "tresovia_export : une seule option --xlsx à la fois" + help},
+      {{"--xlsx", "-"},
+       "tresovia_export : --xlsx - : un classeur ne s'écrit pas sur la sortie standard, donnez "
+       "un nom de fichier" +
+           help},
   };
   const auto before = folderState(dir.path());
   for (const Case& c : cases) {

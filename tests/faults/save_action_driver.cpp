@@ -31,6 +31,7 @@
 #include "console/storage/data_folder_start.h"
 #include "console/terminal/keys.h"
 #include "import/import_run.h"
+#include "pdf/pdf_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
 #include "tests/support/scripted_terminal.h"
@@ -85,6 +86,7 @@ Files folderInUse() {
   files["cb7.dat"] = "\"1\",\"EDF\",\"\",\"62.30\",\"D\",\"03/07/2027\"\r\n";
   files["pointage.dat"] = "\"5:2\",\"31/05/2027\"\r\n";
   files["rapprochement.csv"] = "Date;Libell\xC3\xA9;Montant\r\n03/07/2027;EDF;-62,30\r\n";
+  files["imprimante.prn"] = "BANQUE\r\nReleve du mois\r\n";
   return files;
 }
 
@@ -245,6 +247,18 @@ int runReconciliationPointing() {
   return reportedStatus(status, failure.str());
 }
 
+
+// tresovia_pdf imprimante.prn --dossier . : a new dated PDF in the folder.
+int runPdfIntoFolder() {
+  printpdf::PdfRequest request;
+  request.input = "imprimante.prn";
+  request.destination = printpdf::DestinationKind::DatedFileInFolder;
+  request.place = ".";
+  std::ostringstream failure;
+  const int status = printpdf::runPdf(request, 0, 1, failure);
+  return reportedStatus(status, failure.str());
+}
+
 const std::vector<SavingAction>& savingActions() {
   static const std::vector<SavingAction> actions = {
       {"letterhead", saveLetterhead},
@@ -260,6 +274,7 @@ const std::vector<SavingAction>& savingActions() {
       {"import", nullptr, runStatementImport, true},
       {"entry-reversal", nullptr, runEntryReversal, true},
       {"reconciliation-pointing", nullptr, runReconciliationPointing, true},
+      {"pdf-dossier", nullptr, runPdfIntoFolder, true},
   };
   return actions;
 }

@@ -115,6 +115,12 @@ const std::vector<std::string> kSavingActions = {
     "month-table", "month-closing",  "general-closing",        "colours",     "tresovia-init",
     "import",      "entry-reversal", "reconciliation-pointing"};
 
+// Actions whose file takes the name of the second it is made in, which a
+// second run never repeats, so a struck run cannot be judged against the
+// reference: they are explored for power loss (from one run's record) and
+// their calls are struck in-process by their own tests (tests/pdf).
+const std::vector<std::string> kDatedActions = {"pdf-dossier"};
+
 std::string actionName(const testing::TestParamInfo<std::string>& info) {
   std::string name;
   for (char c : info.param) name += c == '-' ? '_' : c;
@@ -125,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Actions, SaveFaults, testing::ValuesIn(kSavingActions),
 
 TEST(FaultDriver, KnowsEverySavingActionUnderTest) {
   testing_support::TempDir work;
-  EXPECT_EQ(faults::savingActions(kTools, work.path()), kSavingActions);
+  std::vector<std::string> known = kSavingActions;
+  known.insert(known.end(), kDatedActions.begin(), kDatedActions.end());
+  EXPECT_EQ(faults::savingActions(kTools, work.path()), known);
 }
 
 // The instrument itself: a full disk at the first write of the letterhead is

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/statement_error.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -44,6 +45,34 @@ TEST(StatementFileOpening, OpensOnDescriptorZeroWhenStandardInputIsClosed) {
   EXPECT_EQ(opened, "/proc/self/fd/0");
   EXPECT_EQ(first, "Date;Libellé;Montant");
   EXPECT_EQ(second, "05/01/2027;A;-1");
+}
+
+// Opening and reading a statement go through storage's calls: a refusal of
+// either is said as what keeps the statement from being read.
+TEST(StatementFileOpening, TheSystemsRefusalsOfItsCallsAreSaid) {
+  struct Case {
+    console::FileCall call;
+    int error;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {console::FileCall::Open, EACCES, "lecture refusée"},
+      {console::FileCall::Open, ENOENT, "fichier introuvable"},
+      {console::FileCall::Read, EIO, "lecture impossible"},
+  };
+  testing_support::TempDir dir;
+  dir.write("r.csv", "Date;Libellé;Montant\n05/01/2027;A;-1\n");
+  for (const Case& c : cases) {
+    console::injectFileFailure(c.call, 1, c.error);
+    std::string reason;
+    try {
+      bookimport::StatementFile file(dir.path() / "r.csv");
+    } catch (const bookimport::StatementError& e) {
+      reason = e.reason;
+    }
+    console::clearFileFailure();
+    EXPECT_EQ(reason, c.reason) << c.error;
+  }
 }
 
 // Windows-1252 read as UTF-8: its 32 codes from 0x80 their own characters

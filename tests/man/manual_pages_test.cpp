@@ -136,7 +136,8 @@ std::vector<ManualPage> manualPages() {
                       monthFiles("cb"),
                       {"0", "1", "2", "3", "4", "5", "6", "70", "128+n"},
                       {"TMPDIR", "TRESOVIA_SANS_VERROU"}};
-  for (const char* f : {"compte.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp"})
+  for (const char* f :
+       {"compte.dat", ".sauvegarde-en-cours", ".NOM.xxxxxxxx.tmp", ".NOM.xxxxxxxx.sortie.tmp"})
     exporter.files.push_back(f);
   ManualPage importer{"tresovia_import.1",
                       "tresovia_import",
@@ -147,7 +148,7 @@ std::vector<ManualPage> manualPages() {
     importer.files.push_back(f);
   ManualPage pdf{"tresovia_pdf.1",
                  "tresovia_pdf",
-                 {"tresovia-AAAAMMJJ-HHMMSS.pdf", ".tresovia_pdf.XXXXXX.tmp"},
+                 {"tresovia-AAAAMMJJ-HHMMSS.pdf", ".NOM.xxxxxxxx.sortie.tmp"},
                  {"0", "1", "2", "5", "6", "70", "128+n"},
                  {"TMPDIR", "FONTCONFIG_FILE"}};
   ManualPage entries{"tresovia_ecritures.1",

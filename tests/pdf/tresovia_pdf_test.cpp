@@ -2,6 +2,7 @@
 // the streams no report holds, standard input through a pipe, the dated
 // files of a folder, and the block characters of several lines meeting.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,77 @@ TEST_F(TresoviaPdf, SaysWhatKeepsItFromReadingOrWriting) {
   const CommandRun noFolder = pdf({"a.prn", "-o", "absent/a.pdf"});
   EXPECT_EQ(noFolder.status, 5);
   EXPECT_EQ(noFolder.err, "tresovia_pdf : impossible de créer le PDF dans « absent/a.pdf »\n");
+}
+
+// -o never replaces what is no regular file, nor a data file of the books
+// (the folder a print runs in is the data folder): each is refused with
+// status 5 and left as it was, its kind, identity and time unchanged.
+TEST_F(TresoviaPdf, AnOutputThatIsNoRegularFileOrADataFileIsRefusedAndLeftAsItWas) {
+  dir.write("a.prn", "texte\r\n");
+  dir.write("cb3.dat", "\"1\",\"Loyer\",\"\",\"500\",\"D\",\"01/03\"\r\n");
+  // Copies of the system's devices for root, so a fault could never replace
+  // the system's own.
+  const testing_support::TempDir devices;
+  const std::string full = testing_support::deviceForTest(devices, "full").string();
+  const std::string null = testing_support::deviceForTest(devices, "null").string();
+  std::filesystem::create_symlink(full, at("plein.pdf"));
+  std::filesystem::create_symlink(null, at("nul.pdf"));
+  std::filesystem::create_hard_link(at("cb3.dat"), at("copie.pdf"));
+  ASSERT_EQ(::mkfifo(at("tube.pdf").c_str(), 0600), 0);
+  struct Case {
+    std::string target;
+    std::string followed;  // what is checked behind it
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"plein.pdf", full, "c'est un périphérique, non remplacé"},
+      {"nul.pdf", null, "c'est un périphérique, non remplacé"},
+      {"tube.pdf", "tube.pdf", "c'est un tube nommé, non remplacé"},
+      {"cb3.dat", "cb3.dat", "c'est un fichier des données de la comptabilité, non remplacé"},
+      {"copie.pdf", "cb3.dat", "c'est un fichier des données de la comptabilité, non remplacé"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path followed =
+        c.followed[0] == '/' ? std::filesystem::path(c.followed) : at(c.followed);
+    struct stat before {};
+    ASSERT_EQ(::lstat(followed.c_str(), &before), 0);
+    const std::string bytes = S_ISREG(before.st_mode) ? dir.read(c.followed) : "";
+    const CommandRun run = pdf({"a.prn", "-o", c.target});
+    EXPECT_EQ(run.status, 5) << c.target;
+    EXPECT_EQ(run.err, std::string("tresovia_pdf : impossible de créer le PDF dans « ") + c.target +
+                           " » : " + c.reason + "\n");
+    struct stat after {};
+    ASSERT_EQ(::lstat(followed.c_str(), &after), 0) << c.target;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.target;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.target;
+    EXPECT_EQ(after.st_rdev, before.st_rdev) << c.target;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.target;
+    if (S_ISREG(before.st_mode)) {
+      EXPECT_EQ(dir.read(c.followed), bytes) << c.target;
+    }
+  }
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"a.prn", "cb3.dat", "copie.pdf", "nul.pdf", "plein.pdf",
+                                          "tube.pdf"}));
+}
+
+// "-o -" is standard output; a name as long as a folder entry may be is
+// written under that very name.
+TEST_F(TresoviaPdf, DashIsStandardOutputAndALongNameIsWritten) {
+  dir.write("a.prn", "texte\r\n");
+  const CommandRun dash = pdf({"a.prn", "-o", "-"});
+  EXPECT_EQ(dash.status, 0) << dash.err;
+  EXPECT_EQ(dash.out.rfind("%PDF-", 0), 0u);
+  EXPECT_FALSE(dir.exists("-"));
+  for (std::size_t length : {241u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'r') + ".pdf";
+    const CommandRun run = pdf({"a.prn", "-o", name});
+    EXPECT_EQ(run.status, 0) << length << run.err;
+    EXPECT_EQ(dir.read(name).rfind("%PDF-", 0), 0u) << length;
+    std::filesystem::remove(at(name));
+  }
 }
 
 // Standard output that takes no byte and reports no error (write() giving 0)

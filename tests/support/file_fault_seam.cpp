@@ -83,14 +83,37 @@ ssize_t countedRead(int descriptor, void* into, size_t size) {
   return failsNow(FileCall::Read) ? -1 : systemsOwn().read(descriptor, into, size);
 }
 
+ssize_t countedReadAt(int descriptor, void* into, size_t size, off_t offset) {
+  return failsNow(FileCall::Read) ? -1 : systemsOwn().readAt(descriptor, into, size, offset);
+}
+
+int countedRenameNoReplace(const char* from, const char* to) {
+  return failsNow(FileCall::Rename) ? -1 : systemsOwn().renameNoReplace(from, to);
+}
+
+int countedRemove(const char* path) {
+  return failsNow(FileCall::Remove) ? -1 : systemsOwn().remove(path);
+}
+
 // Puts the counting calls in the table, once (they let every call through
 // while nothing is armed).
 void putCountingCallsInPlace() {
   static const bool inPlace = [] {
     systemsOwn();
-    systemCalls() = SystemCalls{countedChangeMode, countedWrite, countedWriteAt, countedFlushFile,
-                                countedFlushData,  countedClose, countedRename,  countedFlushFolder,
-                                countedOpen,       countedLock,  countedRead};
+    systemCalls() = SystemCalls{countedChangeMode,
+                                countedWrite,
+                                countedWriteAt,
+                                countedFlushFile,
+                                countedFlushData,
+                                countedClose,
+                                countedRename,
+                                countedFlushFolder,
+                                countedOpen,
+                                countedLock,
+                                countedRead,
+                                countedReadAt,
+                                countedRenameNoReplace,
+                                countedRemove};
     return true;
   }();
   (void)inPlace;

@@ -14,11 +14,13 @@ enum class FileCall {
   Write,        // write() of the bytes of a file (or pwrite() of an append)
   FileFlush,    // fsync() of a file (or fdatasync() of an append)
   Close,        // close() of a file written to (the descriptor is released all the same)
-  Rename,       // rename() of the finished temporary file over the target
+  Rename,       // rename() of the finished temporary file over the target (or to a fresh name)
   FolderFlush,  // fsync() of the folder after the rename
   Open,         // open() of a data file to read, or of the temporary file of a save
-  Lock,         // flock() of the data folder
-  Read,         // read() of a file read whole, or of a data file copied into a backup
+  Lock,         // flock() of the data folder, or of a finished output's temporary
+  Read,         // read() of a file read whole, of a data file copied into a backup, or pread() of a
+                // statement
+  Remove,       // unlink() of a temporary file
 };
 
 // The error number that, armed, ends the process with SIGKILL at that call

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,10 +9,22 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "console/storage/data_folder_lock.h"
 
 namespace testing_support {
+
+std::filesystem::path deviceForTest(const TempDir& folder, const std::string& name) {
+  const std::filesystem::path system = "/dev/" + name;
+  if (::geteuid() != 0) return system;
+  struct stat device {};
+  if (::stat(system.c_str(), &device) != 0) return system;
+  const std::filesystem::path copy = folder.path() / ("dev-" + name);
+  if (::mknod(copy.c_str(), S_IFCHR | 0666, device.st_rdev) != 0)
+    throw std::runtime_error("mknod " + copy.string());
+  return copy;
+}
 
 TempDir::TempDir() {
   std::random_device rd;

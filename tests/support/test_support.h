@@ -30,6 +30,13 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A character device like the system's `name` ("null", "full") for a test
+// that plants a link to one: for root, a node of the same numbers made in
+// `folder` (so that a faulty program replacing it replaces only the test's
+// copy, never the system's); for anyone else, /dev/NAME itself, which they
+// cannot replace.
+std::filesystem::path deviceForTest(const TempDir& folder, const std::string& name);
+
 // Another process holding the data-folder lock of `folder`, as a second
 // program on the folder would find it: a child that takes the lock, reports
 // that it holds it, then sleeps until it is killed. Killed with SIGKILL (the
