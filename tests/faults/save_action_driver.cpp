@@ -247,7 +247,6 @@ int runReconciliationPointing() {
   return reportedStatus(status, failure.str());
 }
 
-
 // tresovia_pdf imprimante.prn --dossier . : a new dated PDF in the folder.
 int runPdfIntoFolder() {
   printpdf::PdfRequest request;
