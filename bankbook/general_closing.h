@@ -7,7 +7,7 @@
 namespace tresovia {
 
 // Draws the year table, one row per month line of ttg.dat, and the totals;
-// unless the answer to "Est-ce correct" is n, N or empty, rewrites ttgan.dat
+// Unless the answer to "Est-ce correct" is n, N or empty, rewrites ttgan.dat
 // with the totals. Ends on the wait banner. RunTimeError FileNotFound when
 // ttg.dat is missing, InputPastEnd when a line is short.
 void generalClosing(const UiContext& ui);

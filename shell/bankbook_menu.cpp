@@ -1,11 +1,11 @@
 // The bank-book menu: account names, entries, monthly table, closings and the
 // depreciation calculator.
-#include "bankbook/account_names.h"
+#include "bankbook/account_names_screens.h"
 #include "bankbook/entry_capture.h"
-#include "bankbook/entry_counter.h"
 #include "bankbook/general_closing.h"
 #include "bankbook/month_closing.h"
 #include "bankbook/month_table.h"
+#include "book/account_names.h"
 #include "depreciation/depreciation_calculator.h"
 #include "shell/application.h"
 #include "shell/pull_down_steps.h"
@@ -65,7 +65,7 @@ void Application::BankBookMenu() {
 
 void Application::enterAccountNames() { tresovia::enterAccountNames(ui(), accountNames); }
 void Application::saveAccountNames() { tresovia::saveAccountNames(ui(), accountNames); }
-void Application::loadAccountNames() { tresovia::loadAccountNames(con, accountNames); }
+void Application::loadAccountNames() { accountNames = tresovia::loadAccountNames(con.files); }
 void Application::captureEntries() {
   tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
 }

@@ -6,6 +6,7 @@
 
 #include "bankbook/general_closing.h"
 #include "bankbook/month_closing.h"
+#include "book/month_totals.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
@@ -52,7 +53,7 @@ TEST_F(Closing, BeforeAnyMonthlyTableNothingIsWritten) {
 }
 
 TEST_F(Closing, AMonthClosedTwiceGivesTwoIdenticalLines) {
-  tresovia::saveMonthTotals(con, {3, 1500, 250.5, 1249.5});
+  tresovia::saveMonthTotals(con.files, {3, 1500, 250.5, 1249.5});
   EXPECT_EQ(dir.read("tt3.dat"), kMarch);
   EXPECT_EQ(dir.read("tt3.dat")[1], '3');
   EXPECT_EQ(dir.read("tt3.dat")[15], '1');
@@ -67,9 +68,9 @@ TEST_F(Closing, AMonthClosedTwiceGivesTwoIdenticalLines) {
 TEST_F(Closing, DecemberAndTheMonthLastShownAreClosed) {
   const std::string december = " 12 " + std::string(10, ' ') + " 0 " + std::string(11, ' ') +
                                " 0 " + std::string(11, ' ') + " 0 \r\n";
-  tresovia::saveMonthTotals(con, {12, 0, 0, 0});
+  tresovia::saveMonthTotals(con.files, {12, 0, 0, 0});
   // April's totals as May's line shows them, with the month 4.
-  tresovia::saveMonthTotals(con, {4, 100, 30, 70});
+  tresovia::saveMonthTotals(con.files, {4, 100, 30, 70});
   currentMonth = 12;
   closeMonth();
   currentMonth = 4;
@@ -78,7 +79,7 @@ TEST_F(Closing, DecemberAndTheMonthLastShownAreClosed) {
 }
 
 TEST_F(Closing, TotalsOfAMonthThatIsNoneAreNotSaved) {
-  for (double month : {0.0, 13.0, 2.5}) tresovia::saveMonthTotals(con, {month, 1, 2, 3});
+  for (double month : {0.0, 13.0, 2.5}) tresovia::saveMonthTotals(con.files, {month, 1, 2, 3});
   for (int m = 1; m <= 12; ++m) EXPECT_EQ(dir.read("tt" + std::to_string(m) + ".dat"), "");
   EXPECT_FALSE(dir.exists("tt0.dat"));
 }
