@@ -32,14 +32,34 @@ void writeAmounts(console::Screen& screen, double receipts, double expenses, dou
   screen.newLine();
 }
 
+// A month closed again shows how often on its row, right of its balance;
+// the note below the months says which closing counts.
+constexpr int kClosingsColumn = 66;
+constexpr int kClosedAgainNoteRow = 20;
+constexpr const char* kClosedAgainNote =  // UTF-8
+    "Mois clôturé plusieurs fois : seule sa dernière clôture compte";
+
 void writeMonthRow(console::Screen& screen, const MonthTotals& line, int month) {
   screen.moveTo(5 + month, 2);
   screen.write(console::formatNumber(line.month));
   writeAmounts(screen, line.receipts, line.expenses, line.balance);
 }
 
-// The year table's rows and its year totals; a line of a damaged file that names no month still
-// counts in the totals, but has no row of its own.
+void writeClosedAgain(console::Screen& screen, const MonthClosings& closings) {
+  if (!closings.anyClosedAgain()) return;
+  for (int month = 1; month <= 12; ++month) {
+    if (closings.of(month) < 2) continue;
+    screen.moveTo(5 + month, kClosingsColumn);
+    screen.write(cp437(std::to_string(closings.of(month)) + " clôtures"));
+  }
+  screen.moveTo(kClosedAgainNoteRow, 3);
+  screen.write(cp437(kClosedAgainNote));
+  screen.newLine();
+}
+
+// The year table's rows and its year totals: each month by its latest
+// closing; a line of a damaged file that names no month still counts in
+// the totals, but has no row of its own.
 YearTotals writeClosedMonths(console::Console& con) {
   YearTotals year;
   const MonthClosings closings = readMonthClosings(con.files);
@@ -47,6 +67,7 @@ YearTotals writeClosedMonths(console::Console& con) {
     year.add(line);
     if (std::optional<int> month = wholeMonth(line.month)) writeMonthRow(con.screen, line, *month);
   });
+  writeClosedAgain(con.screen, closings);
   return year;
 }
 

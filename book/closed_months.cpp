@@ -39,9 +39,7 @@ bool MonthClosings::anyClosedAgain() const {
 }
 
 bool MonthClosings::counts(std::optional<int> month, std::size_t line) const {
-  (void)month;
-  (void)line;
-  return true;
+  return !month || (count_[index(*month)] > 0 && latest_[index(*month)] == line);
 }
 
 void MonthClosings::add(int month, std::size_t line) {
