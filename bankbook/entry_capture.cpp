@@ -2,6 +2,7 @@
 // the month files cb1.dat to cb12.dat.
 #include "bankbook/entry_capture.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,29 @@ constexpr QuestionPlace fieldPlace(int row) {
           .column = kFieldColumn,
           .width = kFieldWidth,
           .messageRow = kComplaintRow};
+}
+
+std::string refusedAccountMessage() {
+  return cp437("Le compte doit être un chiffre de 1 à 5 : recommencez");
+}
+
+// An account answer names one of the five accounts: one digit from 1 to 5,
+// blanks around it allowed; it is kept as typed. Any other answer, an empty
+// one included, would file the entry under no account.
+std::optional<std::string> namedAccount(std::string typed) {
+  const std::size_t first = typed.find_first_not_of(' ');
+  const std::size_t last = typed.find_last_not_of(' ');
+  if (first == std::string::npos || first != last) return std::nullopt;
+  if (typed[first] < '1' || typed[first] > '5') return std::nullopt;
+  return typed;
+}
+
+// The account question at (4, 6), asked again at the same place until the
+// answer names one of the five accounts.
+std::string askEntryAccount(console::Console& con, std::string_view prompt) {
+  return askUntilAccepted(
+      con, fieldPlace(4), {refusedAccountMessage()},
+      [&] { return console::inputText(con, prompt, console::QuestionMark::Hidden); }, namedAccount);
 }
 
 // The month question at (10, 6), asked again at the same place until the
@@ -176,9 +200,11 @@ AskedEntry askEntry(console::Console& con, EntryCounter& counter) {
   AskedEntry asked;
   for (const EntryQuestion& q : kEntryQuestions) {
     screen.setColours(q.colour);
-    asked.entry.*q.field =
-        askStorableText(con, fieldPlace(q.row), TextStore::QuotedField, {refusedTextMessage()},
-                        cp437(q.prompt), console::QuestionMark::Hidden);
+    asked.entry.*q.field = q.field == &BookEntry::account
+                               ? askEntryAccount(con, cp437(q.prompt))
+                               : askStorableText(con, fieldPlace(q.row), TextStore::QuotedField,
+                                                 {refusedTextMessage()}, cp437(q.prompt),
+                                                 console::QuestionMark::Hidden);
   }
   asked.month = askEntryMonth(con);
   con.speaker.beep();
