@@ -117,6 +117,8 @@ class Screen {
 
  private:
   static int index(int row, int col) { return (row - 1) * kColumns + (col - 1); }
+  // The characters of `text` in turn, as putChar puts each.
+  void putText(std::string_view text);
   void putChar(unsigned char ch);
   void lineBreak();
   void scrollWindow();
