@@ -1,6 +1,5 @@
 #include "import/import_run.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +12,6 @@
 #include "console/text/cp437.h"
 #include "console/text/exit_status.h"
 #include "console/text/run_time_error.h"
-#include "datafiles/data_file_names.h"
 #include "import/import_plan.h"
 #include "import/import_report.h"
 #include "import/statement_error.h"
