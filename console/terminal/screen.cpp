@@ -60,8 +60,9 @@ void Screen::scrollWindow() {
   auto first = cells_.begin() + index(top_, 1);
   auto last = cells_.begin() + index(bottom_, 1) + kColumns;
   std::copy(first + kColumns, last, first);
-  std::fill(last - kColumns, last,
-            Cell{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_ & 7)});
+  const Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_ & 7)};
+  if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
+  std::copy(blankRow_.begin(), blankRow_.end(), last - kColumns);
 }
 
 void Screen::lineBreak() {

@@ -135,6 +135,9 @@ class Screen {
   bool cursorVisible_ = false;
   bool cursorTall_ = false;
   std::uint64_t version_ = 0;
+  // A blank row in the colours it was last made for: a scroll copies it in
+  // whole rather than building its cells one by one.
+  std::array<Cell, kColumns> blankRow_{};
 };
 
 }  // namespace console
