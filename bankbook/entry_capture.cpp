@@ -2,17 +2,18 @@
 // the month files cb1.dat to cb12.dat.
 #include "bankbook/entry_capture.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "bankbook/book_entry.h"
-#include "bankbook/month_number.h"
 #include "bankbook/refused_text.h"
+#include "book/book_entry.h"
+#include "book/month_file.h"
+#include "book/month_number.h"
 #include "console/line_input.h"
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
-#include "datafiles/data_file_names.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 #include "ui/yes_no_question.h"
@@ -43,6 +44,29 @@ constexpr QuestionPlace fieldPlace(int row) {
           .messageRow = kComplaintRow};
 }
 
+std::string refusedAccountMessage() {
+  return cp437("Le compte doit être un chiffre de 1 à 5 : recommencez");
+}
+
+// An account answer names one of the five accounts: one digit from 1 to 5,
+// blanks around it allowed; it is kept as typed. Any other answer, an empty
+// one included, would file the entry under no account.
+std::optional<std::string> namedAccount(std::string typed) {
+  const std::size_t first = typed.find_first_not_of(' ');
+  const std::size_t last = typed.find_last_not_of(' ');
+  if (first == std::string::npos || first != last) return std::nullopt;
+  if (typed[first] < '1' || typed[first] > '5') return std::nullopt;
+  return typed;
+}
+
+// The account question at (4, 6), asked again at the same place until the
+// answer names one of the five accounts.
+std::string askEntryAccount(console::Console& con, std::string_view prompt) {
+  return askUntilAccepted(
+      con, fieldPlace(4), {refusedAccountMessage()},
+      [&] { return console::inputText(con, prompt, console::QuestionMark::Hidden); }, namedAccount);
+}
+
 // The month question at (10, 6), asked again at the same place until the
 // answer names a month.
 int askEntryMonth(console::Console& con) {
@@ -58,27 +82,41 @@ int askEntryMonth(console::Console& con) {
 
 namespace {
 
-console::RecordFile& appendedMonthFile(console::Console& con, const BookEntry& entry, int month) {
+console::RecordFile& shownAppendedMonthFile(console::Console& con, const BookEntry& entry,
+                                            int month) {
   console::Screen& screen = con.screen;
   screen.moveTo(12, 18);
   screen.write("ENREGISTREMENT");
   screen.newLine();
-  console::RecordFile& file =
-      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Append);
-  writeEntryLine(file, entry);
-  return file;
+  return appendedMonthFile(con.files, month, entry);
+}
+
+// The correction dialogue: a tune, a number typed at (1, 30) in foreground 15
+// replaces counter.number, shown at (2, 1) in 14. counter.row is left alone.
+void adjustEntryCounter(console::Console& con, EntryCounter& counter) {
+  console::Screen& screen = con.screen;
+  con.speaker.play("mfo4l25efgefdc");
+  screen.moveTo(1, 30);
+  screen.setColours(15);
+  counter.number =
+      console::inputNumber(con, "Ajustement compteur fichier  ", console::QuestionMark::Hidden);
+  screen.moveTo(2, 1);
+  screen.setColours(14);
+  screen.write(cp437("compteur début : "));
+  screen.write(console::formatNumber(counter.number));
+  screen.newLine();
 }
 
 }  // namespace
 
 void appendEntry(console::Console& con, const BookEntry& entry, int month) {
-  appendedMonthFile(con, entry, month).close();
+  shownAppendedMonthFile(con, entry, month).close();
   WaitBanner(con);
 }
 
 void appendEntry(console::Console& con, const BookEntry& entry, int month,
                  console::SaveUnit& unit) {
-  unit.closeInto(appendedMonthFile(con, entry, month));
+  unit.closeInto(shownAppendedMonthFile(con, entry, month));
   unit.commit();
   WaitBanner(con);
 }
@@ -155,16 +193,18 @@ void drawAccountsAndLegend(console::Screen& screen, const AccountNames& accountN
 // fields and its month are asked.
 AskedEntry askEntry(console::Console& con, EntryCounter& counter) {
   console::Screen& screen = con.screen;
-  nextEntry(counter);
+  countEntries(counter);
   screen.setColours(15);
   DrawBox(screen, 3, 24, 12, 40);
   writeCounterAt(screen, 2, 50, "compteur en cours", counter.number);
   AskedEntry asked;
   for (const EntryQuestion& q : kEntryQuestions) {
     screen.setColours(q.colour);
-    asked.entry.*q.field =
-        askStorableText(con, fieldPlace(q.row), TextStore::QuotedField, {refusedTextMessage()},
-                        cp437(q.prompt), console::QuestionMark::Hidden);
+    asked.entry.*q.field = q.field == &BookEntry::account
+                               ? askEntryAccount(con, cp437(q.prompt))
+                               : askStorableText(con, fieldPlace(q.row), TextStore::QuotedField,
+                                                 {refusedTextMessage()}, cp437(q.prompt),
+                                                 console::QuestionMark::Hidden);
   }
   asked.month = askEntryMonth(con);
   con.speaker.beep();
@@ -203,7 +243,7 @@ void saveLastEntry(console::Console& con, const EntryCounter& counter, const Ask
   screen.setColours(15);
   screen.write("SAUVE LES DONNEES !!!!!");
   console::SaveUnit save(con.files);
-  writeEntryCounter(con, counter, save);
+  writeEntryCounter(con.files, counter, save);
   appendEntry(con, last.entry, last.month, save);
 }
 
@@ -229,7 +269,7 @@ void captureEntries(const UiContext& ui, const AccountNames& accountNames, Entry
                     BookEntry& currentEntry) {
   console::Console& con = ui.con;
   drawCaptureBoxes(ui);
-  readEntryCounter(con, counter, CounterFields::NumberAndRow);
+  counter = readEntryCounter(con.files, CounterFields::NumberAndRow);
   writeCounterAt(con.screen, 2, 1, cp437("compteur début : "), counter.number);
   AskedEntry last;
   // Rejecting the last entry drops it and starts again from the counter.

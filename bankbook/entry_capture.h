@@ -2,9 +2,9 @@
 // the other and appended to the month files cb1.dat to cb12.dat.
 #pragma once
 
-#include "bankbook/account_names.h"
-#include "bankbook/book_entry.h"
-#include "bankbook/entry_counter.h"
+#include "book/account_names.h"
+#include "book/book_entry.h"
+#include "book/entry_counter.h"
 #include "console/console.h"
 #include "console/storage/save_unit.h"
 #include "ui/ui_context.h"

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "bankbook/month_number.h"
-#include "bankbook/month_totals.h"
-#include "bankbook/year_totals.h"
+#include "book/closed_months.h"
+#include "book/month_number.h"
+#include "book/month_totals.h"
+#include "book/year_totals.h"
 #include "console/line_input.h"
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
-#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 #include "ui/yes_no_question.h"
 
@@ -32,6 +32,45 @@ void writeAmounts(console::Screen& screen, double receipts, double expenses, dou
   screen.newLine();
 }
 
+// A month closed again shows how often on its row, right of its balance;
+// the note below the months says which closing counts.
+constexpr int kClosingsColumn = 66;
+constexpr int kClosedAgainNoteRow = 20;
+constexpr const char* kClosedAgainNote =  // UTF-8
+    "Mois clôturé plusieurs fois : seule sa dernière clôture compte";
+
+void writeMonthRow(console::Screen& screen, const MonthTotals& line, int month) {
+  screen.moveTo(5 + month, 2);
+  screen.write(console::formatNumber(line.month));
+  writeAmounts(screen, line.receipts, line.expenses, line.balance);
+}
+
+void writeClosedAgain(console::Screen& screen, const MonthClosings& closings) {
+  if (!closings.anyClosedAgain()) return;
+  for (int month = 1; month <= 12; ++month) {
+    if (closings.of(month) < 2) continue;
+    screen.moveTo(5 + month, kClosingsColumn);
+    screen.write(cp437(std::to_string(closings.of(month)) + " clôtures"));
+  }
+  screen.moveTo(kClosedAgainNoteRow, 3);
+  screen.write(cp437(kClosedAgainNote));
+  screen.newLine();
+}
+
+// The year table's rows and its year totals: each month by its latest
+// closing; a line of a damaged file that names no month still counts in
+// the totals, but has no row of its own.
+YearTotals writeClosedMonths(console::Console& con) {
+  YearTotals year;
+  const MonthClosings closings = readMonthClosings(con.files);
+  forEachCountedClosing(con.files, closings, [&](const MonthTotals& line) {
+    year.add(line);
+    if (std::optional<int> month = wholeMonth(line.month)) writeMonthRow(con.screen, line, *month);
+  });
+  writeClosedAgain(con.screen, closings);
+  return year;
+}
+
 }  // namespace
 
 void generalClosing(const UiContext& ui) {
@@ -51,20 +90,7 @@ void generalClosing(const UiContext& ui) {
   screen.newLine();
   WaitBanner(con);
 
-  YearTotals year;
-  console::RecordFile& file = con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
-  while (!file.atEnd()) {
-    MonthTotals line = readMonthTotalsLine(file);
-    year.add(line);
-    // A line of a damaged file that names no month still counts in the totals,
-    // but has no row of its own.
-    if (std::optional<int> month = wholeMonth(line.month)) {
-      screen.moveTo(5 + *month, 2);
-      screen.write(console::formatNumber(line.month));
-      writeAmounts(screen, line.receipts, line.expenses, line.balance);
-    }
-  }
-  file.close();
+  const YearTotals year = writeClosedMonths(con);
 
   screen.moveTo(23, 2);
   screen.write("TOTAUX");
@@ -77,10 +103,7 @@ void generalClosing(const UiContext& ui) {
     screen.write(cp437("recommencez l'opération ou appuyez sur une touche"));
     screen.newLine();
   } else {
-    console::RecordFile& totals =
-        con.files.open(1, datafiles::kYearTotals, console::FileMode::Output);
-    writeYearTotalsLine(totals, year);
-    totals.close();
+    writeYearTotals(con.files, year);
   }
   WaitBanner(con);
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "bankbook/book_entry.h"
-#include "bankbook/entry_amount.h"
-#include "bankbook/month_closing.h"
-#include "bankbook/month_number.h"
+#include "book/book_entry.h"
+#include "book/entry_amount.h"
+#include "book/entry_counter.h"
+#include "book/month_entries.h"
+#include "book/month_number.h"
 #include "console/line_input.h"
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
-#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -76,8 +76,7 @@ constexpr int kSignedAmountColumn = 70;
 
 // The number of compteur.dat, shown at (1, 40).
 double showCounterNumber(console::Console& con) {
-  EntryCounter counter;
-  readEntryCounter(con, counter, CounterFields::Number);
+  const EntryCounter counter = readEntryCounter(con.files, CounterFields::Number);
   console::Screen& screen = con.screen;
   screen.moveTo(1, 40);
   screen.write("compteur : ");
@@ -143,21 +142,17 @@ void writeTotals(console::Screen& screen, const MonthTotals& totals) {
 // month's name above them and its totals below; returns the totals.
 MonthTotals listMonth(console::Console& con, int month) {
   console::Screen& screen = con.screen;
-  console::RecordFile& file =
-      con.files.open(1, datafiles::monthFileName(month), console::FileMode::Input);
+  MonthTotals totals;
+  totals.month = month;
+  MonthEntryReader entries(con.files, 1, month);
   screen.write(kMonthNames[month - 1]);
   screen.newLine();
   for (int i = 0; i < 4; ++i) screen.newLine();
-  MonthTotals totals;
-  totals.month = month;
-  while (!file.atEnd()) {
-    const BookEntry entry = readEntryLine(file);
-    writeEntryRow(screen, entry, countEntry(totals, entry));
-  }
+  BookEntry entry;
+  while (entries.next(entry)) writeEntryRow(screen, entry, countEntry(totals, entry));
   screen.write(std::string(80, '\xCD'));
   screen.newLine();
   writeTotals(screen, totals);
-  file.close();
   return totals;
 }
 
@@ -169,7 +164,7 @@ MonthTableShown showMonthTable(console::Console& con) {
   const MonthAnswer answer = askMonth(con);
   shown.monthAnswer = answer.typed;
   const MonthTotals totals = listMonth(con, answer.month);
-  saveMonthTotals(con, totals);
+  saveMonthTotals(con.files, totals);
   shown.totals.month = totals.month;
   WaitBanner(con);
   return shown;

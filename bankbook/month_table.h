@@ -2,8 +2,7 @@
 // signed amounts and totals.
 #pragma once
 
-#include "bankbook/entry_counter.h"
-#include "bankbook/month_totals.h"
+#include "book/month_totals.h"
 #include "console/console.h"
 #include "ui/ui_context.h"
 

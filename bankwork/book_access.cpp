@@ -1,7 +1,7 @@
 #include "bankwork/book_access.h"
 
-#include "bankbook/entry_amount.h"
-#include "bankbook/month_entries.h"
+#include "book/entry_amount.h"
+#include "book/month_entries.h"
 #include "console/storage/number_line.h"
 #include "datafiles/data_file_names.h"
 

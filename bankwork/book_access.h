@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "bankbook/book_entry.h"
+#include "book/book_entry.h"
 #include "console/storage/record_files.h"
 #include "console/storage/save_unit.h"
 

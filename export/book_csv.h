@@ -30,7 +30,7 @@ BookCsvForm frenchCsvForm();
 // one record per entry of the month files of `folder`, month by month and
 // in capture order within a month: the month (1 to 12), the six texts of the
 // entry exactly as typed, converted from code page 437 to UTF-8, and the
-// amount as the monthly table counts it (bankbook/entry_amount.h), negative
+// amount as the monthly table counts it (book/entry_amount.h), negative
 // for an expense. The six texts are texts for the guard, except an amount
 // that isPlainNumber, which no spreadsheet takes for a formula. Throws what
 // readBookMonths throws, and RunTimeError(Overflow), its place "cbM.dat,

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bankbook/book_entry.h"
+#include "book/book_entry.h"
 #include "console/text/run_time_error.h"
 
 namespace bookexport {
@@ -34,7 +34,7 @@ class BookVisitor {
 };
 
 // Reads the twelve month files of `folder` in turn, each through the bank
-// book's own entry reading (bankbook/month_entries.h), handing every entry to
+// book's own entry reading (book/month_entries.h), handing every entry to
 // `visitor`, only ever for reading: nothing in the folder is created, changed or renamed. Every
 // file must be there, even an empty one. Throws the RunTimeError of the first file that cannot be
 // read, its place the file's name: FileNotFound or PathNotFound when it is missing, FileAccessError

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "bankbook/entry_amount.h"
+#include "book/entry_amount.h"
 #include "console/text/numbers.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"

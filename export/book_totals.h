@@ -1,6 +1,6 @@
 // The totals of the bank book, gathered as its entries are read: each
 // month's receipts, expenses and balance by the monthly table's counting
-// rule (bankbook/entry_amount.h), each account's balance per month, and the
+// rule (book/entry_amount.h), each account's balance per month, and the
 // year's as the general closing adds the months. Holds 12 x 9 numbers,
 // whatever the size of the books.
 #pragma once
@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "bankbook/month_totals.h"
-#include "bankbook/year_totals.h"
+#include "book/month_totals.h"
+#include "book/year_totals.h"
 #include "export/book_months.h"
 
 namespace bookexport {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bankbook/entry_amount.h"
+#include "book/entry_amount.h"
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bankbook/book_entry.h"
+#include "book/book_entry.h"
 #include "console/storage/record_file.h"
 #include "datafiles/data_file_names.h"
 #include "fuzz/fuzz_support.h"

@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "bankbook/book_entry.h"
+#include "book/book_entry.h"
 #include "import/book_text.h"
 #include "import/movement.h"
 

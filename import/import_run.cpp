@@ -1,17 +1,17 @@
 #include "import/import_run.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 
-#include "bankbook/month_entries.h"
-#include "bankbook/month_number.h"
-#include "bankbook/month_totals.h"
+#include "book/entry_counter.h"
+#include "book/month_entries.h"
+#include "book/month_file.h"
+#include "book/month_number.h"
+#include "book/month_totals.h"
 #include "console/storage/data_folder_start.h"
 #include "console/storage/durable_file.h"
-#include "console/storage/number_line.h"
 #include "console/storage/save_unit.h"
 #include "console/text/cp437.h"
 #include "console/text/exit_status.h"
@@ -27,7 +27,6 @@ namespace bookimport {
 namespace {
 
 namespace fs = std::filesystem;
-using datafiles::monthFileName;
 
 constexpr int kReadingFileNumber = 20;
 constexpr int kCounterFileNumber = 13;
@@ -263,21 +262,6 @@ void readBooks(console::RecordFiles& files, unsigned months, PresentEntries& pre
   }
 }
 
-struct Counter {
-  double number = 0;
-  double row = 0;
-};
-
-Counter readCounter(console::RecordFiles& files) {
-  Counter counter;
-  console::RecordFile& file =
-      files.open(kReadingFileNumber, datafiles::kEntryCounter, console::FileMode::Input);
-  file.readItem(counter.number);
-  file.readItem(counter.row);
-  file.close();
-  return counter;
-}
-
 // The second reading: each movement planned, its entry written or its row shown.
 class Planner {
  public:
@@ -307,15 +291,9 @@ class Planner {
     report_.endStatement(statement.accounts, notes);
   }
 
-  // Puts back the old bytes from each month file's byte 26 on, once every
-  // statement is planned.
-  void endMonthFiles() {
-    for (auto& [month, file] : written_)
-      if (!tails_[month].empty()) file->writeItem(tails_[month]);
-  }
-
-  // The month files given entries, by month.
-  std::map<int, console::RecordFile*>& written() { return written_; }
+  // The month files given entries, by month, each finished (its old bytes
+  // from its byte 26 on put back) once every statement is planned.
+  std::map<int, tresovia::MonthRewrite>& written() { return written_; }
 
  private:
   void planMovement(const Movement& movement, int account, bool laterStatements) {
@@ -335,7 +313,7 @@ class Planner {
     }
     if (key) present_.added(*key, laterStatements);
     countBytes(planned);
-    if (!request_.dryRun) tresovia::writeEntryLine(monthFile(planned.month), planned.entry);
+    if (!request_.dryRun) monthFile(planned.month).add(planned.entry);
     report_.movement(movement, planned, Decision::Added);
   }
 
@@ -345,12 +323,11 @@ class Planner {
   void countBytes(const PlannedEntry& planned) {
     const int month = planned.month;
     if (!monthBytes_.contains(month)) {
-      const std::string name = monthFileName(month);
+      const std::string name = datafiles::monthFileName(month);
       monthBytes_[month] =
           request_.dryRun
               ? console::durable::readRegularFileWhole(files_.directory() / name, name).size()
-              : 0;
-      if (!request_.dryRun) monthFile(month);
+              : monthFile(month).oldSize();
     }
     const tresovia::BookEntry& e = planned.entry;
     // Six quoted fields, five commas, CR LF.
@@ -358,28 +335,18 @@ class Planner {
                           e.kind.size() + e.date.size() + 19;
     if (monthBytes_[month] > console::kLargestDataFile)
       throw Refusal{console::kExitStatementRefused,
-                    monthFileName(month) + " passerait à " + std::to_string(monthBytes_[month]) +
+                    datafiles::monthFileName(month) + " passerait à " +
+                        std::to_string(monthBytes_[month]) +
                         " octets, au-delà des 64 Mio qu'un fichier de données peut avoir : "
                         "importez ce mois dans d'autres livres ; rien n'est importé"};
   }
 
-  // The month file of `month`, rewritten whole through its temporary file:
-  // its old data first, then the new entries as they come, written out in
-  // pieces, so that memory does not grow with the statement (an append in
-  // place would hold every new line until the save). The old bytes from a
-  // byte 26 on, which end the data, stay after the new lines.
-  console::RecordFile& monthFile(int month) {
+  // The month file of `month`, rewritten whole with the new entries after
+  // its old data (book/month_file.h), under the month's own file number.
+  tresovia::MonthRewrite& monthFile(int month) {
     auto at = written_.find(month);
-    if (at != written_.end()) return *at->second;
-    const std::string name = monthFileName(month);
-    const std::string old = console::durable::readRegularFileWhole(files_.directory() / name, name);
-    const std::size_t dataEnd = std::min(old.find('\x1A'), old.size());
-    monthBytes_[month] = old.size();
-    tails_[month] = old.substr(dataEnd);
-    console::RecordFile& file = files_.open(month, name, console::FileMode::Output);
-    if (dataEnd != 0) file.writeItem(std::string_view(old).substr(0, dataEnd));
-    written_[month] = &file;
-    return file;
+    if (at == written_.end()) at = written_.try_emplace(month, files_, month, month).first;
+    return at->second;
   }
   const ImportRequest& request_;
   int year_;
@@ -387,21 +354,16 @@ class Planner {
   PresentEntries& present_;
   ImportReport& report_;
   ProgressLine& progress_;
-  std::map<int, console::RecordFile*> written_;
-  std::map<int, std::string> tails_;
+  std::map<int, tresovia::MonthRewrite> written_;
   std::map<int, std::size_t> monthBytes_;  // each month file's size with the entries planned
 };
 
 // Saves the month files given entries and the counter as one unit.
-void saveImport(console::RecordFiles& files, std::map<int, console::RecordFile*>& written,
-                const Counter& counter) {
+void saveImport(console::RecordFiles& files, std::map<int, tresovia::MonthRewrite>& written,
+                const tresovia::EntryCounter& counter) {
   console::SaveUnit unit(files);
-  for (auto& [month, file] : written) unit.closeInto(*file);
-  console::RecordFile& counterFile =
-      files.open(kCounterFileNumber, datafiles::kEntryCounter, console::FileMode::Output);
-  const double numbers[] = {counter.number, counter.row};
-  console::writeNumberLine(counterFile, numbers);
-  unit.closeInto(counterFile);
+  for (auto& [month, file] : written) unit.closeInto(file.finish());
+  tresovia::writeEntryCounter(files, counter, unit, kCounterFileNumber);
   unit.commit();
 }
 
@@ -425,12 +387,13 @@ int importUnderLock(const fs::path& folder, const ImportRequest& request, std::o
   const unsigned months = years.contains(year) ? years.at(year).months : 0;
   console::RecordFiles files(folder);
   PresentEntries present;
-  Counter counter;
+  tresovia::EntryCounter counter;
   unsigned closed = 0;
   try {
     checkYearOfBooks(files, year, request);
     readBooks(files, months, present);
-    counter = readCounter(files);
+    counter = tresovia::readEntryCounter(files, tresovia::CounterFields::NumberAndRow,
+                                         kReadingFileNumber);
     closed = closedMonths(files);
   } catch (const console::RunTimeError& e) {
     throw booksRefusal(e);
@@ -441,9 +404,7 @@ int importUnderLock(const fs::path& folder, const ImportRequest& request, std::o
     for (std::size_t k = 0; k < statements.size(); ++k)
       planner.plan(statements[k], k + 1 < statements.size());
     if (!request.dryRun && report.added() != 0) {
-      counter.number += static_cast<double>(report.added());
-      counter.row += static_cast<double>(report.added());
-      planner.endMonthFiles();
+      tresovia::countEntries(counter, static_cast<double>(report.added()));
       saveImport(files, planner.written(), counter);
     }
   } catch (const console::RunTimeError& e) {

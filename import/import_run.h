@@ -14,7 +14,7 @@
 // is refused naming both. Then each movement of the year either
 // matches an entry present (import/import_plan.h) or becomes a new entry at
 // the end of the month file of its date's month; compteur.dat advances by
-// one for each, number and row alike, as a capture's nextEntry does, so the
+// one for each, number and row alike, as a capture's does, so the
 // next capture continues after them. Every month file given entries and
 // compteur.dat are saved as one unit (console/save_unit.h): a failure or a
 // kill leaves all of them old or all new. With nothing to add, nothing is

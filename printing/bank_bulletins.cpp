@@ -7,15 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "bankbook/book_entry.h"
-#include "bankbook/month_number.h"
-#include "bankbook/month_totals.h"
-#include "bankbook/year_totals.h"
+#include "book/book_entry.h"
+#include "book/closed_months.h"
+#include "book/month_entries.h"
+#include "book/month_number.h"
+#include "book/month_totals.h"
+#include "book/year_totals.h"
 #include "console/line_input.h"
 #include "console/printer/printer.h"
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
-#include "datafiles/data_file_names.h"
 #include "ui/widgets.h"
 
 namespace tresovia {
@@ -52,22 +53,10 @@ void openFramedLine(console::Printer& printer) { printer.writeAt(kFrameLeft, kFr
 
 void closeFramedLine(console::Printer& printer) { printLineEnd(printer, kFrameRight, kFrameSide); }
 
-// The totals line of a totals file, read whole before anything is printed.
-template <typename Totals, typename ReadLine>
-Totals readTotalsFile(console::Console& con, const std::string& name, ReadLine readLine) {
-  console::RecordFile& file = con.files.open(1, name, console::FileMode::Input);
-  Totals totals = readLine(file);
-  file.close();
-  return totals;
-}
-
-// Reads every line of `name` through `readLine`, keeping none: a file that
-// cannot be read to its end fails here, before the first byte of the print.
-template <typename ReadLine>
-void checkReadable(console::Console& con, const std::string& name, ReadLine readLine) {
-  console::RecordFile& file = con.files.open(1, name, console::FileMode::Input);
-  while (!file.atEnd()) readLine(file);
-  file.close();
+// Reads every entry of `month`, keeping none: a month file that cannot be
+// read to its end fails here, before the first byte of the print.
+void checkMonthReadable(console::Console& con, int month) {
+  forEachMonthEntry(con.files, 1, month, [](const BookEntry&, std::size_t) {});
 }
 
 }  // namespace
@@ -197,15 +186,13 @@ void printMonthlyBulletin(const UiContext& ui) {
   const int month = askBulletinMonth(ui);
   // Everything the bulletin needs is read before its first byte, so that a
   // missing or damaged file prints nothing rather than half a bulletin.
-  const MonthTotals totals =
-      readTotalsFile<MonthTotals>(con, datafiles::monthTotalsFileName(month), readMonthTotalsLine);
-  const std::string entriesName = datafiles::monthFileName(month);
-  checkReadable(con, entriesName, readEntryLine);
-  console::RecordFile& entries = con.files.open(1, entriesName, console::FileMode::Input);
+  const MonthTotals totals = readMonthTotals(con.files, month);
+  checkMonthReadable(con, month);
+  MonthEntryReader entries(con.files, 1, month);
   console::Printer& printer = con.printer;
   printMonthlyHeading(printer);
-  while (!entries.atEnd()) printEntryLine(printer, readEntryLine(entries));
-  entries.close();
+  BookEntry entry;
+  while (entries.next(entry)) printEntryLine(printer, entry);
   printMonthlyTotals(printer, totals);
   printer.endReport();
   WaitBanner(con);
@@ -213,9 +200,8 @@ void printMonthlyBulletin(const UiContext& ui) {
 
 void printAnnualBulletin(console::Console& con) {
   // Read before the first byte, as for the monthly bulletin.
-  const YearTotals year =
-      readTotalsFile<YearTotals>(con, datafiles::kYearTotals, readYearTotalsLine);
-  checkReadable(con, datafiles::kClosedMonths, readMonthTotalsLine);
+  const YearTotals year = readYearTotals(con.files);
+  const MonthClosings closings = readMonthClosings(con.files);
   console::Printer& printer = con.printer;
   for (int i = 0; i < 5; ++i) printer.newLine();
   printer.writeCentredLine(kUpperRule);
@@ -227,19 +213,15 @@ void printAnnualBulletin(console::Console& con) {
   printer.writeAt(31, "DEPENSES");
   printLineEnd(printer, 46, " BALANCE");
   printer.writeCentredLine(kLowerRule);
-
-  console::RecordFile& yearFile =
-      con.files.open(1, datafiles::kClosedMonths, console::FileMode::Input);
-  while (!yearFile.atEnd()) {
-    MonthTotals closed = readMonthTotalsLine(yearFile);
+  // Each month by its latest closing, as the general closing counted it.
+  forEachCountedClosing(con.files, closings, [&](const MonthTotals& closed) {
     printer.newLine();
     printer.writeAt(3, console::formatNumber(closed.month));
     printer.writeAt(15, inMask(closed.receipts));
     printer.writeAt(30, inMask(closed.expenses));
     printer.writeAt(45, inMask(closed.balance));
     printer.newLine();
-  }
-  yearFile.close();
+  });
 
   printer.newLine();
   printer.newLine();

@@ -14,8 +14,8 @@
 #include <array>
 #include <optional>
 
-#include "bankbook/account_names.h"
-#include "bankbook/entry_counter.h"
+#include "book/account_names.h"
+#include "book/entry_counter.h"
 #include "console/console.h"
 #include "loan/amortization_schedule.h"
 #include "loan/company_header.h"
@@ -89,7 +89,7 @@ class Application {
   void listSchedule();    // item 7, after loadLoan: showSchedule of a schedule of its own
   void showComparison();  // item 6, after loadLoan: the grid; changes nothing
 
-  // --- Bank book: bankbook/account_names.h, bankbook/entry_capture.h,
+  // --- Bank book: bankbook/account_names_screens.h, bankbook/entry_capture.h,
   // bankbook/month_table.h, bankbook/month_closing.h, bankbook/general_closing.h.
   // The bank-book menu (main bar item 3): nine items, each run after the action frame.
   int bankBookMenu();

@@ -1,12 +1,12 @@
 // The bank-book menu: account names, entries, monthly table, closings and the
 // depreciation calculator.
-#include "bankbook/account_names.h"
-#include "bankbook/book_entry.h"
+#include "bankbook/account_names_screens.h"
 #include "bankbook/entry_capture.h"
-#include "bankbook/entry_counter.h"
 #include "bankbook/general_closing.h"
 #include "bankbook/month_closing.h"
 #include "bankbook/month_table.h"
+#include "book/account_names.h"
+#include "book/book_entry.h"
 #include "depreciation/depreciation_calculator.h"
 #include "shell/application.h"
 #include "shell/pull_down_steps.h"
@@ -68,7 +68,9 @@ int Application::bankBookMenu() {
 
 void Application::enterAccountNames() { tresovia::enterAccountNames(ui(), state_.accountNames); }
 void Application::saveAccountNames() { tresovia::saveAccountNames(ui(), state_.accountNames); }
-void Application::loadAccountNames() { tresovia::loadAccountNames(con_, state_.accountNames); }
+void Application::loadAccountNames() {
+  state_.accountNames = tresovia::loadAccountNames(con_.files);
+}
 void Application::captureEntries() {
   BookEntry typed;
   tresovia::captureEntries(ui(), state_.accountNames, state_.counter, typed);

@@ -60,8 +60,9 @@ void Screen::scrollWindow() {
   auto first = cells_.begin() + index(top_, 1);
   auto last = cells_.begin() + index(bottom_, 1) + kColumns;
   std::copy(first + kColumns, last, first);
-  std::fill(last - kColumns, last,
-            Cell{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_ & 7)});
+  const Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_ & 7)};
+  if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
+  std::copy(blankRow_.begin(), blankRow_.end(), last - kColumns);
 }
 
 void Screen::lineBreak() {
@@ -91,6 +92,25 @@ void Screen::putChar(unsigned char ch) {
   ++column_;
 }
 
+void Screen::putText(std::string_view text) {
+  // A run that fits the rest of the row and holds no bell and no line end
+  // changes only its own cells: it is copied straight, as putChar would
+  // leave it, without the tests putChar makes for each character.
+  const bool fitsTheRow =
+      column_ <= kColumns && text.size() <= static_cast<std::size_t>(kColumns - column_ + 1);
+  const bool plain = std::none_of(text.begin(), text.end(),
+                                  [](char c) { return c == '\a' || c == '\r' || c == '\n'; });
+  if (fitsTheRow && plain) {
+    Cell* at = &cells_[index(row_, column_)];
+    const auto fg = static_cast<unsigned char>(fg_);
+    const auto bg = static_cast<unsigned char>(bg_ & 7);
+    for (char c : text) *at++ = Cell{static_cast<unsigned char>(c), fg, bg};
+    column_ += static_cast<int>(text.size());
+    return;
+  }
+  for (char c : text) putChar(static_cast<unsigned char>(c));
+}
+
 void Screen::writeAt(int row, int col, std::string_view text) {
   moveTo(row, col);
   write(text);
@@ -99,12 +119,12 @@ void Screen::writeAt(int row, int col, std::string_view text) {
 void Screen::write(std::string_view text) {
   int left = kColumns - column_ + 1;
   if (static_cast<int>(text.size()) > left && column_ != 1) lineBreak();
-  for (char c : text) putChar(static_cast<unsigned char>(c));
+  putText(text);
   changed();
 }
 
 void Screen::writeCharacters(std::string_view text) {
-  for (char c : text) putChar(static_cast<unsigned char>(c));
+  putText(text);
   changed();
 }
 
@@ -117,7 +137,13 @@ void Screen::tab(int col) {
   if (col < 1 || col > 255) illegalCall("tabulation");
   int target = ((col - 1) % kColumns) + 1;
   if (column_ > target) lineBreak();
-  while (column_ < target) putChar(' ');
+  // The blanks up to the target all stand on this row (target is at most
+  // the last column).
+  if (column_ < target) {
+    const Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_ & 7)};
+    std::fill_n(cells_.begin() + index(row_, column_), target - column_, blank);
+    column_ = target;
+  }
   changed();
 }
 

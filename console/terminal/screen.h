@@ -117,6 +117,8 @@ class Screen {
 
  private:
   static int index(int row, int col) { return (row - 1) * kColumns + (col - 1); }
+  // The characters of `text` in turn, as putChar puts each.
+  void putText(std::string_view text);
   void putChar(unsigned char ch);
   void lineBreak();
   void scrollWindow();
@@ -133,6 +135,9 @@ class Screen {
   bool cursorVisible_ = false;
   bool cursorTall_ = false;
   std::uint64_t version_ = 0;
+  // A blank row in the colours it was last made for: a scroll copies it in
+  // whole rather than building its cells one by one.
+  std::array<Cell, kColumns> blankRow_{};
 };
 
 }  // namespace console

@@ -27,6 +27,16 @@ std::int64_t runningMicros() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
+// Microseconds of wall time. A thread runs no faster than the wall clock, so
+// while less than a frame of wall time has passed, less than a frame of
+// running time has too; this clock is read without entering the system,
+// where the running time costs a system call.
+std::int64_t wallMicros() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
 // Glyphs need a UTF-8 character type whatever the user's locale says.
 void useUtf8Characters() {
   std::setlocale(LC_CTYPE, "");
@@ -61,11 +71,13 @@ bool ScreenDisplay::present(const Screen& screen) {
 bool ScreenDisplay::changeIsDue() {
   if (unshownSince_ < 0) {
     unshownSince_ = runningMicros();
+    unshownSinceWall_ = wallMicros();
     changeCount_ = 0;
     return false;
   }
   // Reading the clock on every change would cost more than the change itself.
-  if ((++changeCount_ & 15) != 0) return false;
+  if ((++changeCount_ & 63) != 0) return false;
+  if (wallMicros() - unshownSinceWall_ < kFrameMicros) return false;
   return runningMicros() - unshownSince_ >= kFrameMicros;
 }
 

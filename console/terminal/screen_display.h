@@ -46,6 +46,9 @@ class ScreenDisplay {
   std::uint64_t lastShownVersion_ = ~0ull;
   // Running time of the first change not yet shown; -1 when all is shown.
   std::int64_t unshownSince_ = -1;
+  // Wall time of the same change: the cheap clock that says when the running
+  // time may be a frame old.
+  std::int64_t unshownSinceWall_ = 0;
   std::uint32_t changeCount_ = 0;
   std::int64_t frames_ = 0;
 };

@@ -1,11 +1,10 @@
 // The five account names: typed, saved in compte.dat and loaded back.
-#include "bankbook/account_names.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "bankbook/account_names_screens.h"
 #include "bankbook/refused_text.h"
 #include "console/terminal/keys.h"
 #include "console/text/cp437.h"
@@ -38,7 +37,7 @@ TEST_F(AccountNames, FiveNamesAreTypedShownAndSavedAsTyped) {
   EXPECT_EQ(dir.read("compte.dat"),
             "BNP 0123456\r\nCaisse\r\n\r\n\"Dupont, Marie\"\r\n\"  CCP \"\r\n");
   tresovia::AccountNames other;
-  tresovia::loadAccountNames(con, other);
+  other = tresovia::loadAccountNames(con.files);
   EXPECT_EQ(other.names, accountNames.names);
 }
 
@@ -73,7 +72,7 @@ TEST_F(AccountNames, SavingBeforeAnyNameWasTypedOrReadLeavesTheFileAndSaysSo) {
 
 TEST_F(AccountNames, NamesReadBackAreSavedAgain) {
   dir.write("compte.dat", "Banque\r\nCaisse\r\n\"CCP, Paris\"\r\nLivret\r\nPEA");
-  tresovia::loadAccountNames(con, accountNames);
+  accountNames = tresovia::loadAccountNames(con.files);
   tresovia::saveAccountNames(ui(), accountNames);
   EXPECT_EQ(dir.read("compte.dat"), "Banque\r\nCaisse\r\n\"CCP, Paris\"\r\nLivret\r\nPEA\r\n");
 }
@@ -90,7 +89,7 @@ TEST_F(AccountNames, LoadingNeedsFiveNames) {
     std::filesystem::remove(dir.path() / "compte.dat");
     if (c.exists) dir.write("compte.dat", c.contents);
     try {
-      tresovia::loadAccountNames(con, accountNames);
+      accountNames = tresovia::loadAccountNames(con.files);
       ADD_FAILURE() << "no error for \"" << c.contents << "\"";
     } catch (const console::RunTimeError& e) {
       EXPECT_EQ(e.code, c.code);

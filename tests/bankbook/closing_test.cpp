@@ -6,6 +6,8 @@
 
 #include "bankbook/general_closing.h"
 #include "bankbook/month_closing.h"
+#include "bankbook/month_table.h"
+#include "book/month_totals.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
@@ -52,7 +54,7 @@ TEST_F(Closing, BeforeAnyMonthlyTableNothingIsWritten) {
 }
 
 TEST_F(Closing, AMonthClosedTwiceGivesTwoIdenticalLines) {
-  tresovia::saveMonthTotals(con, {3, 1500, 250.5, 1249.5});
+  tresovia::saveMonthTotals(con.files, {3, 1500, 250.5, 1249.5});
   EXPECT_EQ(dir.read("tt3.dat"), kMarch);
   EXPECT_EQ(dir.read("tt3.dat")[1], '3');
   EXPECT_EQ(dir.read("tt3.dat")[15], '1');
@@ -67,9 +69,9 @@ TEST_F(Closing, AMonthClosedTwiceGivesTwoIdenticalLines) {
 TEST_F(Closing, DecemberAndTheMonthLastShownAreClosed) {
   const std::string december = " 12 " + std::string(10, ' ') + " 0 " + std::string(11, ' ') +
                                " 0 " + std::string(11, ' ') + " 0 \r\n";
-  tresovia::saveMonthTotals(con, {12, 0, 0, 0});
+  tresovia::saveMonthTotals(con.files, {12, 0, 0, 0});
   // April's totals as May's line shows them, with the month 4.
-  tresovia::saveMonthTotals(con, {4, 100, 30, 70});
+  tresovia::saveMonthTotals(con.files, {4, 100, 30, 70});
   currentMonth = 12;
   closeMonth();
   currentMonth = 4;
@@ -78,7 +80,7 @@ TEST_F(Closing, DecemberAndTheMonthLastShownAreClosed) {
 }
 
 TEST_F(Closing, TotalsOfAMonthThatIsNoneAreNotSaved) {
-  for (double month : {0.0, 13.0, 2.5}) tresovia::saveMonthTotals(con, {month, 1, 2, 3});
+  for (double month : {0.0, 13.0, 2.5}) tresovia::saveMonthTotals(con.files, {month, 1, 2, 3});
   for (int m = 1; m <= 12; ++m) EXPECT_EQ(dir.read("tt" + std::to_string(m) + ".dat"), "");
   EXPECT_FALSE(dir.exists("tt0.dat"));
 }
@@ -93,7 +95,7 @@ TEST_F(Closing, AnEmptyTotalsFileIsAFileError) {
   }
 }
 
-TEST_F(Closing, TheYearTablePlacesEachLineOnItsMonthRowAndTotalsThem) {
+TEST_F(Closing, TheYearTablePlacesEachMonthOnItsRowAndTotalsItOnce) {
   dir.write("ttg.dat", kMay + kMarch + kMay);
   generalClosing("o");
   const console::Screen& s = con.screen;
@@ -107,12 +109,72 @@ TEST_F(Closing, TheYearTablePlacesEachLineOnItsMonthRowAndTotalsThem) {
   EXPECT_EQ(s.textAt(10, 25, 39), "   100.00" + kGap + "    30.00" + kGap + "    70.00");
   EXPECT_EQ(s.cell(10, 25).fg, 11);
   EXPECT_EQ(s.cell(10, 25).bg, 1);
+  // May, closed twice, counts once: March and May.
   EXPECT_EQ(s.textAt(23, 2, 6), "TOTAUX");
-  EXPECT_EQ(s.textAt(23, 25, 39), "  1700.00" + kGap + "   310.50" + kGap + "  1389.50");
+  EXPECT_EQ(s.textAt(23, 25, 39), "  1600.00" + kGap + "   280.50" + kGap + "  1319.50");
   EXPECT_EQ(s.textAt(2, 2, 18), "Est-ce correct :? ");
   EXPECT_EQ(dir.read("ttgan.dat"),
-            " 1700 " + std::string(8, ' ') + " 310.5 " + std::string(7, ' ') + " 1389.5 \r\n");
+            " 1600 " + std::string(8, ' ') + " 280.5 " + std::string(7, ' ') + " 1319.5 \r\n");
   EXPECT_EQ(currentMonth, 0);
+}
+
+// The rows a month closed more than once tells it on: how often, on its own
+// row right of the balance, and the note under the months.
+const std::string kClosedAgainNote =
+    "Mois clôturé plusieurs fois : seule sa dernière clôture compte";
+
+TEST_F(Closing, AMonthClosedTwiceCountsOnceAndIsToldSo) {
+  dir.write("tt1.dat", " 1             120.5         695.2        -574.7 \r\n");
+  currentMonth = 1;
+  closeMonth();
+  closeMonth();
+  generalClosing("o");
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(6, 2, 64), " 1 " + std::string(20, ' ') + "   120.50" + kGap + "   695.20" +
+                                    kGap + "  -574.70" + std::string(2, ' '));
+  EXPECT_EQ(s.textAt(6, 66, 10), "2 clôtures");
+  EXPECT_EQ(s.textAt(20, 3, 62), kClosedAgainNote);
+  EXPECT_EQ(s.textAt(23, 25, 39), "   120.50" + kGap + "   695.20" + kGap + "  -574.70");
+  EXPECT_EQ(dir.read("ttgan.dat"),
+            " 120.5 " + std::string(7, ' ') + " 695.2 " + std::string(7, ' ') + "-574.7 \r\n");
+  // The year file keeps both closings.
+  const std::string january = " 1 " + std::string(11, ' ') + " 120.5 " + std::string(7, ' ') +
+                              " 695.2 " + std::string(7, ' ') + "-574.7 \r\n";
+  EXPECT_EQ(dir.read("ttg.dat"), january + january);
+}
+
+TEST_F(Closing, AMonthClosedAgainAfterMoreEntriesCountsByItsLatestClosing) {
+  dir.write("compteur.dat", " 2             2 \r\n");
+  dir.write("cb2.dat", "\"1\",\"Vente\",\"\",\"200\",\"R\",\"03/02\"\r\n");
+  const auto showAndClose = [&] {
+    terminal.type(" ");
+    terminal.typeLine("2");
+    terminal.type(" ");
+    currentMonth = tresovia::showMonthTable(con).monthAnswer;
+    closeMonth();
+  };
+  showAndClose();
+  dir.write("cb2.dat", dir.read("cb2.dat") + "\"2\",\"Loyer\",\"\",\"80\",\"D\",\"10/02\"\r\n");
+  showAndClose();
+  dir.write("ttg.dat", kMarch + dir.read("ttg.dat"));
+  con.screen.clear();
+  generalClosing("o");
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.textAt(7, 25, 39), "   200.00" + kGap + "    80.00" + kGap + "   120.00");
+  EXPECT_EQ(s.textAt(7, 66, 10), "2 clôtures");
+  EXPECT_EQ(s.textAt(8, 66, 10), std::string(10, ' ')) << "March was closed once";
+  // March and February's second closing: 1500 + 200, 250.5 + 80, 1249.5 + 120.
+  EXPECT_EQ(s.textAt(23, 25, 39), "  1700.00" + kGap + "   330.50" + kGap + "  1369.50");
+  EXPECT_EQ(dir.read("ttgan.dat"),
+            " 1700 " + std::string(8, ' ') + " 330.5 " + std::string(7, ' ') + " 1369.5 \r\n");
+}
+
+TEST_F(Closing, MonthsClosedOnceShowNoNote) {
+  dir.write("ttg.dat", kMay + kMarch);
+  generalClosing("o");
+  for (int row = 6; row <= 22; ++row)
+    EXPECT_EQ(con.screen.textAt(row, 65, 15), std::string(15, ' ')) << row;
+  EXPECT_EQ(con.screen.textAt(20, 2, 78), std::string(78, ' '));
 }
 
 TEST_F(Closing, OnlyNoAndTheEmptyAnswerRefuse) {

@@ -203,13 +203,12 @@ TEST_F(EntryCapture, AfterTheFirstAppendTheDialogueDrawsOnTheBannersBackground) 
             "2/" + std::to_string(a.role(tresovia::Role::PanelBack)));
 }
 
-TEST_F(EntryCapture, TheAmountIsShownOnlyForAccountsOneToFive) {
+TEST_F(EntryCapture, TheAmountIsShownOnTheRowOfItsAccount) {
   struct Case {
     std::string account;
-    int row;  // 0: nowhere
+    int row;
   };
-  for (const Case& c : std::vector<Case>{
-           {"1", 16}, {"2 bis", 17}, {"3", 18}, {"4", 19}, {"5", 20}, {"7", 0}, {"x", 0}}) {
+  for (const Case& c : std::vector<Case>{{"1", 16}, {" 2", 17}, {"3 ", 18}, {"4", 19}, {"5", 20}}) {
     testing_support::TempDir d;
     d.write("compteur.dat", " 1  1 \r\n");
     testing_support::ScriptedTerminal term;
@@ -283,6 +282,34 @@ TEST_F(EntryCapture, AMonthThatNamesNoMonthIsAskedAgain) {
   EXPECT_EQ(d.read("cb3.dat"), "\"1\",\"a\",\"\",\"1\",\"r\",\"\"\r\n");
   for (const char* other : {"cb0.dat", "cb2.dat", "cb13.dat"}) EXPECT_FALSE(d.exists(other));
   EXPECT_EQ(c2.screen.textAt(13, 6, 20), std::string(20, ' ')) << "the complaint is wiped";
+}
+
+// Only one of the five accounts is kept: an empty answer, a 6 and any
+// other text are refused below the question, which is asked again at its
+// place; the entry is saved under the account finally typed.
+TEST_F(EntryCapture, AnAccountOtherThanOneToFiveIsAskedAgain) {
+  terminal.typeLine("0");
+  for (const char* refused : {"", "6", "0", "12", "2 bis", "x", "1.0"}) {
+    terminal.typeLine(refused);
+  }
+  typeEntry({"2", "Essence", "", "45.20", "D", "20/01/2027", "1"});
+  lastEntryConfirmed();
+  const auto bellsBefore = terminal.bellCount();
+  tresovia::captureEntries(ui(), accountNames, counter, currentEntry);
+  EXPECT_EQ(dir.read("cb1.dat"), "\"2\",\"Essence\",\"\",\"45.20\",\"D\",\"20/01/2027\"\r\n");
+  EXPECT_GE(terminal.bellCount() - bellsBefore, 7u) << "each refusal beeps";
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+}
+
+TEST_F(EntryCapture, ARefusedAccountIsToldAndItsAnswerWiped) {
+  terminal.typeLine("0");
+  terminal.typeLine("6");
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);
+  EXPECT_EQ(con.screen.textAt(13, 6, 53), "Le compte doit être un chiffre de 1 à 5 : recommencez");
+  EXPECT_EQ(con.screen.textAt(4, 6, 24), "COMPTE  1.2.3.4.5 :  " + std::string(3, ' '))
+      << "asked again at its place";
+  EXPECT_FALSE(dir.exists("cb1.dat"));
 }
 
 TEST_F(EntryCapture, FractionalAndZeroCountersCountOnFromTheCorrection) {

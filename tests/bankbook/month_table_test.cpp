@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "book/entry_counter.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"

@@ -2,8 +2,8 @@
 // with the counter as a capture's last entry is; the reversed line untouched.
 #include <gtest/gtest.h>
 
-#include "bankbook/entry_amount.h"
-#include "bankbook/month_entries.h"
+#include "book/entry_amount.h"
+#include "book/month_entries.h"
 #include "console/text/exit_status.h"
 #include "tests/bankwork/bankwork_fixture.h"
 #include "tests/support/folder_state.h"

@@ -139,6 +139,28 @@ TEST_F(ScreenTest, MaskedNumbersSkipTheFitCheckAndWrapWhereTheyStand) {
   EXPECT_EQ(screen.textAt(7, 1, 11), "%1234567.89");
 }
 
+// Where a run of characters leaves the cursor, in its colours: up to the
+// last column it stays on its row, the wrap left pending; one character
+// more goes to the next row. The next character shows where the cursor was.
+TEST_F(ScreenTest, ARunThatFillsItsRowLeavesTheWrapPendingAndOneMoreWraps) {
+  struct Case {
+    int column;
+    const char* run;
+    int nextRow, nextColumn;  // where the character after it lands
+  };
+  for (const Case& c : {Case{75, "ABCDEF", 4, 1}, Case{75, "ABCDEFG", 4, 2}, Case{1, "", 3, 1},
+                        Case{80, "A", 4, 1}, Case{79, "A\rB", 4, 2}}) {
+    screen.clear();
+    screen.setColours(14, 1);
+    screen.moveTo(3, c.column);
+    screen.writeCharacters(c.run);
+    screen.writeCharacters("*");
+    EXPECT_EQ(screen.textAt(c.nextRow, c.nextColumn, 1), "*") << c.column << " " << c.run;
+    EXPECT_EQ(screen.cell(3, c.column).fg, 14);
+    EXPECT_EQ(screen.cell(3, c.column).bg, 1);
+  }
+}
+
 TEST_F(ScreenTest, BellIsHeardNotSeen) {
   screen.moveTo(5, 5);
   screen.write("a\ab");

@@ -771,11 +771,13 @@ def printer_check(w):
 
 
 YEAR_LINES = [(3, 1500, 250.5, 1249.5), (5, 100, 30, 70)]
+# May closed again after more entries: its later line replaces the earlier.
+YEAR_LINES_CLOSED_AGAIN = [(5, 100, 30, 70), (3, 1500, 250.5, 1249.5), (5, 120, 30, 90)]
 
 
-@action(3, 7)
-def general_closing(w):
-    """The year table of March and May, the question asked."""
+def year_table(w, lines):
+    """The year table of ttg.dat's `lines`, each month by its latest line,
+    the question asked."""
     s = w.s
     s.colours(w.role(9), w.role(6))
     w.box(3, 1, 24, 80)
@@ -784,13 +786,23 @@ def general_closing(w):
         s.write_at(4, col, text)
     s.newline()
     w.wait_banner()
+    latest = {month: k for k, (month, *_rest) in enumerate(lines)}
+    closings = {month: sum(1 for line in lines if line[0] == month) for month in latest}
     totals = [0.0, 0.0, 0.0]
-    for month, receipts, expenses, balance in YEAR_LINES:
+    for k, (month, receipts, expenses, balance) in enumerate(lines):
+        if latest[month] != k:
+            continue
         totals = [t + v for t, v in zip(totals, (receipts, expenses, balance))]
         s.write_at(5 + month, 2, plain(month))
         for col, value in zip((25, 40, 55), (receipts, expenses, balance)):
             s.tab(col)
             s.put_text(masked("######.##", value))
+        s.newline()
+    if any(n > 1 for n in closings.values()):
+        for month in sorted(closings):
+            if closings[month] > 1:
+                s.write_at(5 + month, 66, f"{closings[month]} clôtures")
+        s.write_at(20, 3, "Mois clôturé plusieurs fois : seule sa dernière clôture compte")
         s.newline()
     s.write_at(23, 2, "TOTAUX")
     for col, value in zip((25, 40, 55), totals):
@@ -798,6 +810,18 @@ def general_closing(w):
         s.put_text(masked("######.##", value))
     s.newline()
     input_prompt(w, 2, 2, "Est-ce correct :")
+
+
+@action(3, 7)
+def general_closing(w):
+    """The year table of March and May, the question asked."""
+    year_table(w, YEAR_LINES)
+
+
+@action(3, 7)
+def general_closing_closed_again(w):
+    """The year table of March and of May closed twice, the question asked."""
+    year_table(w, YEAR_LINES_CLOSED_AGAIN)
 
 
 def bulletin_choice(w):
@@ -893,6 +917,8 @@ SCREENS = {
     "month_closing": (month_closing, "the month closing's banner waiting"),
     "printer_check": (printer_check, "the letterhead print's printer check waiting"),
     "general_closing": (general_closing, "the year table of two closed months, its question asked"),
+    "general_closing_closed_again": (general_closing_closed_again,
+                                     "the year table with May closed twice, its question asked"),
     "bulletin_choice": (bulletin_choice, "the choice of bank bulletin, its answer asked"),
     "setup_management_files": (setup_management_files, "the set-up's first group of files made"),
     "setup_management_created": (setup_management_created, "the set-up's first group announced"),

@@ -198,6 +198,26 @@ TEST_F(BankBulletins, AnnualBulletinWithSeveralClosedMonths) {
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
 
+// A month closed again prints by its latest closing only, in its place in
+// the year file; the year totals come from ttgan.dat as the general closing
+// wrote them.
+TEST_F(BankBulletins, AnnualBulletinPrintsEachMonthByItsLatestClosing) {
+  dir.write("ttg.dat",
+            " 1             100           40            60 \r\n"
+            " 2             2000          2500         -500 \r\n"
+            " 1             150           40            110 \r\n");
+  dir.write("ttgan.dat", " 2150          2540         -390 \r\n");
+  terminal.type(" ");
+  tresovia::printAnnualBulletin(con);
+  std::string months = kCrLf + blanks(2) + " 2 " + blanks(9) + "  2000.00" + blanks(6) +
+                       "  2500.00" + blanks(6) + "  -500.00" + kCrLf +  //
+                       kCrLf + blanks(2) + " 1 " + blanks(9) + "   150.00" + blanks(6) +
+                       "    40.00" + blanks(6) + "   110.00" + kCrLf;
+  std::string totals = " " + kSide + blanks(12) + "  2150.00" + blanks(6) + "  2540.00" +
+                       blanks(6) + "  -390.00" + blanks(24) + kSide + kCrLf;
+  EXPECT_EQ(printed(), kAnnualHead + months + annualTail(totals));
+}
+
 TEST_F(BankBulletins, AnnualBulletinWithoutClosedMonths) {
   dir.write("ttg.dat", "");
   dir.write("ttgan.dat", " 0             0             0 \r\n");

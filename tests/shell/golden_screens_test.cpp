@@ -78,6 +78,12 @@ std::vector<GoldenCase> cases() {
        {{"ttg.dat",
          " 3             1500          250.5          1249.5 \r\n"
          " 5             100           30             70 \r\n"}}},
+      {"general_closing_closed_again",
+       choose(3, 7) + std::vector<std::string>{" "},
+       {{"ttg.dat",
+         " 5             100           30             70 \r\n"
+         " 3             1500          250.5          1249.5 \r\n"
+         " 5             120           30             90 \r\n"}}},
       {"printer_check",
        choose(4, 2) + std::vector<std::string>{" "},
        {{"banq.dat",

@@ -1,6 +1,6 @@
 // How an entry counts: the number at the start of its amount text, negative
 // for an expense, and the totals it adds to.
-#include "bankbook/entry_amount.h"
+#include "book/entry_amount.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The entries of a month read one at a time: in the order of their lines,
 // each with its index, across the pieces the file is read in, and a short
 // last entry named by its place.
-#include "bankbook/month_entries.h"
+#include "book/month_entries.h"
 
 #include <gtest/gtest.h>
 

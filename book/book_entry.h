@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/storage/record_file.h"
+#include "console/storage/record_files.h"
 
 namespace tresovia {
 
@@ -28,5 +28,7 @@ void writeEntryLine(console::RecordFile& file, const BookEntry& entry);
 // Throws RunTimeError(InputPastEnd) when the file holds fewer than six more
 // fields.
 BookEntry readEntryLine(console::RecordFile& file);
+// The same into `entry`, whose texts keep their room for the next line.
+void readEntryLine(console::RecordFile& file, BookEntry& entry);
 
 }  // namespace tresovia

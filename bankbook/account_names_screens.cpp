@@ -1,10 +1,9 @@
-// The five account names: typed, saved in compte.dat and loaded back.
-#include "bankbook/account_names.h"
+// The five account names typed, and saved in compte.dat.
+#include "bankbook/account_names_screens.h"
 
 #include "bankbook/refused_text.h"
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
-#include "datafiles/data_file_names.h"
 #include "ui/ask_until_accepted.h"
 #include "ui/widgets.h"
 
@@ -14,7 +13,6 @@ using console::cp437;
 
 namespace {
 
-constexpr const char* kNamesFile = datafiles::kAccountNames;
 // UTF-8; each line fits inside the action frame's inner box.
 constexpr const char* kNothingToSaveFirstLine = "Aucun nom de compte saisi ou lu :";
 constexpr const char* kNothingToSaveSecondLine = "compte.dat n'est pas modifié";
@@ -59,20 +57,7 @@ void saveAccountNames(const UiContext& ui, const AccountNames& accountNames) {
     WaitBanner(con);
     return;
   }
-  console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Output);
-  for (const std::string& name : accountNames.names) {
-    file.writeTextItem(name);
-    file.endLine();
-  }
-  file.close();
-}
-
-void loadAccountNames(console::Console& con, AccountNames& accountNames) {
-  accountNames = {};
-  console::RecordFile& file = con.files.open(1, kNamesFile, console::FileMode::Input);
-  for (std::string& name : accountNames.names) file.readItem(name);
-  file.close();
-  accountNames.known = true;
+  writeAccountNames(con.files, accountNames);
 }
 
 }  // namespace tresovia

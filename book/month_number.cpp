@@ -1,4 +1,4 @@
-#include "bankbook/month_number.h"
+#include "book/month_number.h"
 
 #include <cmath>
 

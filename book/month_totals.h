@@ -2,7 +2,7 @@
 // copied into the year file ttg.dat by the month closing, and their line form.
 #pragma once
 
-#include "console/storage/record_file.h"
+#include "console/storage/record_files.h"
 
 namespace tresovia {
 
@@ -22,5 +22,14 @@ void writeMonthTotalsLine(console::RecordFile& file, const MonthTotals& totals);
 // fields in the order written. Throws RunTimeError(InputPastEnd) when the
 // file holds fewer than four more numbers.
 MonthTotals readMonthTotalsLine(console::RecordFile& file);
+
+// The totals line of the totals file of `month` (1 to 12), read under file
+// `number`. RunTimeError FileNotFound when it is missing, InputPastEnd when
+// short.
+MonthTotals readMonthTotals(console::RecordFiles& files, int month, int number = 1);
+
+// Replaces the totals file of `totals.month` with `totals` as one line;
+// writes nothing when the month is not a whole number from 1 to 12.
+void saveMonthTotals(console::RecordFiles& files, const MonthTotals& totals, int number = 1);
 
 }  // namespace tresovia

@@ -1,4 +1,4 @@
-#include "bankbook/book_entry.h"
+#include "book/book_entry.h"
 
 #include <array>
 
@@ -23,8 +23,12 @@ void writeEntryLine(console::RecordFile& file, const BookEntry& entry) {
 
 BookEntry readEntryLine(console::RecordFile& file) {
   BookEntry entry;
-  for (const auto field : kEntryFields) file.readItem(entry.*field);
+  readEntryLine(file, entry);
   return entry;
+}
+
+void readEntryLine(console::RecordFile& file, BookEntry& entry) {
+  for (const auto field : kEntryFields) file.readItem(entry.*field);
 }
 
 }  // namespace tresovia

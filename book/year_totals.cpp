@@ -1,8 +1,9 @@
-#include "bankbook/year_totals.h"
+#include "book/year_totals.h"
 
 #include <array>
 
 #include "console/storage/number_line.h"
+#include "datafiles/data_file_names.h"
 
 namespace tresovia {
 
@@ -21,6 +22,19 @@ void writeYearTotalsLine(console::RecordFile& file, const YearTotals& totals) {
 
 YearTotals readYearTotalsLine(console::RecordFile& file) {
   return console::readNumberLine(file, kTotalsFields);
+}
+
+YearTotals readYearTotals(console::RecordFiles& files, int number) {
+  console::RecordFile& file = files.open(number, datafiles::kYearTotals, console::FileMode::Input);
+  const YearTotals totals = readYearTotalsLine(file);
+  file.close();
+  return totals;
+}
+
+void writeYearTotals(console::RecordFiles& files, const YearTotals& totals, int number) {
+  console::RecordFile& file = files.open(number, datafiles::kYearTotals, console::FileMode::Output);
+  writeYearTotalsLine(file, totals);
+  file.close();
 }
 
 }  // namespace tresovia

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "bankbook/book_entry.h"
-#include "bankbook/month_totals.h"
+#include "book/book_entry.h"
+#include "book/month_totals.h"
 
 namespace tresovia {
 

@@ -2,8 +2,8 @@
 // in ttgan.dat, and the one line that file holds.
 #pragma once
 
-#include "bankbook/month_totals.h"
-#include "console/storage/record_file.h"
+#include "book/month_totals.h"
+#include "console/storage/record_files.h"
 
 namespace tresovia {
 
@@ -28,5 +28,12 @@ void writeYearTotalsLine(console::RecordFile& file, const YearTotals& totals);
 // Reads the three numbers of a year totals line from `file` (open for
 // reading). Throws RunTimeError(InputPastEnd) when fewer than three remain.
 YearTotals readYearTotalsLine(console::RecordFile& file);
+
+// The line of ttgan.dat, read under file `number`. RunTimeError FileNotFound
+// when it is missing, InputPastEnd when short.
+YearTotals readYearTotals(console::RecordFiles& files, int number = 1);
+
+// Rewrites ttgan.dat with `totals` as its one line.
+void writeYearTotals(console::RecordFiles& files, const YearTotals& totals, int number = 1);
 
 }  // namespace tresovia

@@ -1,4 +1,4 @@
-#include "bankbook/entry_amount.h"
+#include "book/entry_amount.h"
 
 #include "console/text/numbers.h"
 
