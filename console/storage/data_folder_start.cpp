@@ -1,6 +1,7 @@
 #include "console/storage/data_folder_start.h"
 
 #include "console/storage/data_folder_backup.h"
+#include "console/storage/file_append.h"
 #include "console/storage/save_unit.h"
 #include "console/text/run_time_error.h"
 
@@ -35,7 +36,19 @@ std::optional<DataFolderLock> lockFolder(const std::filesystem::path& folder,
   return std::nullopt;
 }
 
+void reportAppendSetAside(const RecoveryReport& report, std::string_view program,
+                          std::ostream& err) {
+  if (report.appendSetAsideCause.empty()) return;
+  err << program << " : ajout interrompu non suivi (" << report.appendSetAsideCause << ") : ";
+  if (report.appendSetAsideName)
+    err << kAppendRecordName << " mis de côté dans " << *report.appendSetAsideName;
+  else
+    err << kAppendRecordName << " laissé tel quel";
+  err << ", aucun fichier touché\n" << std::flush;
+}
+
 void reportSetAside(const RecoveryReport& report, std::string_view program, std::ostream& err) {
+  reportAppendSetAside(report, program, err);
   if (report.setAsideCause.empty()) return;
   err << program << " : sauvegarde interrompue non suivie (" << report.setAsideCause << ") : ";
   if (report.setAsideName)

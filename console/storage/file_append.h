@@ -15,6 +15,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,16 +30,29 @@ inline constexpr const char* kAppendRecordName = ".ajout-en-cours";
 struct AppendedFile {
   std::filesystem::path target;  // as opened: in the data folder, links not followed
   std::string name;              // the file's name in the data folder
+  std::uint64_t device = 0;      // the file measured, which alone may be written or cut
+  std::uint64_t inode = 0;
   off_t lengthBefore = 0;
-  off_t dataEnd = 0;  // where the new bytes go: the first byte 26, or lengthBefore
-  std::string tail;   // the bytes from dataEnd to lengthBefore, put back after the new ones
-  std::string bytes;  // the new bytes
+  off_t dataEnd = 0;           // where the new bytes go: the first byte 26, or lengthBefore
+  std::uint64_t dataHash = 0;  // of the bytes before dataEnd, to know them again
+  std::string tail;     // the bytes from dataEnd to lengthBefore, put back after the new ones
+  std::string bytes;    // the new bytes
+  off_t newLength = 0;  // read back from a record: how many new bytes the append wrote
+};
+
+// An append record the start did not follow: why (French, naming the file),
+// and the dated name it was set aside under (nullopt when the folder refused
+// the rename).
+struct AppendSetAside {
+  std::string cause;  // "" when there was nothing to set aside
+  std::optional<std::string> name;
 };
 
 // Checks and measures `name` in `folder` for an append, without changing
-// anything. Returns nothing when the file does not exist yet, or when what
-// follows its first byte 26 is too long for the append record: the caller
-// then replaces the file whole (console/file_replacement.h). Throws as a
+// anything. Returns nothing when the file does not exist yet, when it has
+// more than one link (a hard link elsewhere keeps the old bytes), or when
+// what follows its first byte 26 is too long for the append record: the
+// caller then replaces the file whole (console/storage/file_replacement.h). Throws as a
 // save does: FileAccessError for anything but a regular file; AccessDenied
 // when the file or the folder has no single write bit (root too), or the user
 // may not write them; OutOfMemory when the file is larger than
@@ -83,10 +97,15 @@ void appendAlone(const std::filesystem::path& folder, std::vector<AppendedFile>&
 
 // For the start-up recovery, under the folder's lock: truncates back every
 // file that a complete append record of `folder` lists and removes the
-// record. A record cut short or not one of ours is removed, since no file
-// was touched before its record was complete. Throws RunTimeError (naming
-// the file) when a file listed cannot be put back; the record then stays.
-void undoInterruptedAppends(const std::filesystem::path& folder);
+// record, when every file is the one measured (device and inode, one link,
+// no link followed), its length between the one measured and that plus the
+// append's, its data before the append unchanged. Otherwise, or for a record
+// of the first form (which did not bind a file), nothing is touched and the
+// record is set aside as "ajout-en-cours-ecarte-AAAAMMJJ-HHMMSS": the result
+// says why. A record cut short is removed, since no file was touched before
+// it was complete; another user's is left. Throws RunTimeError (naming the
+// file) when a file listed cannot be put back; the record then stays.
+AppendSetAside undoInterruptedAppends(const std::filesystem::path& folder);
 
 // True when `folder` holds an append record (a regular file of that name).
 bool appendRecordPresent(const std::filesystem::path& folder);

@@ -6,14 +6,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
 
 #include "console/storage/data_folder_backup.h"
-#include "console/storage/date_stamp.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_append.h"
 #include "console/storage/temporary_name.h"
@@ -212,15 +210,7 @@ void closeRecord(const std::vector<fs::path>& otherFolders, const fs::path& fold
 // Renames the record of `folder` to a dated name the user can open; that
 // name, or nullopt when the folder refuses the rename.
 std::optional<std::string> setRecordAside(const fs::path& folder) {
-  const std::string stamp = std::string(kSetAsideStem) + stampOf(std::time(nullptr));
-  for (int suffix = 1; suffix <= 99; ++suffix) {
-    std::string name = suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix);
-    if (entryExists(folder / name)) continue;
-    if (renameFile(folder / kIntentRecordName, folder / name) != 0) return std::nullopt;
-    flushDirectory(folder);
-    return name;
-  }
-  return std::nullopt;
+  return durable::setAsideUnderDatedName(folder, kIntentRecordName, kSetAsideStem);
 }
 
 // Does the renames of a record that may be followed, under the read-only
@@ -500,7 +490,9 @@ RecoveryReport recoverInterruptedSaves(const fs::path& folder) {
       report.setAsideName = setRecordAside(folder);
     }
     // Appends that no decided unit covers are truncated away.
-    undoInterruptedAppends(folder);
+    AppendSetAside appendRecord = undoInterruptedAppends(folder);
+    report.appendSetAsideCause = std::move(appendRecord.cause);
+    report.appendSetAsideName = std::move(appendRecord.name);
   }
   try {
     removeStaleTemporaryFiles(folder);

@@ -151,6 +151,9 @@ struct RecoveryReport {
   // when the folder refused that rename: it then stays, followed by no start).
   std::string setAsideCause;
   std::optional<std::string> setAsideName;
+  // The same for an append record that did not fit the files it names.
+  std::string appendSetAsideCause;
+  std::optional<std::string> appendSetAsideName;
 };
 
 // The start-up step of both programs, to run under the folder's lock

@@ -248,7 +248,8 @@ TEST_F(PlantedRecordTest, TheCleanUpRemovesOnlyItsOwnTemporaries) {
 // in the place of a month file is not followed, a name outside the data
 // files' list is not touched, and another user's record is not read.
 TEST_F(PlantedRecordTest, AnAppendRecordTruncatesNothingOutsideTheFolder) {
-  const std::string record = "TRESOVIA ajout 1\n7:cb3.dat 2 2 0:\n6:secret 2 2 0:\nfin\n";
+  const std::string record =
+      "TRESOVIA ajout 2\n7:cb3.dat 1 2 2 2 1 0 1 0:\n6:secret 1 2 2 2 1 0 1 0:\nfin\n";
   fs::create_symlink(outside() / "secret", data() / "cb3.dat");
   fs::create_symlink(outside() / "secret", data() / "secret");
   const auto outsideBefore = stateOf(outside());

@@ -1,5 +1,7 @@
 #include "tests/faults/power_loss.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -47,12 +49,58 @@ std::string recordCalls(const Tools& tools, const Reference& reference, const fs
   return readWhole(recording.record);
 }
 
+// The next number of `record` at `position`, up to `stop`, which is passed.
+std::string takeUntil(const std::string& record, std::size_t& position, char stop) {
+  const std::size_t end = record.find(stop, position);
+  if (end == std::string::npos) throw std::runtime_error("enregistrement d'ajout illisible");
+  std::string token = record.substr(position, end - position);
+  position = end + 1;
+  return token;
+}
+
+// A power cut keeps every file's inode; restoring a folder gives each file a
+// new one, as a copy does, and the append record binds the files it measured
+// by their device and inode. So the restored record is given the identity
+// of the restored file of each name it lists, as the disk would have kept
+// it: "LENGTH:NAME DEVICE INODE" begins each line, a counted tail ends it.
+void carryIdentityOver(const fs::path& folder) {
+  const fs::path path = folder / ".ajout-en-cours";
+  const std::string heading = "TRESOVIA ajout 2\n";
+  std::string record = readWhole(path);
+  if (record.compare(0, heading.size(), heading) != 0) return;
+  std::string carried = heading;
+  std::size_t position = heading.size();
+  try {
+    while (position < record.size() && record.compare(position, 4, "fin\n") != 0) {
+      const std::size_t nameLength = std::stoul(takeUntil(record, position, ':'));
+      const std::string name = record.substr(position, nameLength);
+      position += nameLength + 1;
+      takeUntil(record, position, ' ');
+      takeUntil(record, position, ' ');
+      struct stat status {};
+      if (::lstat((folder / name).c_str(), &status) != 0) return;
+      carried += std::to_string(nameLength) + ":" + name + " " + std::to_string(status.st_dev) +
+                 " " + std::to_string(status.st_ino) + " ";
+      std::string rest;
+      for (int field = 0; field < 5; ++field) rest += takeUntil(record, position, ' ') + " ";
+      const std::size_t tailLength = std::stoul(takeUntil(record, position, ':'));
+      carried += rest + std::to_string(tailLength) + ":" + record.substr(position, tailLength + 1);
+      position += tailLength + 1;
+    }
+  } catch (const std::exception&) {
+    return;  // a record cut short: the start finds it as it is
+  }
+  carried += record.substr(position);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << carried;
+}
+
 // The verdict on one folder a power loss may leave.
 Verdict judgeCrashState(const Tools& tools, const Reference& reference, const CrashState& state,
                         const fs::path& work) {
   const fs::path folder = work / "donnees";
   fs::remove_all(folder);
   restore(state.folder, folder);
+  if (fs::exists(folder / ".ajout-en-cours")) carryIdentityOver(folder);
   RunOutcome lost;
   lost.kind = RunOutcome::Killed;  // a power loss: no outcome was reported
   RunOutcome start = runDriver(tools, {"start", folder.string()}, folder, work, nullptr);
