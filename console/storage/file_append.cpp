@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string_view>
 
+#include "console/storage/append_record.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_replacement.h"
 #include "console/storage/save_unit.h"
@@ -23,20 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first line of an append record, and its last: a record without both
-// is not one this program finished writing.
-constexpr std::string_view kRecordHeading = "TRESOVIA ajout 2\n";
-constexpr std::string_view kRecordEnd = "fin\n";
-// The heading of the record's first form, which named a file by its name
-// alone: such a record says nothing of which file it measured, so it is set
-// aside, never followed.
-constexpr std::string_view kUnboundHeading = "TRESOVIA ajout 1\n";
+// An append record lists a few files; anything larger is none of ours.
+constexpr std::size_t kLargestRecord = 1 << 20;
 // The name a record that is not followed is set aside under, with the moment.
 constexpr std::string_view kSetAsideStem = "ajout-en-cours-ecarte-";
-// The longest tail kept after a byte 26: a Ctrl+Z and what an old editor
-// left after it. A file with more there is replaced whole instead.
-constexpr std::size_t kLongestTail = 64 * 1024;
-constexpr std::size_t kLargestRecord = 1 << 20;
 
 [[noreturn]] void fail(int error, const std::string& place) {
   throw RunTimeError(codeForSystemError(error), place);
@@ -72,23 +64,12 @@ int writeAllAt(int descriptor, std::string_view bytes, off_t offset) {
 
 int flushData(int descriptor) { return systemCalls().flushData(descriptor) == 0 ? 0 : errno; }
 
-// FNV-1a over bytes, continued from `hash`: what the record keeps of the
-// data it measured, to know them again at start.
-constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
-std::uint64_t hashOf(std::string_view bytes, std::uint64_t hash = kHashStart) {
-  for (char byte : bytes) {
-    hash ^= static_cast<unsigned char>(byte);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
 // The offset of the first byte 26 of the file open on `descriptor`, or
 // `limit`, reading no further, with `hash` set to the hash of the bytes
 // before it; -1 with errno set on a failing read.
 off_t endOfData(int descriptor, off_t limit, std::uint64_t& hash) {
   std::string buffer(64 * 1024, '\0');
-  hash = kHashStart;
+  hash = kContentHashStart;
   for (off_t offset = 0; offset < limit;) {
     const std::size_t wanted = static_cast<std::size_t>(
         std::min<off_t>(limit - offset, static_cast<off_t>(buffer.size())));
@@ -98,139 +79,13 @@ off_t endOfData(int descriptor, off_t limit, std::uint64_t& hash) {
     if (got == 0) break;
     std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
     if (std::size_t found = piece.find(kEndOfDataByte); found != std::string_view::npos) {
-      hash = hashOf(piece.substr(0, found), hash);
+      hash = contentHash(piece.substr(0, found), hash);
       return offset + static_cast<off_t>(found);
     }
-    hash = hashOf(piece, hash);
+    hash = contentHash(piece, hash);
     offset += got;
   }
   return limit;
-}
-
-void appendNumber(std::string& record, std::uint64_t value) {
-  record += std::to_string(value);
-  record += ' ';
-}
-
-void appendCounted(std::string& record, std::string_view bytes) {
-  record += std::to_string(bytes.size());
-  record += ':';
-  record += bytes;
-}
-
-// Reads decimal digits at `position` up to `stop`; nullopt when there are
-// none, or more than a 64-bit number holds.
-std::optional<std::uint64_t> readNumber(std::string_view record, std::size_t& position, char stop) {
-  std::size_t end = record.find(stop, position);
-  if (end == std::string_view::npos || end == position || end - position > 20) return std::nullopt;
-  std::uint64_t value = 0;
-  for (std::size_t i = position; i < end; ++i) {
-    if (record[i] < '0' || record[i] > '9') return std::nullopt;
-    const std::uint64_t digit = static_cast<std::uint64_t>(record[i] - '0');
-    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  position = end + 1;
-  return value;
-}
-
-// A number that is a length or an offset in a data file.
-std::optional<off_t> readOffset(std::string_view record, std::size_t& position, char stop) {
-  std::optional<std::uint64_t> value = readNumber(record, position, stop);
-  if (!value || *value > static_cast<std::uint64_t>(kLargestDataFile) * 2) return std::nullopt;
-  return static_cast<off_t>(*value);
-}
-
-std::optional<std::string> readCounted(std::string_view record, std::size_t& position) {
-  std::optional<off_t> length = readOffset(record, position, ':');
-  if (!length || static_cast<std::size_t>(*length) > record.size() - position) return std::nullopt;
-  std::string bytes(record.substr(position, static_cast<std::size_t>(*length)));
-  position += static_cast<std::size_t>(*length);
-  return bytes;
-}
-
-// One file's line: "LENGTH:NAME DEVICE INODE LENGTH DATAEND DATAHASH
-// NEWLENGTH NEWHASH LENGTH:TAIL".
-std::string recordLine(const AppendedFile& file) {
-  std::string line;
-  appendCounted(line, file.name);
-  line += ' ';
-  appendNumber(line, file.device);
-  appendNumber(line, file.inode);
-  appendNumber(line, static_cast<std::uint64_t>(file.lengthBefore));
-  appendNumber(line, static_cast<std::uint64_t>(file.dataEnd));
-  appendNumber(line, file.dataHash);
-  appendNumber(line, file.bytes.size());
-  appendNumber(line, hashOf(file.bytes));
-  appendCounted(line, file.tail);
-  line += '\n';
-  return line;
-}
-
-// The line of one file at `position`; nullopt for bytes that are not one.
-std::optional<AppendedFile> readLine(std::string_view record, std::size_t& position,
-                                     std::size_t end, const fs::path& folder) {
-  AppendedFile file;
-  std::optional<std::string> name = readCounted(record, position);
-  if (!name || !datafiles::isDataFileName(*name) || position >= end || record[position++] != ' ')
-    return std::nullopt;
-  std::optional<std::uint64_t> device = readNumber(record, position, ' ');
-  std::optional<std::uint64_t> inode = readNumber(record, position, ' ');
-  std::optional<off_t> length = readOffset(record, position, ' ');
-  std::optional<off_t> dataEnd = readOffset(record, position, ' ');
-  std::optional<std::uint64_t> dataHash = readNumber(record, position, ' ');
-  std::optional<off_t> newLength = readOffset(record, position, ' ');
-  std::optional<std::uint64_t> newHash = readNumber(record, position, ' ');
-  std::optional<std::string> tail = readCounted(record, position);
-  if (!device || !inode || !length || !dataEnd || !dataHash || !newLength || !newHash || !tail ||
-      *dataEnd > *length || static_cast<off_t>(tail->size()) != *length - *dataEnd ||
-      tail->size() > kLongestTail || position >= end || record[position++] != '\n')
-    return std::nullopt;
-  file.name = *name;
-  file.target = folder / *name;
-  file.device = *device;
-  file.inode = *inode;
-  file.lengthBefore = *length;
-  file.dataEnd = *dataEnd;
-  file.dataHash = *dataHash;
-  file.newLength = *newLength;
-  file.tail = std::move(*tail);
-  return file;
-}
-
-// The files of a complete record; nullopt for bytes that are not one.
-std::optional<std::vector<AppendedFile>> parseRecord(std::string_view record,
-                                                     const fs::path& folder) {
-  if (record.size() < kRecordHeading.size() + kRecordEnd.size() ||
-      record.substr(0, kRecordHeading.size()) != kRecordHeading ||
-      record.substr(record.size() - kRecordEnd.size()) != kRecordEnd)
-    return std::nullopt;
-  std::size_t position = kRecordHeading.size();
-  const std::size_t end = record.size() - kRecordEnd.size();
-  std::vector<AppendedFile> files;
-  while (position < end) {
-    std::optional<AppendedFile> file = readLine(record, position, end, folder);
-    if (!file) return std::nullopt;
-    files.push_back(std::move(*file));
-  }
-  if (files.empty()) return std::nullopt;
-  return files;
-}
-
-// True for bytes with the heading and the end of a record of this form:
-// written whole, though what stands between may not be a record.
-bool isWholeRecord(std::string_view record) {
-  return record.size() >= kRecordHeading.size() + kRecordEnd.size() &&
-         record.substr(0, kRecordHeading.size()) == kRecordHeading &&
-         record.substr(record.size() - kRecordEnd.size()) == kRecordEnd;
-}
-
-// True for a record of the first form, complete: it is set aside, since it
-// does not say which file it measured.
-bool isUnboundRecord(std::string_view record) {
-  return record.size() >= kUnboundHeading.size() + kRecordEnd.size() &&
-         record.substr(0, kUnboundHeading.size()) == kUnboundHeading &&
-         record.substr(record.size() - kRecordEnd.size()) == kRecordEnd;
 }
 
 std::optional<std::string> readRecord(const fs::path& folder) {
@@ -260,6 +115,145 @@ std::optional<std::string> readRecord(const fs::path& folder) {
   return bytes;
 }
 
+// True when the file open on `descriptor` is still the one measured as
+// `device` and `inode`, alone under its name: the only file a save may
+// write or cut in place.
+bool isMeasuredFile(int descriptor, std::uint64_t device, std::uint64_t inode) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+         static_cast<std::uint64_t>(status.st_dev) == device &&
+         static_cast<std::uint64_t>(status.st_ino) == inode && status.st_nlink == 1;
+}
+
+// The record this run keeps in a folder, written in place by each save
+// instead of created and removed (which would cost the folder two flushes):
+// its identity, and whether the files it lists are settled (every append
+// whole or cut back, every rewrite done), so that the next save may write
+// over it.
+struct KeptRecord {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool settled = true;
+};
+
+std::map<fs::path, KeptRecord>& keptRecords() {
+  static std::map<fs::path, KeptRecord> records;
+  return records;
+}
+
+KeptRecord* keptRecordOf(const fs::path& folder) {
+  auto found = keptRecords().find(folder);
+  return found == keptRecords().end() ? nullptr : &found->second;
+}
+
+void forgetKeptRecord(const fs::path& folder) { keptRecords().erase(folder); }
+
+// Writes `text` over the record this run keeps in `folder`, and flushes it:
+// 0, or -1 when there is none to reuse (the caller creates one).
+int rewriteKeptRecord(const fs::path& folder, const std::string& text, const std::string& place) {
+  KeptRecord* kept = keptRecordOf(folder);
+  if (kept == nullptr) return -1;
+  const fs::path path = folder / kAppendRecordName;
+  int descriptor =
+      durable::openRetrying(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0 || !isMeasuredFile(descriptor, kept->device, kept->inode)) {
+    if (descriptor >= 0) ::close(descriptor);
+    forgetKeptRecord(folder);
+    return -1;
+  }
+  int error = writeAllAt(descriptor, text, 0);
+  if (error == 0 && ::ftruncate(descriptor, static_cast<off_t>(text.size())) != 0) error = errno;
+  if (error == 0) error = flushData(descriptor);
+  const int closed = durable::closeFile(descriptor);
+  if (error == 0) error = closed;
+  if (error != 0) {
+    // Bytes written in part are no record; no file changed yet.
+    ::unlink(path.c_str());
+    forgetKeptRecord(folder);
+    fail(error, place);
+  }
+  return 0;
+}
+
+// Creates the record of `folder` holding `text`, flushed with its folder,
+// and keeps it for the run's next saves.
+void createRecord(const fs::path& folder, const std::string& text, const std::string& place) {
+  const fs::path path = folder / kAppendRecordName;
+  // A record left by an earlier run was dealt with at the start; one found
+  // now that this run did not write was planted, and describes nothing.
+  ::unlink(path.c_str());
+  int descriptor =
+      durable::openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) fail(errno, place);
+  auto undo = [&](int error) {
+    ::unlink(path.c_str());
+    fail(error, place);
+  };
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = durable::writeAll(descriptor, text); error != 0) {
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = flushData(descriptor); error != 0) {
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = durable::closeFile(descriptor); error != 0) undo(error);
+  // The files may change only once the record is sure to be found after a
+  // power cut.
+  if (int error = durable::flushDirectory(folder); error != 0) undo(error);
+  keptRecords()[folder] = {static_cast<std::uint64_t>(status.st_dev),
+                           static_cast<std::uint64_t>(status.st_ino), true};
+}
+
+// Makes `record` the record of `folder`, durable before any file changes.
+// A record this run left unsettled is first followed as a start would
+// follow it, so that nothing it covers is lost; that failing, the save is
+// refused. Throws naming `place`, no file of `record` changed.
+void writeRecord(const fs::path& folder, const AppendRecord& record, const std::string& place) {
+  if (KeptRecord* kept = keptRecordOf(folder); kept != nullptr && !kept->settled) {
+    undoInterruptedAppends(folder);
+    forgetKeptRecord(folder);
+  }
+  // An intent record left by a unit whose removal of it failed lists only
+  // renames already done, but the next start would take it for this save's
+  // decision.
+  if (::unlink((folder / kIntentRecordName).c_str()) != 0 && errno != ENOENT) fail(errno, place);
+  const std::string text = appendRecordText(record);
+  if (rewriteKeptRecord(folder, text, place) != 0) createRecord(folder, text, place);
+  keptRecords()[folder].settled = false;
+}
+
+void markSettled(const fs::path& folder) {
+  if (KeptRecord* kept = keptRecordOf(folder)) kept->settled = true;
+}
+
+// Writes `file`'s new contents over its old ones, in place, and flushes
+// them: 0, or the system's error number. Only the file measured is written.
+int rewriteInPlace(const RewrittenFile& file, const std::string& bytes) noexcept {
+  int descriptor =
+      ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  int error = isMeasuredFile(descriptor, file.device, file.inode) ? 0 : EPERM;
+  if (error == 0) error = writeAllAt(descriptor, bytes, 0);
+  if (error == 0 && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (error == 0) error = flushData(descriptor);
+  const int closed = durable::closeFile(descriptor);
+  return error != 0 ? error : closed;
+}
+
+// Cuts every append back; true when all are back as measured.
+bool cutBack(const std::vector<AppendedFile>& files) noexcept {
+  bool allBack = true;
+  for (const AppendedFile& file : files) allBack = truncateBack(file) == 0 && allBack;
+  return allBack;
+}
+
 }  // namespace
 
 std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::string& name) {
@@ -272,6 +266,9 @@ std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::
   // is replaced whole (its temporary in the data folder, renamed where the
   // link points).
   if (::lstat(file.target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return std::nullopt;
+  // The start follows a record of the data files only: any other file is
+  // replaced whole.
+  if (!datafiles::isDataFileName(name)) return std::nullopt;
   if (::stat(file.target.c_str(), &status) != 0) {
     if (errno == ENOENT) return std::nullopt;
     fail(errno, name);
@@ -318,49 +315,38 @@ std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::
   return file;
 }
 
-void writeAppendRecord(const fs::path& folder, const std::vector<AppendedFile>& files) {
-  const std::string& place = files.front().name;
-  std::string record(kRecordHeading);
-  for (const AppendedFile& file : files) record += recordLine(file);
-  record += kRecordEnd;
-  const fs::path path = folder / kAppendRecordName;
-  if (::unlink((folder / kIntentRecordName).c_str()) != 0 && errno != ENOENT) fail(errno, place);
-  // A record left by an earlier run was dealt with at the start; one found
-  // now was planted, and describes nothing of this save.
-  ::unlink(path.c_str());
-  int descriptor =
-      durable::openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) fail(errno, place);
-  auto undo = [&](int error) {
-    ::unlink(path.c_str());
-    fail(error, place);
-  };
-  if (int error = durable::writeAll(descriptor, record); error != 0) {
-    ::close(descriptor);
-    undo(error);
-  }
-  if (int error = durable::flushFile(descriptor); error != 0) {
-    ::close(descriptor);
-    undo(error);
-  }
-  if (int error = durable::closeFile(descriptor); error != 0) undo(error);
-  // The files may change only once the record is sure to be found after a
-  // power cut.
-  if (int error = durable::flushDirectory(folder); error != 0) undo(error);
-}
-
-namespace {
-
-// True when the file open on `descriptor` is still the one `file` measured,
-// alone under its name: the only file an append may write or cut.
-bool isMeasuredFile(int descriptor, const AppendedFile& file) {
+std::optional<RewrittenFile> measureForRewrite(const fs::path& folder, const std::string& name) {
+  RewrittenFile file;
+  file.name = name;
+  file.target = folder / name;
+  if (fs::path(name).filename() != fs::path(name) || !datafiles::isDataFileName(name))
+    return std::nullopt;
   struct stat status {};
-  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-         static_cast<std::uint64_t>(status.st_dev) == file.device &&
-         static_cast<std::uint64_t>(status.st_ino) == file.inode && status.st_nlink == 1;
+  if (::lstat(file.target.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_nlink != 1 || status.st_size > static_cast<off_t>(kLargestRewrite))
+    return std::nullopt;
+  refuseUnlessWritable(file.target, W_OK, name);
+  refuseUnlessWritable(folder, W_OK | X_OK, name);
+  int descriptor = durable::openRetrying(
+      file.target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (descriptor < 0) fail(errno, name);
+  struct stat opened {};
+  const bool alone = ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                     opened.st_nlink == 1 && opened.st_size <= static_cast<off_t>(kLargestRewrite);
+  file.device = static_cast<std::uint64_t>(opened.st_dev);
+  file.inode = static_cast<std::uint64_t>(opened.st_ino);
+  file.oldBytes.resize(alone ? static_cast<std::size_t>(opened.st_size) : 0);
+  const ssize_t got = ::pread(descriptor, file.oldBytes.data(), file.oldBytes.size(), 0);
+  const int error = errno;
+  ::close(descriptor);
+  if (!alone) return std::nullopt;
+  if (got != static_cast<ssize_t>(file.oldBytes.size())) fail(got < 0 ? error : EIO, name);
+  return file;
 }
 
-}  // namespace
+void writeAppendRecord(const fs::path& folder, const std::vector<AppendedFile>& files) {
+  writeRecord(folder, {AppendDecision::ByTheIntentRecord, files, {}}, files.front().name);
+}
 
 void writeAppendedBytes(const std::vector<AppendedFile>& files) {
   for (const AppendedFile& file : files) {
@@ -368,7 +354,7 @@ void writeAppendedBytes(const std::vector<AppendedFile>& files) {
     if (descriptor < 0) fail(errno, file.name);
     // Another file put in its place since the measure (or a link made to
     // it) gets nothing: the record would not cut it back.
-    if (!isMeasuredFile(descriptor, file)) {
+    if (!isMeasuredFile(descriptor, file.device, file.inode)) {
       ::close(descriptor);
       throw RunTimeError(ErrorCode::FileAccessError, file.name);
     }
@@ -391,7 +377,8 @@ int truncateBack(const AppendedFile& file) noexcept {
   if (::fstat(descriptor, &status) != 0) error = errno;
   // Only the measured file, alone under its name and not shorter than it
   // was, was grown by this append: any other is left as it is.
-  if (error == 0 && isMeasuredFile(descriptor, file) && status.st_size >= file.lengthBefore) {
+  if (error == 0 && isMeasuredFile(descriptor, file.device, file.inode) &&
+      status.st_size >= file.lengthBefore) {
     error = writeAllAt(descriptor, file.tail, file.dataEnd);
     if (error == 0 && ::ftruncate(descriptor, file.lengthBefore) != 0) error = errno;
     if (error == 0) error = flushData(descriptor);
@@ -401,26 +388,47 @@ int truncateBack(const AppendedFile& file) noexcept {
 }
 
 void undoAppends(const fs::path& folder, const std::vector<AppendedFile>& files) noexcept {
-  bool allBack = true;
-  for (const AppendedFile& file : files) allBack = truncateBack(file) == 0 && allBack;
-  if (allBack) ::unlink((folder / kAppendRecordName).c_str());
+  if (!cutBack(files)) return;
+  ::unlink((folder / kAppendRecordName).c_str());
+  forgetKeptRecord(folder);
 }
 
 int removeAppendRecord(const fs::path& folder) noexcept {
   if (::unlink((folder / kAppendRecordName).c_str()) != 0 && errno != ENOENT) return errno;
+  forgetKeptRecord(folder);
   [[maybe_unused]] int flushed = durable::flushDirectory(folder);
   return 0;
 }
 
-void appendAlone(const fs::path& folder, std::vector<AppendedFile>& files) {
-  writeAppendRecord(folder, files);
+void commitInPlace(const fs::path& folder, const std::vector<AppendedFile>& appends,
+                   const std::vector<RewrittenFile>& rewrites) {
+  const std::string& place = appends.empty() ? rewrites.front().name : appends.front().name;
+  writeRecord(folder, {AppendDecision::ByTheFiles, appends, rewrites}, place);
   try {
-    writeAppendedBytes(files);
-    if (int error = removeAppendRecord(folder); error != 0) fail(error, files.front().name);
+    writeAppendedBytes(appends);
   } catch (...) {
-    undoAppends(folder, files);
+    // Every append cut back, the files are as they were and the record
+    // goes (should its removal be lost, it finds them as they were);
+    // otherwise it stays for the start, or the run's next save, to cut back.
+    if (cutBack(appends)) {
+      ::unlink((folder / kAppendRecordName).c_str());
+      forgetKeptRecord(folder);
+    }
     throw;
   }
+  // Every append is whole on disk: the unit has gone through, and a rewrite
+  // not done now is done by the next start, which finds the appends whole.
+  for (const RewrittenFile& file : rewrites) {
+    int error = rewriteInPlace(file, file.newBytes);
+    if (error != 0) error = rewriteInPlace(file, file.newBytes);
+    if (error != 0)
+      throw RunTimeError(codeForSystemError(error), file.name + ", " + kFinishedAtNextStart);
+  }
+  markSettled(folder);
+}
+
+void appendAlone(const fs::path& folder, std::vector<AppendedFile>& files) {
+  commitInPlace(folder, files, {});
 }
 
 namespace {
@@ -443,22 +451,108 @@ std::string whyNotCutBack(const AppendedFile& file) {
       file.target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (descriptor < 0) return file.name + " illisible";
   std::uint64_t hash = 0;
-  const bool same = isMeasuredFile(descriptor, file) &&
+  const bool same = isMeasuredFile(descriptor, file.device, file.inode) &&
                     endOfData(descriptor, file.dataEnd, hash) == file.dataEnd &&
                     hash == file.dataHash;
   ::close(descriptor);
   return same ? "" : file.name + " a changé depuis la mesure";
 }
 
-// The French cause of the first file of `files` the start may not cut back;
-// "" when every one may be.
-std::string whyNotCutBack(const std::vector<AppendedFile>& files) {
-  for (const AppendedFile& file : files)
-    if (std::string cause = whyNotCutBack(file); !cause.empty()) return cause;
+// The bytes of `target` from `offset` on, at most `largest` of them; nullopt
+// when they cannot be read.
+std::optional<std::string> bytesFrom(const fs::path& target, off_t offset, std::size_t largest) {
+  int descriptor =
+      durable::openRetrying(target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (descriptor < 0) return std::nullopt;
+  std::string bytes(largest, '\0');
+  ssize_t got = -1;
+  do {
+    got = ::pread(descriptor, bytes.data(), bytes.size(), offset);
+  } while (got < 0 && errno == EINTR);
+  ::close(descriptor);
+  if (got < 0) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+// True when the append of `file` is whole on disk: its length, its new
+// bytes and its tail after them.
+bool isWhole(const AppendedFile& file) {
+  struct stat status {};
+  if (::lstat(file.target.c_str(), &status) != 0 ||
+      status.st_size != file.lengthBefore + file.newLength)
+    return false;
+  const std::size_t after = static_cast<std::size_t>(file.newLength) + file.tail.size();
+  std::optional<std::string> bytes = bytesFrom(file.target, file.dataEnd, after + 1);
+  return bytes && bytes->size() == after &&
+         contentHash(std::string_view(*bytes).substr(
+             0, static_cast<std::size_t>(file.newLength))) == file.newHash &&
+         std::string_view(*bytes).substr(static_cast<std::size_t>(file.newLength)) == file.tail;
+}
+
+// The contents of `file` now, at most one byte past what a rewrite holds.
+std::optional<std::string> contentsOf(const RewrittenFile& file) {
+  return bytesFrom(file.target, 0, std::max(file.oldBytes.size(), file.newBytes.size()) + 1);
+}
+
+// True when `bytes` may be what a rewrite of `from` into `to` left, cut
+// anywhere: each byte one of either, no longer than the longer.
+bool isBetween(std::string_view bytes, std::string_view from, std::string_view to) {
+  if (bytes.size() > std::max(from.size(), to.size())) return false;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(i < from.size() && bytes[i] == from[i]) && !(i < to.size() && bytes[i] == to[i]))
+      return false;
+  return true;
+}
+
+std::string whyNotRewritten(const RewrittenFile& file) {
+  struct stat status {};
+  if (::lstat(file.target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return file.name + " absent ou n'est pas un fichier";
+  if (static_cast<std::uint64_t>(status.st_dev) != file.device ||
+      static_cast<std::uint64_t>(status.st_ino) != file.inode)
+    return file.name + " n'est plus le fichier mesuré";
+  if (status.st_nlink != 1) return file.name + " a plusieurs liens";
+  std::optional<std::string> now = contentsOf(file);
+  if (!now || !isBetween(*now, file.oldBytes, file.newBytes))
+    return file.name + " a changé depuis la mesure";
   return "";
 }
 
+// The French cause of the first file of `record` the start may not touch;
+// "" when it may follow the record.
+std::string whyNotFollowed(const AppendRecord& record) {
+  for (const AppendedFile& file : record.appends)
+    if (std::string cause = whyNotCutBack(file); !cause.empty()) return cause;
+  for (const RewrittenFile& file : record.rewrites)
+    if (std::string cause = whyNotRewritten(file); !cause.empty()) return cause;
+  return "";
+}
+
+// True when the unit of `record` went through: decided by its files, and
+// every append whole.
+bool wentThrough(const AppendRecord& record) {
+  if (record.decision != AppendDecision::ByTheFiles) return false;
+  for (const AppendedFile& file : record.appends)
+    if (!isWhole(file)) return false;
+  return true;
+}
+
+// Puts every file of `record` all new (it went through) or all old.
+void follow(const AppendRecord& record) {
+  const bool forward = wentThrough(record);
+  if (!forward)
+    for (const AppendedFile& file : record.appends)
+      if (int error = truncateBack(file); error != 0) fail(error, file.name);
+  for (const RewrittenFile& file : record.rewrites) {
+    const std::string& wanted = forward ? file.newBytes : file.oldBytes;
+    if (contentsOf(file) == wanted) continue;
+    if (int error = rewriteInPlace(file, wanted); error != 0) fail(error, file.name);
+  }
+}
+
 AppendSetAside setAside(const fs::path& folder, std::string cause) {
+  forgetKeptRecord(folder);
   AppendSetAside result{std::move(cause), std::nullopt};
   result.name = durable::setAsideUnderDatedName(folder, kAppendRecordName, kSetAsideStem);
   return result;
@@ -467,30 +561,41 @@ AppendSetAside setAside(const fs::path& folder, std::string cause) {
 }  // namespace
 
 AppendSetAside undoInterruptedAppends(const fs::path& folder) {
-  std::optional<std::string> record = readRecord(folder);
-  if (!record) return {};
-  if (isUnboundRecord(*record))
-    return setAside(folder, "enregistrement d'ajout d'une version antérieure");
-  if (isWholeRecord(*record) && !parseRecord(*record, folder))
-    return setAside(folder, "enregistrement d'ajout abîmé");
-  if (std::optional<std::vector<AppendedFile>> files = parseRecord(*record, folder)) {
-    // Every file is checked before any is cut: a record that does not fit
-    // its files is followed in nothing.
-    if (std::string cause = whyNotCutBack(*files); !cause.empty())
-      return setAside(folder, std::move(cause));
-    for (const AppendedFile& file : *files)
-      if (int error = truncateBack(file); error != 0) fail(error, file.name);
+  std::optional<std::string> bytes = readRecord(folder);
+  if (!bytes) return {};
+  AppendRecord record;
+  switch (readAppendRecord(*bytes, folder, record)) {
+    case RecordBytes::Unbound:
+      return setAside(folder, "enregistrement d'ajout d'une version antérieure");
+    case RecordBytes::Damaged:
+      return setAside(folder, "enregistrement d'ajout abîmé");
+    case RecordBytes::Whole:
+      // Every file is checked before any is touched: a record that does
+      // not fit its files is followed in nothing.
+      if (std::string cause = whyNotFollowed(record); !cause.empty())
+        return setAside(folder, std::move(cause));
+      follow(record);
+      break;
+    case RecordBytes::CutShort:
+      // Written by a save cut short, before any file changed.
+      break;
   }
-  // A record cut short was written before any file changed: it goes.
   ::unlink((folder / kAppendRecordName).c_str());
+  forgetKeptRecord(folder);
   [[maybe_unused]] int flushed = durable::flushDirectory(folder);
   return {};
 }
 
-bool appendRecordPresent(const fs::path& folder) {
-  struct stat status {};
-  return ::lstat((folder / kAppendRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         status.st_uid == ::geteuid() && status.st_nlink == 1;
+bool appendRecordUnsettled(const fs::path& folder) {
+  std::optional<std::string> bytes = readRecord(folder);
+  if (!bytes) return false;
+  AppendRecord record;
+  if (readAppendRecord(*bytes, folder, record) != RecordBytes::Whole || !wentThrough(record) ||
+      !whyNotFollowed(record).empty())
+    return true;
+  for (const RewrittenFile& file : record.rewrites)
+    if (contentsOf(file) != file.newBytes) return true;
+  return false;
 }
 
 }  // namespace console

@@ -254,6 +254,16 @@ void SaveUnit::closeInto(RecordFile& file) {
     appends_.push_back(std::move(appended));
     return;
   }
+  if (std::optional<RewrittenFile> rewrite = rewriteOf(file)) {
+    for (RewrittenFile& earlier : rewrites_) {
+      if (earlier.name == rewrite->name) {
+        earlier = std::move(*rewrite);
+        return;
+      }
+    }
+    rewrites_.push_back(std::move(*rewrite));
+    return;
+  }
   HandedOverReplacement handed;
   try {
     handed = file.closeUnpublished();
@@ -274,9 +284,64 @@ void SaveUnit::closeInto(RecordFile& file) {
   prepared_.push_back(std::move(prepared));
 }
 
+// A small Output file alone under its plain name is rewritten in place
+// when the unit also appends: its new bytes are taken before they reach a
+// temporary file, which would cost a flush of its own.
+std::optional<RewrittenFile> SaveUnit::rewriteOf(RecordFile& file) {
+  if (file.mode() != FileMode::Output) return std::nullopt;
+  try {
+    std::optional<RewrittenFile> rewrite = measureForRewrite(files_.directory(), file.name());
+    if (!rewrite) return std::nullopt;
+    std::optional<std::string> contents = file.takeSmallContents(kLargestRewrite);
+    if (!contents) return std::nullopt;
+    rewrite->newBytes = std::move(*contents);
+    return rewrite;
+  } catch (...) {
+    file.abandon();
+    abandon();
+    throw;
+  }
+}
+
+// A unit that renames files puts its rewrites in temporary files too, as
+// closeInto would have, and renames them with the others.
+void SaveUnit::prepareRewrites() {
+  try {
+    for (const RewrittenFile& rewrite : rewrites_) {
+      FileReplacement replacement;
+      replacement.open(rewrite.target, rewrite.name, ReplacementStart::Empty);
+      replacement.write(rewrite.newBytes);
+      replacement.prepare("");
+      HandedOverReplacement handed = replacement.handOver();
+      prepared_.push_back({std::move(handed.temporary), std::move(handed.target),
+                           std::move(handed.given), rewrite.name});
+    }
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  rewrites_.clear();
+}
+
+void SaveUnit::commitInPlaceUnit() {
+  finished_ = true;
+  try {
+    commitInPlace(files_.directory(), appends_, rewrites_);
+  } catch (const RunTimeError& error) {
+    decided_ = error.place.ends_with(kFinishedAtNextStart);
+    appends_.clear();
+    rewrites_.clear();
+    throw;
+  }
+  decided_ = true;
+  appends_.clear();
+  rewrites_.clear();
+}
+
 std::vector<std::string> SaveUnit::fileNames() const {
   std::vector<std::string> names;
   for (const Prepared& prepared : prepared_) names.push_back(prepared.name);
+  for (const RewrittenFile& rewrite : rewrites_) names.push_back(rewrite.name);
   for (const AppendedFile& appended : appends_) names.push_back(appended.name);
   return names;
 }
@@ -291,6 +356,7 @@ void SaveUnit::abandon() noexcept {
   finished_ = true;
   removeTemporaries();
   appends_.clear();
+  rewrites_.clear();
 }
 
 // The record holds plain names of the data folder only: each temporary is
@@ -376,6 +442,11 @@ int renameAll(const std::vector<PathRename>& renames, std::string& failedName) {
 
 void SaveUnit::commit() {
   if (finished_) throw std::logic_error("save unit already committed or abandoned");
+  if (prepared_.empty() && !appends_.empty()) {
+    commitInPlaceUnit();
+    return;
+  }
+  if (!rewrites_.empty()) prepareRewrites();
   if (prepared_.empty()) {
     commitAppendsAlone();
     return;
@@ -506,7 +577,7 @@ RecoveryReport recoverInterruptedSaves(const fs::path& folder) {
 bool interruptedSavePending(const fs::path& folder) {
   struct stat status {};
   return (::lstat((folder / kIntentRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode)) ||
-         appendRecordPresent(folder);
+         appendRecordUnsettled(folder);
 }
 
 }  // namespace console

@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "console/storage/file_append.h"
 #include "console/storage/record_file.h"
 #include "datafiles/data_file_names.h"
 
@@ -125,6 +126,9 @@ class SaveUnit {
     std::filesystem::path given;      // the name in the data folder
     std::string name;
   };
+  std::optional<RewrittenFile> rewriteOf(RecordFile& file);
+  void prepareRewrites();
+  void commitInPlaceUnit();
   std::string recordText() const;
   void writeIntentRecord();
   // The steps of commit, in their order.
@@ -140,6 +144,7 @@ class SaveUnit {
   RecordFiles& files_;
   std::vector<Prepared> prepared_;
   std::vector<AppendedFile> appends_;
+  std::vector<RewrittenFile> rewrites_;
   bool finished_ = false;
   bool decided_ = false;
 };

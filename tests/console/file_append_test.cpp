@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "console/storage/data_folder_start.h"
 #include "console/storage/record_file.h"
 #include "console/storage/save_unit.h"
+#include "console/storage/system_calls.h"
 #include "console/text/run_time_error.h"
 #include "tests/console/record_file_fixture.h"
 #include "tests/support/file_fault_seam.h"
@@ -60,6 +62,12 @@ TEST_F(FileAppendTest, WritesTheEntryInPlaceAfterTheOldBytes) {
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
   // The same file, not a replacement: nothing but the entry was written.
   EXPECT_EQ(inodeOf(directory_ / "cb5.dat"), before);
+  // The record stays for the run's next save to write over; the next start,
+  // finding the entry whole, removes it.
+  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{kAppendRecordName, "cb5.dat"}));
+  EXPECT_FALSE(interruptedSavePending(directory_));
+  recoverInterruptedSaves(directory_);
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
@@ -124,7 +132,10 @@ TEST_F(FileAppendTest, AStruckCallLeavesTheFileAsItWasOrTheEntryWhole) {
             }
           });
           clearFileFailure();
-          if (failure) {
+          // A failure once the entry is whole is finished by the next start.
+          const bool finishedLater = failure && failure->place.ends_with(kFinishedAtNextStart);
+          if (finishedLater) recoverInterruptedSaves(directory_);
+          if (failure && !finishedLater) {
             ++failures;
             EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + "\x1a") << what;
             EXPECT_EQ(slurp(directory_ / "compteur.dat"), " 7  1 \r\n") << what;
@@ -133,9 +144,12 @@ TEST_F(FileAppendTest, AStruckCallLeavesTheFileAsItWasOrTheEntryWhole) {
             EXPECT_EQ(slurp(directory_ / "compteur.dat"), inUnit ? " 8 \r\n" : " 7  1 \r\n")
                 << what;
           }
-          EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"}))
-              << what;
+          std::set<std::string> expected{"cb5.dat", "compteur.dat"};
+          // A save that went through keeps its record for the next one.
+          if (!failure) expected.insert(kAppendRecordName);
+          EXPECT_EQ(entriesOf(directory_), expected) << what;
           EXPECT_FALSE(interruptedSavePending(directory_)) << what;
+          fs::remove(directory_ / kAppendRecordName);
         }
         EXPECT_GT(failures, 0) << c.name;
       }
@@ -151,6 +165,10 @@ TEST_F(FileAppendTest, ARefusedFirstRenameTakesTheUnitsEntryBack) {
     const std::string what = "rename #" + std::to_string(occurrence);
     plant(directory_ / "cb5.dat", kOld + "\x1a");
     plant(directory_ / "compteur.dat", " 7  1 \r\n");
+    // A counter with a second name is replaced, not rewritten in place: the
+    // unit renames it, under an intent record.
+    fs::remove(directory_ / "compteur.lien");
+    fs::create_hard_link(directory_ / "compteur.dat", directory_ / "compteur.lien");
     RecordFiles files(directory_);
     injectFileFailure(FileCall::Rename, occurrence, EIO);
     auto failure = failureOf([&] {
@@ -169,7 +187,9 @@ TEST_F(FileAppendTest, ARefusedFirstRenameTakesTheUnitsEntryBack) {
     EXPECT_EQ(failure->code, codeForSystemError(EIO)) << what;
     EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + "\x1a") << what;
     EXPECT_EQ(slurp(directory_ / "compteur.dat"), " 7  1 \r\n") << what;
-    EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"})) << what;
+    EXPECT_EQ(entriesOf(directory_),
+              (std::set<std::string>{"cb5.dat", "compteur.dat", "compteur.lien"}))
+        << what;
     EXPECT_FALSE(interruptedSavePending(directory_)) << what;
   }
 }
@@ -251,14 +271,19 @@ std::string recordLineOf(const Measure& measure, std::uint64_t device, std::uint
          std::to_string(fnv1a(measure.newBytes)) + " " + counted(measure.tail) + "\n";
 }
 
+// A record of `lines`, whole: the heading, the lines, and the end line with
+// the hash of all before it.
+std::string wholeRecord(const std::string& lines) {
+  const std::string body = "TRESOVIA ajout 2\n" + lines;
+  return body + "fin " + std::to_string(fnv1a(body)) + "\n";
+}
+
 // The record of `measure` for the file now at `directory` / its name.
 std::string boundRecord(const fs::path& directory, const Measure& measure) {
   struct stat status {};
   EXPECT_EQ(::lstat((directory / measure.name).c_str(), &status), 0);
-  return "TRESOVIA ajout 2\n" +
-         recordLineOf(measure, static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)) +
-         "fin\n";
+  return wholeRecord(recordLineOf(measure, static_cast<std::uint64_t>(status.st_dev),
+                                  static_cast<std::uint64_t>(status.st_ino)));
 }
 
 // The start truncates away a tail that no decided unit covers, puts back what
@@ -293,7 +318,7 @@ TEST_F(FileAppendTest, ARecordNotWholeOrNotOursTouchesNoFile) {
   const std::string grown = kOld + kEntry;
   plant(directory_ / "cb5.dat", grown);
   const std::string line = recordLineOf({"cb5.dat", kOld, "", kEntry}, 1, 2);
-  auto withLine = [](const std::string& text) { return "TRESOVIA ajout 2\n" + text + "fin\n"; };
+  auto withLine = [](const std::string& text) { return wholeRecord(text); };
   std::string badName = line;
   badName.replace(0, 9, "10:../cb5.dat");
   std::string otherFile = line;
@@ -314,6 +339,7 @@ TEST_F(FileAppendTest, ARecordNotWholeOrNotOursTouchesNoFile) {
       {"tail length wrong", withLine(wrongTail), true},
       {"end of data past the length", withLine(endPastLength), true},
       {"a tail longer than any append keeps", withLine(hugeTail), true},
+      {"the end's hash not that of the bytes", "TRESOVIA ajout 2\n" + line + "fin 12345\n", false},
       {"not our heading", "TRESOVIA ajout 3\n" + line + "fin\n", false},
       {"lists nothing", withLine(""), true},
   };
@@ -367,14 +393,11 @@ TEST_F(FileAppendTest, AStaleRecordIsSetAsideAndCutsNoMonth) {
       {"the first form, data end 0 and a big tail",
        "TRESOVIA ajout 1\n7:cb3.dat 60000 0 " + counted(std::string(60000, 'x')) + "\nfin\n",
        "enregistrement d'ajout d'une version antérieure"},
-      {"another file's inode",
-       "TRESOVIA ajout 2\n" + recordLineOf(tenBytes, device, inode + 1) + "fin\n",
+      {"another file's inode", wholeRecord(recordLineOf(tenBytes, device, inode + 1)),
        "cb3.dat n'est plus le fichier mesuré"},
-      {"the month grown past the append",
-       "TRESOVIA ajout 2\n" + recordLineOf(tenBytes, device, inode) + "fin\n",
+      {"the month grown past the append", wholeRecord(recordLineOf(tenBytes, device, inode)),
        "cb3.dat n'a pas la longueur de l'ajout"},
-      {"data end 0 and a big tail",
-       "TRESOVIA ajout 2\n" + recordLineOf(bigTail, device, inode) + "fin\n",
+      {"data end 0 and a big tail", wholeRecord(recordLineOf(bigTail, device, inode)),
        "cb3.dat n'a pas la longueur de l'ajout"},
   };
   for (const Case& c : cases) {
@@ -410,6 +433,124 @@ TEST_F(FileAppendTest, ARecordWhoseDataChangedSinceIsNotFollowed) {
   EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause,
             "cb5.dat a changé depuis la mesure");
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), edited);
+}
+
+// The record of the capture's end: the entry appended to cb5.dat, the
+// counter rewritten in place. The start decides by the month: the entry
+// whole, the counter is finished (from its old bytes, or from a rewrite cut
+// anywhere); the entry in part, it is cut and the counter put back.
+TEST_F(FileAppendTest, TheStartFinishesOrUndoesTheCounterByTheEntry) {
+  const std::string oldCounter = " 7  1 \r\n";
+  const std::string newCounter = " 8 \r\n";
+  struct Case {
+    const char* what;
+    std::string month;
+    std::string counter;
+    std::string monthAfter;
+    std::string counterAfter;
+  };
+  const std::vector<Case> cases = {
+      {"the entry whole, the counter not yet written", kOld + kEntry, oldCounter, kOld + kEntry,
+       newCounter},
+      {"the entry whole, the counter's rewrite cut", kOld + kEntry, " 8  1 \r\n", kOld + kEntry,
+       newCounter},
+      {"the entry whole, the counter written", kOld + kEntry, newCounter, kOld + kEntry,
+       newCounter},
+      {"the entry in part", kOld + kEntry.substr(0, 9), oldCounter, kOld, oldCounter},
+      {"the entry's bytes not the recorded ones", kOld + std::string(kEntry.size(), '\0'),
+       oldCounter, kOld, oldCounter},
+  };
+  for (const Case& c : cases) {
+    plant(directory_ / "cb5.dat", c.month);
+    plant(directory_ / "compteur.dat", c.counter);
+    struct stat counter {};
+    ASSERT_EQ(::lstat((directory_ / "compteur.dat").c_str(), &counter), 0);
+    std::string lines;
+    {
+      struct stat month {};
+      ASSERT_EQ(::lstat((directory_ / "cb5.dat").c_str(), &month), 0);
+      lines = recordLineOf({"cb5.dat", kOld, "", kEntry}, month.st_dev, month.st_ino);
+    }
+    lines += "r " + counted("compteur.dat") + " " + std::to_string(counter.st_dev) + " " +
+             std::to_string(counter.st_ino) + " " + counted(oldCounter) + " " +
+             counted(newCounter) + "\n";
+    plant(directory_ / kAppendRecordName, wholeRecord(lines));
+    EXPECT_TRUE(interruptedSavePending(directory_) || c.counter == newCounter) << c.what;
+    EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, "") << c.what;
+    EXPECT_EQ(slurp(directory_ / "cb5.dat"), c.monthAfter) << c.what;
+    EXPECT_EQ(slurp(directory_ / "compteur.dat"), c.counterAfter) << c.what;
+    EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"})) << c.what;
+  }
+}
+
+// The flushes a confirmed entry costs, counted through the system-call
+// table: once the run has made a save, an entry alone takes two (the record,
+// the month) and the last entry with its counter three (the record, the
+// month, the counter); none of them a folder's.
+struct FlushCount {
+  static inline int files = 0;
+  static inline int folders = 0;
+  static inline SystemCalls original{};
+  static int file(int descriptor) {
+    ++files;
+    return original.flushFile(descriptor);
+  }
+  static int data(int descriptor) {
+    ++files;
+    return original.flushData(descriptor);
+  }
+  static int folder(int descriptor) {
+    ++folders;
+    return original.flushFolder(descriptor);
+  }
+};
+
+TEST_F(FileAppendTest, AConfirmedEntryTakesTwoFlushesAndWithItsCounterThree) {
+  plant(directory_ / "cb5.dat", kOld);
+  plant(directory_ / "compteur.dat", " 7  1 \r\n");
+  RecordFiles files(directory_);
+  auto appendAlone = [&] {
+    RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+    writeEntry(file);
+    file.close();
+  };
+  auto appendWithCounter = [&] {
+    SaveUnit unit(files);
+    RecordFile& counter = files.open(2, "compteur.dat", FileMode::Output);
+    counter.writeItem(8);
+    counter.endLine();
+    unit.closeInto(counter);
+    RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+    writeEntry(file);
+    unit.closeInto(file);
+    unit.commit();
+  };
+  FlushCount::original = systemCalls();
+  systemCalls().flushFile = FlushCount::file;
+  systemCalls().flushData = FlushCount::data;
+  systemCalls().flushFolder = FlushCount::folder;
+  struct Step {
+    const char* what;
+    std::function<void()> save;
+    int files;
+    int folders;
+  };
+  const std::vector<Step> steps = {
+      {"the run's first save: the record is made", appendAlone, 2, 1},
+      {"an entry alone", appendAlone, 2, 0},
+      {"the last entry with its counter", appendWithCounter, 3, 0},
+      {"an entry alone after it", appendAlone, 2, 0},
+  };
+  for (const Step& step : steps) {
+    FlushCount::files = 0;
+    FlushCount::folders = 0;
+    step.save();
+    EXPECT_EQ(FlushCount::files, step.files) << step.what;
+    EXPECT_EQ(FlushCount::folders, step.folders) << step.what;
+  }
+  systemCalls() = FlushCount::original;
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry + kEntry + kEntry + kEntry);
+  EXPECT_EQ(slurp(directory_ / "compteur.dat"), " 8 \r\n");
 }
 
 // A folder beside the data folder, for the other name of a hard link.
@@ -517,7 +658,8 @@ TEST_F(FileAppendTest, AnInterruptionLeftInErrnoByAnEarlierCallStopsNoRead) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << step.what << (WIFSIGNALED(status) ? ": the read never ended" : ": wrong data end");
   }
-  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + tail) << "the start truncated the entry back";
+  // The record's append is whole on disk: it stands, and the record goes.
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry + tail);
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
@@ -539,7 +681,7 @@ TEST_F(FileAppendTest, AnAppendGoesInWithStandardInputClosed) {
   ::close(kept);
   EXPECT_FALSE(failure) << failure->what();
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
-  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
+  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{kAppendRecordName, "cb5.dat"}));
 }
 
 // Read-only places refuse an append at once, root too, and change nothing.
