@@ -319,8 +319,10 @@ std::optional<RewrittenFile> measureForRewrite(const fs::path& folder, const std
   RewrittenFile file;
   file.name = name;
   file.target = folder / name;
-  if (fs::path(name).filename() != fs::path(name) || !datafiles::isDataFileName(name))
-    return std::nullopt;
+  // The entry counter is the one small file a unit writes beside its
+  // appends (the capture's last entry); every other file a unit writes goes
+  // with files it renames, and is renamed too.
+  if (name != datafiles::kEntryCounter) return std::nullopt;
   struct stat status {};
   if (::lstat(file.target.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
       status.st_nlink != 1 || status.st_size > static_cast<off_t>(kLargestRewrite))

@@ -37,7 +37,8 @@ std::optional<AppendedFile> measureForAppend(const std::filesystem::path& folder
                                              const std::string& name);
 
 // Measures the data file `name` of `folder` for a rewrite in place: its
-// identity and its old bytes. Nothing when it is no regular file alone
+// identity and its old bytes. Nothing when it is not the entry counter (the
+// one small file a unit writes beside appends), or no regular file alone
 // under its name (not a link) of at most kLargestRewrite bytes: the caller
 // then replaces it. Throws as measureForAppend does.
 std::optional<RewrittenFile> measureForRewrite(const std::filesystem::path& folder,

@@ -80,9 +80,9 @@ void SaveUnit::closeInto(RecordFile& file) {
   prepared_.push_back(std::move(prepared));
 }
 
-// A small Output file alone under its plain name is rewritten in place
-// when the unit also appends: its new bytes are taken before they reach a
-// temporary file, which would cost a flush of its own.
+// The entry counter, small and alone under its plain name, is rewritten in
+// place when the unit also appends: its new bytes are taken before they
+// reach a temporary file, which would cost a flush of its own.
 std::optional<RewrittenFile> SaveUnit::rewriteOf(RecordFile& file) {
   if (file.mode() != FileMode::Output) return std::nullopt;
   try {

@@ -189,17 +189,11 @@ TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
 TEST_F(SaveUnitTest, ARenameThatKeepsFailingIsFinishedByTheNextStart) {
   RecordFiles files(dir.path());
   SaveUnit unit(files);
-  // Each file with a second name while it is closed into the unit, so that
-  // its new contents go to a temporary file there and then (a small file
-  // alone under its name waits until the commit).
-  for (const std::string& name : kNames)
-    fs::create_hard_link(dir.path() / name, dir.path() / ("lien-" + name));
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     RecordFile& file = files.open(1, kNames[i], FileMode::Output);
     file.writeItem(kNew[i]);
     unit.closeInto(file);
   }
-  for (const std::string& name : kNames) fs::remove(dir.path() / ("lien-" + name));
   // A folder in the third file's place cannot be renamed over.
   fs::remove(dir.path() / kNames[2]);
   fs::create_directory(dir.path() / kNames[2]);
