@@ -63,8 +63,20 @@ std::string otherOwnerOf(const std::filesystem::path& file) {
   return "l'utilisateur n° " + std::to_string(status.st_uid);
 }
 
+void reportAppendSetAside(const RecoveryReport& report, std::string_view program,
+                          std::ostream& err) {
+  if (report.appendSetAsideCause.empty()) return;
+  err << program << " : ajout interrompu non suivi (" << report.appendSetAsideCause << ") : ";
+  if (report.appendSetAsideName)
+    err << kAppendRecordName << " mis de côté dans " << *report.appendSetAsideName;
+  else
+    err << kAppendRecordName << " laissé tel quel";
+  err << ", aucun fichier touché\n" << std::flush;
+}
+
 void reportSetAside(const std::filesystem::path& folder, const RecoveryReport& report,
                     std::string_view program, std::ostream& err) {
+  reportAppendSetAside(report, program, err);
   if (report.setAsideCause.empty()) return;
   err << program << " : sauvegarde interrompue non suivie (" << report.setAsideCause << ") : ";
   if (report.setAsideName) {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <vector>
 
+#include "console/storage/date_stamp.h"
 #include "console/storage/system_calls.h"
 #include "console/storage/temporary_name.h"
 #include "console/text/run_time_error.h"
@@ -108,6 +110,19 @@ mode_t currentUmask() {
 bool entryExists(const fs::path& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::optional<std::string> setAsideUnderDatedName(const fs::path& folder, std::string_view name,
+                                                  std::string_view stem) {
+  const std::string stamp = std::string(stem) + stampOf(std::time(nullptr));
+  for (int suffix = 1; suffix <= 99; ++suffix) {
+    std::string setAside = suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix);
+    if (entryExists(folder / setAside)) continue;
+    if (renameFile(folder / name, folder / setAside) != 0) return std::nullopt;
+    flushDirectory(folder);
+    return setAside;
+  }
+  return std::nullopt;
 }
 
 bool isTemporaryNameOf(std::string_view candidate, std::string_view name) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,13 @@ mode_t currentUmask();
 
 // True when anything stands at `path`, a dangling symbolic link included.
 bool entryExists(const std::filesystem::path& path);
+
+// Renames the record `name` of `folder` that the start does not follow to a
+// dated name the user can open, `stem` followed by AAAAMMJJ-HHMMSS (and "-2",
+// "-3"... when taken), and flushes the folder; that name, or nullopt when the
+// folder refuses the rename or every name of that second is taken.
+std::optional<std::string> setAsideUnderDatedName(const std::filesystem::path& folder,
+                                                  std::string_view name, std::string_view stem);
 
 }  // namespace durable
 

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <string_view>
 
+#include "console/storage/append_record.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_replacement.h"
 #include "console/storage/save_unit.h"
@@ -21,14 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first line of an append record, and its last: a record without both
-// is not one this program finished writing.
-constexpr std::string_view kRecordHeading = "TRESOVIA ajout 1\n";
-constexpr std::string_view kRecordEnd = "fin\n";
-// The longest tail kept after a byte 26: a Ctrl+Z and what an old editor
-// left after it. A file with more there is replaced whole instead.
-constexpr std::size_t kLongestTail = 64 * 1024;
+// An append record lists a few files; anything larger is none of ours.
 constexpr std::size_t kLargestRecord = 1 << 20;
+// The name a record that is not followed is set aside under, with the moment.
+constexpr std::string_view kSetAsideStem = "ajout-en-cours-ecarte-";
 
 [[noreturn]] void fail(int error, const std::string& place) {
   throw RunTimeError(codeForSystemError(error), place);
@@ -45,7 +45,8 @@ void refuseUnlessWritable(const fs::path& place, int access, const std::string& 
 }
 
 int openForAppend(const fs::path& target) {
-  return durable::openRetrying(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  return durable::openRetrying(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
+                               0);
 }
 
 int writeAllAt(int descriptor, std::string_view bytes, off_t offset) {
@@ -63,88 +64,28 @@ int writeAllAt(int descriptor, std::string_view bytes, off_t offset) {
 
 int flushData(int descriptor) { return systemCalls().flushData(descriptor) == 0 ? 0 : errno; }
 
-// The offset of the first byte 26 of the file open on `descriptor`, or its
-// length; -1 with errno set on a failing read.
-off_t endOfData(int descriptor, off_t length) {
+// The offset of the first byte 26 of the file open on `descriptor`, or
+// `limit`, reading no further, with `hash` set to the hash of the bytes
+// before it; -1 with errno set on a failing read.
+off_t endOfData(int descriptor, off_t limit, std::uint64_t& hash) {
   std::string buffer(64 * 1024, '\0');
-  for (off_t offset = 0; offset < length;) {
-    ssize_t got = ::pread(descriptor, buffer.data(), buffer.size(), offset);
+  hash = kContentHashStart;
+  for (off_t offset = 0; offset < limit;) {
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<off_t>(limit - offset, static_cast<off_t>(buffer.size())));
+    ssize_t got = ::pread(descriptor, buffer.data(), wanted, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
     if (got == 0) break;
-    if (const void* found =
-            std::memchr(buffer.data(), kEndOfDataByte, static_cast<std::size_t>(got)))
-      return offset + (static_cast<const char*>(found) - buffer.data());
+    std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
+    if (std::size_t found = piece.find(kEndOfDataByte); found != std::string_view::npos) {
+      hash = contentHash(piece.substr(0, found), hash);
+      return offset + static_cast<off_t>(found);
+    }
+    hash = contentHash(piece, hash);
     offset += got;
   }
-  return length;
-}
-
-void appendNumber(std::string& record, off_t value) { record += std::to_string(value); }
-
-void appendCounted(std::string& record, std::string_view bytes) {
-  record += std::to_string(bytes.size());
-  record += ':';
-  record += bytes;
-}
-
-// Reads decimal digits at `position` up to `stop`; nullopt when there are none
-// or too many.
-std::optional<off_t> readNumber(std::string_view record, std::size_t& position, char stop) {
-  std::size_t end = record.find(stop, position);
-  if (end == std::string_view::npos || end == position || end - position > 18) return std::nullopt;
-  off_t value = 0;
-  for (std::size_t i = position; i < end; ++i) {
-    if (record[i] < '0' || record[i] > '9') return std::nullopt;
-    value = value * 10 + (record[i] - '0');
-  }
-  position = end + 1;
-  return value;
-}
-
-std::optional<std::string> readCounted(std::string_view record, std::size_t& position) {
-  std::optional<off_t> length = readNumber(record, position, ':');
-  if (!length || static_cast<std::size_t>(*length) > record.size() - position) return std::nullopt;
-  std::string bytes(record.substr(position, static_cast<std::size_t>(*length)));
-  position += static_cast<std::size_t>(*length);
-  return bytes;
-}
-
-// A name the record may hold: one data file of the program's list, in the
-// data folder itself.
-bool isBareName(const std::string& name) { return datafiles::isDataFileName(name); }
-
-// The files of a complete record; nullopt for bytes that are not one.
-std::optional<std::vector<AppendedFile>> parseRecord(std::string_view record,
-                                                     const fs::path& folder) {
-  if (record.size() < kRecordHeading.size() + kRecordEnd.size() ||
-      record.substr(0, kRecordHeading.size()) != kRecordHeading ||
-      record.substr(record.size() - kRecordEnd.size()) != kRecordEnd)
-    return std::nullopt;
-  std::size_t position = kRecordHeading.size();
-  const std::size_t end = record.size() - kRecordEnd.size();
-  std::vector<AppendedFile> files;
-  while (position < end) {
-    AppendedFile file;
-    std::optional<std::string> name = readCounted(record, position);
-    if (!name || !isBareName(*name) || position >= end || record[position++] != ' ')
-      return std::nullopt;
-    std::optional<off_t> length = readNumber(record, position, ' ');
-    std::optional<off_t> dataEnd = readNumber(record, position, ' ');
-    std::optional<std::string> tail = readCounted(record, position);
-    if (!length || !dataEnd || !tail || *dataEnd > *length ||
-        static_cast<off_t>(tail->size()) != *length - *dataEnd || position >= end ||
-        record[position++] != '\n')
-      return std::nullopt;
-    file.name = *name;
-    file.target = folder / *name;
-    file.lengthBefore = *length;
-    file.dataEnd = *dataEnd;
-    file.tail = std::move(*tail);
-    files.push_back(std::move(file));
-  }
-  if (files.empty()) return std::nullopt;
-  return files;
+  return limit;
 }
 
 std::optional<std::string> readRecord(const fs::path& folder) {
@@ -174,6 +115,145 @@ std::optional<std::string> readRecord(const fs::path& folder) {
   return bytes;
 }
 
+// True when the file open on `descriptor` is still the one measured as
+// `device` and `inode`, alone under its name: the only file a save may
+// write or cut in place.
+bool isMeasuredFile(int descriptor, std::uint64_t device, std::uint64_t inode) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+         static_cast<std::uint64_t>(status.st_dev) == device &&
+         static_cast<std::uint64_t>(status.st_ino) == inode && status.st_nlink == 1;
+}
+
+// The record this run keeps in a folder, written in place by each save
+// instead of created and removed (which would cost the folder two flushes):
+// its identity, and whether the files it lists are settled (every append
+// whole or cut back, every rewrite done), so that the next save may write
+// over it.
+struct KeptRecord {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool settled = true;
+};
+
+std::map<fs::path, KeptRecord>& keptRecords() {
+  static std::map<fs::path, KeptRecord> records;
+  return records;
+}
+
+KeptRecord* keptRecordOf(const fs::path& folder) {
+  auto found = keptRecords().find(folder);
+  return found == keptRecords().end() ? nullptr : &found->second;
+}
+
+void forgetKeptRecord(const fs::path& folder) { keptRecords().erase(folder); }
+
+// Writes `text` over the record this run keeps in `folder`, and flushes it:
+// 0, or -1 when there is none to reuse (the caller creates one).
+int rewriteKeptRecord(const fs::path& folder, const std::string& text, const std::string& place) {
+  KeptRecord* kept = keptRecordOf(folder);
+  if (kept == nullptr) return -1;
+  const fs::path path = folder / kAppendRecordName;
+  int descriptor =
+      durable::openRetrying(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0 || !isMeasuredFile(descriptor, kept->device, kept->inode)) {
+    if (descriptor >= 0) ::close(descriptor);
+    forgetKeptRecord(folder);
+    return -1;
+  }
+  int error = writeAllAt(descriptor, text, 0);
+  if (error == 0 && ::ftruncate(descriptor, static_cast<off_t>(text.size())) != 0) error = errno;
+  if (error == 0) error = flushData(descriptor);
+  const int closed = durable::closeFile(descriptor);
+  if (error == 0) error = closed;
+  if (error != 0) {
+    // Bytes written in part are no record; no file changed yet.
+    ::unlink(path.c_str());
+    forgetKeptRecord(folder);
+    fail(error, place);
+  }
+  return 0;
+}
+
+// Creates the record of `folder` holding `text`, flushed with its folder,
+// and keeps it for the run's next saves.
+void createRecord(const fs::path& folder, const std::string& text, const std::string& place) {
+  const fs::path path = folder / kAppendRecordName;
+  // A record left by an earlier run was dealt with at the start; one found
+  // now that this run did not write was planted, and describes nothing.
+  ::unlink(path.c_str());
+  int descriptor =
+      durable::openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) fail(errno, place);
+  auto undo = [&](int error) {
+    ::unlink(path.c_str());
+    fail(error, place);
+  };
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = durable::writeAll(descriptor, text); error != 0) {
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = flushData(descriptor); error != 0) {
+    ::close(descriptor);
+    undo(error);
+  }
+  if (int error = durable::closeFile(descriptor); error != 0) undo(error);
+  // The files may change only once the record is sure to be found after a
+  // power cut.
+  if (int error = durable::flushDirectory(folder); error != 0) undo(error);
+  keptRecords()[folder] = {static_cast<std::uint64_t>(status.st_dev),
+                           static_cast<std::uint64_t>(status.st_ino), true};
+}
+
+// Makes `record` the record of `folder`, durable before any file changes.
+// A record this run left unsettled is first followed as a start would
+// follow it, so that nothing it covers is lost; that failing, the save is
+// refused. Throws naming `place`, no file of `record` changed.
+void writeRecord(const fs::path& folder, const AppendRecord& record, const std::string& place) {
+  if (KeptRecord* kept = keptRecordOf(folder); kept != nullptr && !kept->settled) {
+    undoInterruptedAppends(folder);
+    forgetKeptRecord(folder);
+  }
+  // An intent record left by a unit whose removal of it failed lists only
+  // renames already done, but the next start would take it for this save's
+  // decision.
+  if (::unlink((folder / kIntentRecordName).c_str()) != 0 && errno != ENOENT) fail(errno, place);
+  const std::string text = appendRecordText(record);
+  if (rewriteKeptRecord(folder, text, place) != 0) createRecord(folder, text, place);
+  keptRecords()[folder].settled = false;
+}
+
+void markSettled(const fs::path& folder) {
+  if (KeptRecord* kept = keptRecordOf(folder)) kept->settled = true;
+}
+
+// Writes `file`'s new contents over its old ones, in place, and flushes
+// them: 0, or the system's error number. Only the file measured is written.
+int rewriteInPlace(const RewrittenFile& file, const std::string& bytes) noexcept {
+  int descriptor =
+      ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  int error = isMeasuredFile(descriptor, file.device, file.inode) ? 0 : EPERM;
+  if (error == 0) error = writeAllAt(descriptor, bytes, 0);
+  if (error == 0 && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (error == 0) error = flushData(descriptor);
+  const int closed = durable::closeFile(descriptor);
+  return error != 0 ? error : closed;
+}
+
+// Cuts every append back; true when all are back as measured.
+bool cutBack(const std::vector<AppendedFile>& files) noexcept {
+  bool allBack = true;
+  for (const AppendedFile& file : files) allBack = truncateBack(file) == 0 && allBack;
+  return allBack;
+}
+
 }  // namespace
 
 std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::string& name) {
@@ -186,6 +266,9 @@ std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::
   // is replaced whole (its temporary in the data folder, renamed where the
   // link points).
   if (::lstat(file.target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return std::nullopt;
+  // The start follows a record of the data files only: any other file is
+  // replaced whole.
+  if (!datafiles::isDataFileName(name)) return std::nullopt;
   if (::stat(file.target.c_str(), &status) != 0) {
     if (errno == ENOENT) return std::nullopt;
     fail(errno, name);
@@ -205,8 +288,18 @@ std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::
     ::close(descriptor);
     throw RunTimeError(ErrorCode::FileAccessError, name);
   }
+  // A file with another name elsewhere (a hard link, a snapshot made with
+  // cp -al) is never written in place, or that name would change too: it is
+  // replaced whole, and the other name keeps the old bytes, as an import
+  // leaves it.
+  if (opened.st_nlink != 1) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  file.device = static_cast<std::uint64_t>(opened.st_dev);
+  file.inode = static_cast<std::uint64_t>(opened.st_ino);
   file.lengthBefore = opened.st_size;
-  file.dataEnd = endOfData(descriptor, file.lengthBefore);
+  file.dataEnd = endOfData(descriptor, file.lengthBefore, file.dataHash);
   bool tailFits = file.dataEnd >= 0 &&
                   static_cast<std::size_t>(file.lengthBefore - file.dataEnd) <= kLongestTail;
   if (file.dataEnd >= 0 && tailFits && file.dataEnd < file.lengthBefore) {
@@ -222,50 +315,51 @@ std::optional<AppendedFile> measureForAppend(const fs::path& folder, const std::
   return file;
 }
 
+std::optional<RewrittenFile> measureForRewrite(const fs::path& folder, const std::string& name) {
+  RewrittenFile file;
+  file.name = name;
+  file.target = folder / name;
+  // The entry counter is the one small file a unit writes beside its
+  // appends (the capture's last entry); every other file a unit writes goes
+  // with files it renames, and is renamed too.
+  if (name != datafiles::kEntryCounter) return std::nullopt;
+  struct stat status {};
+  if (::lstat(file.target.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_nlink != 1 || status.st_size > static_cast<off_t>(kLargestRewrite))
+    return std::nullopt;
+  refuseUnlessWritable(file.target, W_OK, name);
+  refuseUnlessWritable(folder, W_OK | X_OK, name);
+  int descriptor = durable::openRetrying(
+      file.target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (descriptor < 0) fail(errno, name);
+  struct stat opened {};
+  const bool alone = ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                     opened.st_nlink == 1 && opened.st_size <= static_cast<off_t>(kLargestRewrite);
+  file.device = static_cast<std::uint64_t>(opened.st_dev);
+  file.inode = static_cast<std::uint64_t>(opened.st_ino);
+  file.oldBytes.resize(alone ? static_cast<std::size_t>(opened.st_size) : 0);
+  const ssize_t got = ::pread(descriptor, file.oldBytes.data(), file.oldBytes.size(), 0);
+  const int error = errno;
+  ::close(descriptor);
+  if (!alone) return std::nullopt;
+  if (got != static_cast<ssize_t>(file.oldBytes.size())) fail(got < 0 ? error : EIO, name);
+  return file;
+}
+
 void writeAppendRecord(const fs::path& folder, const std::vector<AppendedFile>& files) {
-  const std::string& place = files.front().name;
-  std::string record(kRecordHeading);
-  for (const AppendedFile& file : files) {
-    appendCounted(record, file.name);
-    record += ' ';
-    appendNumber(record, file.lengthBefore);
-    record += ' ';
-    appendNumber(record, file.dataEnd);
-    record += ' ';
-    appendCounted(record, file.tail);
-    record += '\n';
-  }
-  record += kRecordEnd;
-  const fs::path path = folder / kAppendRecordName;
-  if (::unlink((folder / kIntentRecordName).c_str()) != 0 && errno != ENOENT) fail(errno, place);
-  // A record left by an earlier run was dealt with at the start; one found
-  // now was planted, and describes nothing of this save.
-  ::unlink(path.c_str());
-  int descriptor =
-      durable::openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) fail(errno, place);
-  auto undo = [&](int error) {
-    ::unlink(path.c_str());
-    fail(error, place);
-  };
-  if (int error = durable::writeAll(descriptor, record); error != 0) {
-    ::close(descriptor);
-    undo(error);
-  }
-  if (int error = durable::flushFile(descriptor); error != 0) {
-    ::close(descriptor);
-    undo(error);
-  }
-  if (int error = durable::closeFile(descriptor); error != 0) undo(error);
-  // The files may change only once the record is sure to be found after a
-  // power cut.
-  if (int error = durable::flushDirectory(folder); error != 0) undo(error);
+  writeRecord(folder, {AppendDecision::ByTheIntentRecord, files, {}}, files.front().name);
 }
 
 void writeAppendedBytes(const std::vector<AppendedFile>& files) {
   for (const AppendedFile& file : files) {
     int descriptor = openForAppend(file.target);
     if (descriptor < 0) fail(errno, file.name);
+    // Another file put in its place since the measure (or a link made to
+    // it) gets nothing: the record would not cut it back.
+    if (!isMeasuredFile(descriptor, file.device, file.inode)) {
+      ::close(descriptor);
+      throw RunTimeError(ErrorCode::FileAccessError, file.name);
+    }
     int error = writeAllAt(descriptor, file.bytes + file.tail, file.dataEnd);
     if (error == 0) error = flushData(descriptor);
     int closed = durable::closeFile(descriptor);
@@ -283,9 +377,10 @@ int truncateBack(const AppendedFile& file) noexcept {
   struct stat status {};
   int error = 0;
   if (::fstat(descriptor, &status) != 0) error = errno;
-  // A file shorter than its data end was not grown by this append: nothing
-  // of it is put back.
-  if (error == 0 && S_ISREG(status.st_mode) && status.st_size >= file.dataEnd) {
+  // Only the measured file, alone under its name and not shorter than it
+  // was, was grown by this append: any other is left as it is.
+  if (error == 0 && isMeasuredFile(descriptor, file.device, file.inode) &&
+      status.st_size >= file.lengthBefore) {
     error = writeAllAt(descriptor, file.tail, file.dataEnd);
     if (error == 0 && ::ftruncate(descriptor, file.lengthBefore) != 0) error = errno;
     if (error == 0) error = flushData(descriptor);
@@ -295,43 +390,214 @@ int truncateBack(const AppendedFile& file) noexcept {
 }
 
 void undoAppends(const fs::path& folder, const std::vector<AppendedFile>& files) noexcept {
-  bool allBack = true;
-  for (const AppendedFile& file : files) allBack = truncateBack(file) == 0 && allBack;
-  if (allBack) ::unlink((folder / kAppendRecordName).c_str());
+  if (!cutBack(files)) return;
+  ::unlink((folder / kAppendRecordName).c_str());
+  forgetKeptRecord(folder);
 }
 
 int removeAppendRecord(const fs::path& folder) noexcept {
   if (::unlink((folder / kAppendRecordName).c_str()) != 0 && errno != ENOENT) return errno;
+  forgetKeptRecord(folder);
   [[maybe_unused]] int flushed = durable::flushDirectory(folder);
   return 0;
 }
 
-void appendAlone(const fs::path& folder, std::vector<AppendedFile>& files) {
-  writeAppendRecord(folder, files);
+void commitInPlace(const fs::path& folder, const std::vector<AppendedFile>& appends,
+                   const std::vector<RewrittenFile>& rewrites) {
+  const std::string& place = appends.empty() ? rewrites.front().name : appends.front().name;
+  writeRecord(folder, {AppendDecision::ByTheFiles, appends, rewrites}, place);
   try {
-    writeAppendedBytes(files);
-    if (int error = removeAppendRecord(folder); error != 0) fail(error, files.front().name);
+    writeAppendedBytes(appends);
   } catch (...) {
-    undoAppends(folder, files);
+    // Every append cut back, the files are as they were and the record
+    // goes (should its removal be lost, it finds them as they were);
+    // otherwise it stays for the start, or the run's next save, to cut back.
+    if (cutBack(appends)) {
+      ::unlink((folder / kAppendRecordName).c_str());
+      forgetKeptRecord(folder);
+    }
     throw;
   }
+  // Every append is whole on disk: the unit has gone through, and a rewrite
+  // not done now is done by the next start, which finds the appends whole.
+  for (const RewrittenFile& file : rewrites) {
+    int error = rewriteInPlace(file, file.newBytes);
+    if (error != 0) error = rewriteInPlace(file, file.newBytes);
+    if (error != 0)
+      throw RunTimeError(codeForSystemError(error), file.name + ", " + kFinishedAtNextStart);
+  }
+  markSettled(folder);
 }
 
-void undoInterruptedAppends(const fs::path& folder) {
-  std::optional<std::string> record = readRecord(folder);
-  if (!record) return;
-  if (std::optional<std::vector<AppendedFile>> files = parseRecord(*record, folder)) {
-    for (const AppendedFile& file : *files)
+void appendAlone(const fs::path& folder, std::vector<AppendedFile>& files) {
+  commitInPlace(folder, files, {});
+}
+
+namespace {
+
+// "" when the start may cut `file` back as its record says, else the French
+// cause: only the file measured (same device and inode, one link, not a
+// link), neither shorter than it was nor longer than the append made it,
+// whose data before the append are still the ones measured.
+std::string whyNotCutBack(const AppendedFile& file) {
+  struct stat status {};
+  if (::lstat(file.target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return file.name + " absent ou n'est pas un fichier";
+  if (static_cast<std::uint64_t>(status.st_dev) != file.device ||
+      static_cast<std::uint64_t>(status.st_ino) != file.inode)
+    return file.name + " n'est plus le fichier mesuré";
+  if (status.st_nlink != 1) return file.name + " a plusieurs liens";
+  if (status.st_size < file.lengthBefore || status.st_size > file.lengthBefore + file.newLength)
+    return file.name + " n'a pas la longueur de l'ajout";
+  int descriptor = durable::openRetrying(
+      file.target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (descriptor < 0) return file.name + " illisible";
+  std::uint64_t hash = 0;
+  const bool same = isMeasuredFile(descriptor, file.device, file.inode) &&
+                    endOfData(descriptor, file.dataEnd, hash) == file.dataEnd &&
+                    hash == file.dataHash;
+  ::close(descriptor);
+  return same ? "" : file.name + " a changé depuis la mesure";
+}
+
+// The bytes of `target` from `offset` on, at most `largest` of them; nullopt
+// when they cannot be read.
+std::optional<std::string> bytesFrom(const fs::path& target, off_t offset, std::size_t largest) {
+  int descriptor =
+      durable::openRetrying(target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (descriptor < 0) return std::nullopt;
+  std::string bytes(largest, '\0');
+  ssize_t got = -1;
+  do {
+    got = ::pread(descriptor, bytes.data(), bytes.size(), offset);
+  } while (got < 0 && errno == EINTR);
+  ::close(descriptor);
+  if (got < 0) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+// True when the append of `file` is whole on disk: its length, its new
+// bytes and its tail after them.
+bool isWhole(const AppendedFile& file) {
+  struct stat status {};
+  if (::lstat(file.target.c_str(), &status) != 0 ||
+      status.st_size != file.lengthBefore + file.newLength)
+    return false;
+  const std::size_t after = static_cast<std::size_t>(file.newLength) + file.tail.size();
+  std::optional<std::string> bytes = bytesFrom(file.target, file.dataEnd, after + 1);
+  return bytes && bytes->size() == after &&
+         contentHash(std::string_view(*bytes).substr(
+             0, static_cast<std::size_t>(file.newLength))) == file.newHash &&
+         std::string_view(*bytes).substr(static_cast<std::size_t>(file.newLength)) == file.tail;
+}
+
+// The contents of `file` now, at most one byte past what a rewrite holds.
+std::optional<std::string> contentsOf(const RewrittenFile& file) {
+  return bytesFrom(file.target, 0, std::max(file.oldBytes.size(), file.newBytes.size()) + 1);
+}
+
+// True when `bytes` may be what a rewrite of `from` into `to` left, cut
+// anywhere: each byte one of either, no longer than the longer.
+bool isBetween(std::string_view bytes, std::string_view from, std::string_view to) {
+  if (bytes.size() > std::max(from.size(), to.size())) return false;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(i < from.size() && bytes[i] == from[i]) && !(i < to.size() && bytes[i] == to[i]))
+      return false;
+  return true;
+}
+
+std::string whyNotRewritten(const RewrittenFile& file) {
+  struct stat status {};
+  if (::lstat(file.target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return file.name + " absent ou n'est pas un fichier";
+  if (static_cast<std::uint64_t>(status.st_dev) != file.device ||
+      static_cast<std::uint64_t>(status.st_ino) != file.inode)
+    return file.name + " n'est plus le fichier mesuré";
+  if (status.st_nlink != 1) return file.name + " a plusieurs liens";
+  std::optional<std::string> now = contentsOf(file);
+  if (!now || !isBetween(*now, file.oldBytes, file.newBytes))
+    return file.name + " a changé depuis la mesure";
+  return "";
+}
+
+// The French cause of the first file of `record` the start may not touch;
+// "" when it may follow the record.
+std::string whyNotFollowed(const AppendRecord& record) {
+  for (const AppendedFile& file : record.appends)
+    if (std::string cause = whyNotCutBack(file); !cause.empty()) return cause;
+  for (const RewrittenFile& file : record.rewrites)
+    if (std::string cause = whyNotRewritten(file); !cause.empty()) return cause;
+  return "";
+}
+
+// True when the unit of `record` went through: decided by its files, and
+// every append whole.
+bool wentThrough(const AppendRecord& record) {
+  if (record.decision != AppendDecision::ByTheFiles) return false;
+  for (const AppendedFile& file : record.appends)
+    if (!isWhole(file)) return false;
+  return true;
+}
+
+// Puts every file of `record` all new (it went through) or all old.
+void follow(const AppendRecord& record) {
+  const bool forward = wentThrough(record);
+  if (!forward)
+    for (const AppendedFile& file : record.appends)
       if (int error = truncateBack(file); error != 0) fail(error, file.name);
+  for (const RewrittenFile& file : record.rewrites) {
+    const std::string& wanted = forward ? file.newBytes : file.oldBytes;
+    if (contentsOf(file) == wanted) continue;
+    if (int error = rewriteInPlace(file, wanted); error != 0) fail(error, file.name);
+  }
+}
+
+AppendSetAside setAside(const fs::path& folder, std::string cause) {
+  forgetKeptRecord(folder);
+  AppendSetAside result{std::move(cause), std::nullopt};
+  result.name = durable::setAsideUnderDatedName(folder, kAppendRecordName, kSetAsideStem);
+  return result;
+}
+
+}  // namespace
+
+AppendSetAside undoInterruptedAppends(const fs::path& folder) {
+  std::optional<std::string> bytes = readRecord(folder);
+  if (!bytes) return {};
+  AppendRecord record;
+  switch (readAppendRecord(*bytes, folder, record)) {
+    case RecordBytes::Unbound:
+      return setAside(folder, "enregistrement d'ajout d'une version antérieure");
+    case RecordBytes::Damaged:
+      return setAside(folder, "enregistrement d'ajout abîmé");
+    case RecordBytes::Whole:
+      // Every file is checked before any is touched: a record that does
+      // not fit its files is followed in nothing.
+      if (std::string cause = whyNotFollowed(record); !cause.empty())
+        return setAside(folder, std::move(cause));
+      follow(record);
+      break;
+    case RecordBytes::CutShort:
+      // Written by a save cut short, before any file changed.
+      break;
   }
   ::unlink((folder / kAppendRecordName).c_str());
+  forgetKeptRecord(folder);
   [[maybe_unused]] int flushed = durable::flushDirectory(folder);
+  return {};
 }
 
-bool appendRecordPresent(const fs::path& folder) {
-  struct stat status {};
-  return ::lstat((folder / kAppendRecordName).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         status.st_uid == ::geteuid() && status.st_nlink == 1;
+bool appendRecordUnsettled(const fs::path& folder) {
+  std::optional<std::string> bytes = readRecord(folder);
+  if (!bytes) return false;
+  AppendRecord record;
+  if (readAppendRecord(*bytes, folder, record) != RecordBytes::Whole || !wentThrough(record) ||
+      !whyNotFollowed(record).empty())
+    return true;
+  for (const RewrittenFile& file : record.rewrites)
+    if (contentsOf(file) != file.newBytes) return true;
+  return false;
 }
 
 }  // namespace console

@@ -1,57 +1,65 @@
-// New lines added to data files in place: only the new bytes are written,
-// after the old data, so that adding an entry to a month file costs the same
-// whatever the size of the file. The protocol that keeps such a file whole
-// through failures, kills and power cuts, and the way an append joins a save
-// of several files, are written down in console/storage/save_unit.h.
-//
-// An append is undone by truncating the file back: a hidden append record,
-// ".ajout-en-cours" in the data folder, written and flushed before any byte
-// of a file changes, keeps for each file its name, its length before, the
-// offset where its data end (its first byte 26, or its length) and the bytes
-// from there on. Until the record is removed, the start-up recovery
-// (console/storage/save_unit.h) truncates every file it lists back to what it holds.
-// Every failure throws a RunTimeError naming the file.
+// Data files written in place: new lines added after the old data, and a
+// small file (the entry counter) rewritten whole, so that confirming an
+// entry costs the same whatever the size of its month file. The append
+// record (console/storage/append_record.h) written before any byte changes
+// lets the next start put every file all old or all new; how, and in which
+// order of writes and flushes, is docs/save-protocol.md. Every failure
+// throws a RunTimeError naming the file.
 #pragma once
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/storage/append_record.h"
+
 namespace console {
 
-// The append record's name in the data folder.
-inline constexpr const char* kAppendRecordName = ".ajout-en-cours";
-
-// One file to add bytes to, measured before any of them is written.
-struct AppendedFile {
-  std::filesystem::path target;  // as opened: in the data folder, links not followed
-  std::string name;              // the file's name in the data folder
-  off_t lengthBefore = 0;
-  off_t dataEnd = 0;  // where the new bytes go: the first byte 26, or lengthBefore
-  std::string tail;   // the bytes from dataEnd to lengthBefore, put back after the new ones
-  std::string bytes;  // the new bytes
+// An append record the start did not follow: why (French, naming the file),
+// and the dated name it was set aside under (nullopt when the folder refused
+// the rename).
+struct AppendSetAside {
+  std::string cause;  // "" when there was nothing to set aside
+  std::optional<std::string> name;
 };
 
 // Checks and measures `name` in `folder` for an append, without changing
-// anything. Returns nothing when the file does not exist yet, or when what
-// follows its first byte 26 is too long for the append record: the caller
-// then replaces the file whole (console/file_replacement.h). Throws as a
-// save does: FileAccessError for anything but a regular file; AccessDenied
-// when the file or the folder has no single write bit (root too), or the user
-// may not write them; OutOfMemory when the file is larger than
-// kLargestDataFile; the system's refusal otherwise.
+// anything. Returns nothing when the file does not exist yet, when it has
+// more than one link (a hard link elsewhere keeps the old bytes), or when
+// what follows its first byte 26 is too long for the append record: the
+// caller then replaces the file whole (console/storage/file_replacement.h).
+// Throws as a save does: FileAccessError for anything but a regular file;
+// AccessDenied when the file or the folder has no single write bit (root
+// too), or the user may not write them; OutOfMemory when the file is larger
+// than kLargestDataFile; the system's refusal otherwise.
 std::optional<AppendedFile> measureForAppend(const std::filesystem::path& folder,
                                              const std::string& name);
 
-// Writes the append record for `files` in `folder` and makes it durable
-// (file and folder flushed); the files themselves are untouched. An intent
-// record of a save unit left there (one whose removal failed, listing only
-// renames already done) is removed first, since the next start would take
-// it for this save's decision. Throws the system's refusal, naming the first
-// file, having left no record.
+// Measures the data file `name` of `folder` for a rewrite in place: its
+// identity and its old bytes. Nothing when it is not the entry counter (the
+// one small file a unit writes beside appends), or no regular file alone
+// under its name (not a link) of at most kLargestRewrite bytes: the caller
+// then replaces it. Throws as measureForAppend does.
+std::optional<RewrittenFile> measureForRewrite(const std::filesystem::path& folder,
+                                               const std::string& name);
+
+// The whole of a unit written in place: the record (kept by the run and
+// written over, flushed), each append's bytes and tail at its data end
+// (flushed), then each rewrite (flushed). A failure before every append is
+// whole cuts them back and throws (every file keeps its old contents; when
+// cutting back fails, the next start does it). A rewrite that fails after
+// throws with its place ending in ", achevée au prochain démarrage": the
+// next start finishes it. Needs at least one file.
+void commitInPlace(const std::filesystem::path& folder, const std::vector<AppendedFile>& appends,
+                   const std::vector<RewrittenFile>& rewrites);
+
+// commitInPlace of appends alone.
+void appendAlone(const std::filesystem::path& folder, std::vector<AppendedFile>& files);
+
+// For a save unit that also renames files: writes the record of `files`,
+// decided by the unit's intent record, durable; the files are untouched.
+// Throws the system's refusal, naming the first file.
 void writeAppendRecord(const std::filesystem::path& folder, const std::vector<AppendedFile>& files);
 
 // Writes each file's new bytes, then its tail, at its data end, and flushes
@@ -60,8 +68,9 @@ void writeAppendRecord(const std::filesystem::path& folder, const std::vector<Ap
 void writeAppendedBytes(const std::vector<AppendedFile>& files);
 
 // Puts `file` back as it was measured: its tail at its data end, its
-// length, flushed. 0, or the system's error number (the record then stays
-// for the next start). Never throws.
+// length, flushed; a file that is not the one measured is left as it is.
+// 0, or the system's error number (the record then stays for the next
+// start). Never throws.
 int truncateBack(const AppendedFile& file) noexcept;
 
 // Truncates every file of `files` back and, when all are back, removes the
@@ -75,20 +84,24 @@ void undoAppends(const std::filesystem::path& folder,
 // rename).
 int removeAppendRecord(const std::filesystem::path& folder) noexcept;
 
-// The whole append of `files`, alone: the record, the bytes, the record's
-// removal. A failure before the removal truncates every file back, removes
-// the record and throws (every file keeps its old contents; when truncating
-// back fails, the record stays and the next start does it).
-void appendAlone(const std::filesystem::path& folder, std::vector<AppendedFile>& files);
+// For the start-up recovery, under the folder's lock: follows a whole
+// append record of `folder` and removes it. Only when every file it names is
+// the one measured (device and inode, one link, no link followed), its
+// length between the one measured and that plus the append's, its data
+// before the append unchanged (a rewritten file: holding old bytes, new
+// bytes or a mix of both). Then, when the unit went through (decided by its
+// files and every append whole), each rewrite is finished; otherwise every
+// append is cut back and each rewrite undone. A record that does not fit its
+// files, a damaged one, or one of the first form (which did not bind a
+// file) touches nothing and is set aside as
+// "ajout-en-cours-ecarte-AAAAMMJJ-HHMMSS": the result says why. A record cut
+// short is removed; another user's is left. Throws RunTimeError (naming the
+// file) when a file cannot be put right; the record then stays.
+AppendSetAside undoInterruptedAppends(const std::filesystem::path& folder);
 
-// For the start-up recovery, under the folder's lock: truncates back every
-// file that a complete append record of `folder` lists and removes the
-// record. A record cut short or not one of ours is removed, since no file
-// was touched before its record was complete. Throws RunTimeError (naming
-// the file) when a file listed cannot be put back; the record then stays.
-void undoInterruptedAppends(const std::filesystem::path& folder);
-
-// True when `folder` holds an append record (a regular file of that name).
-bool appendRecordPresent(const std::filesystem::path& folder);
+// True when `folder` holds an append record (the running user's regular
+// file of that name) that the start would act on: anything but a whole
+// record whose unit went through, every rewrite done. Changes nothing.
+bool appendRecordUnsettled(const std::filesystem::path& folder);
 
 }  // namespace console

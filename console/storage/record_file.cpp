@@ -49,6 +49,7 @@ void RecordFile::open(const fs::path& directory, std::string_view name, FileMode
   mode_ = mode;
   input_.close();
   pending_.clear();
+  handedToTemporary_ = false;
   column_ = 0;
   append_.reset();
   directory_ = directory;
@@ -89,6 +90,7 @@ void RecordFile::put(std::string_view bytes) {
 void RecordFile::lineEnded() { column_ = 0; }
 
 void RecordFile::writePending() {
+  handedToTemporary_ = true;
   try {
     replacement_.write(pending_);
   } catch (...) {
@@ -255,6 +257,15 @@ AppendedFile RecordFile::takeAppend() {
   pending_.clear();
   open_ = false;
   return file;
+}
+
+std::optional<std::string> RecordFile::takeSmallContents(std::size_t largest) {
+  requireWritable();
+  if (mode_ != FileMode::Output || handedToTemporary_ || pending_.size() > largest)
+    return std::nullopt;
+  std::string contents = std::move(pending_);
+  abandon();
+  return contents;
 }
 
 HandedOverReplacement RecordFile::closeUnpublished() {

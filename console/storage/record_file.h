@@ -142,6 +142,14 @@ class RecordFile {
   // leaves the file abandoned.
   HandedOverReplacement closeUnpublished();
 
+  // For a save unit that rewrites a small file in place: the whole new
+  // contents of an Output file, when every byte of them is still held here
+  // (none reached the temporary file) and they are at most `largest` bytes;
+  // the temporary file is then removed, unflushed, and the file is closed.
+  // nullopt, changing nothing, otherwise. Needs an open Output or Append
+  // file (BadFileNumber, BadFileMode for Input).
+  std::optional<std::string> takeSmallContents(std::size_t largest);
+
   // True for an Append file whose new lines go in place (the file exists):
   // a save unit takes them with takeAppend instead of closeUnpublished.
   bool appendsInPlace() const { return open_ && append_.has_value(); }
@@ -186,6 +194,7 @@ class RecordFile {
   std::optional<AppendedFile> append_;  // Append in place: the file as measured
   std::filesystem::path directory_;
   std::string pending_;
+  bool handedToTemporary_ = false;  // some bytes already went to the temporary file
   std::size_t column_ = 0;
 };
 

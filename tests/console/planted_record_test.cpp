@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -248,7 +249,11 @@ TEST_F(PlantedRecordTest, TheCleanUpRemovesOnlyItsOwnTemporaries) {
 // in the place of a month file is not followed, a name outside the data
 // files' list is not touched, and another user's record is not read.
 TEST_F(PlantedRecordTest, AnAppendRecordTruncatesNothingOutsideTheFolder) {
-  const std::string record = "TRESOVIA ajout 1\n7:cb3.dat 2 2 0:\n6:secret 2 2 0:\nfin\n";
+  const std::string body =
+      "TRESOVIA ajout 2\n7:cb3.dat 1 2 2 2 1 0 1 0:\n6:secret 1 2 2 2 1 0 1 0:\n";
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, the record's end
+  for (char byte : body) hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
+  const std::string record = body + "fin " + std::to_string(hash) + "\n";
   fs::create_symlink(outside() / "secret", data() / "cb3.dat");
   fs::create_symlink(outside() / "secret", data() / "secret");
   const auto outsideBefore = stateOf(outside());
@@ -264,9 +269,14 @@ TEST_F(PlantedRecordTest, AnAppendRecordTruncatesNothingOutsideTheFolder) {
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(stateOf(outside()), outsideBefore);
     EXPECT_TRUE(fs::is_symlink(data() / "cb3.dat"));
-    // Another user's file is none of this program's: it stays as it is.
+    // Another user's file is none of this program's: it stays as it is;
+    // the user's own is set aside.
     EXPECT_EQ(fs::exists(data() / ".ajout-en-cours"), recordOfOther);
+    EXPECT_EQ(said.find("ajout interrompu non suivi") != std::string::npos, !recordOfOther) << said;
     fs::remove(data() / ".ajout-en-cours");
+    for (const fs::directory_entry& entry : fs::directory_iterator(data()))
+      if (entry.path().filename().string().rfind("ajout-en-cours-ecarte-", 0) == 0)
+        fs::remove(entry.path());
   }
 }
 
