@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/storage/file_append.h"
 #include "console/storage/system_calls.h"
 
 namespace console {
@@ -75,11 +76,14 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder, LockRequirem
 }
 
 DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
-    : descriptor_(other.descriptor_), refusal_(other.refusal_) {
+    : descriptor_(other.descriptor_), refusal_(other.refusal_), owner_(other.owner_) {
   other.descriptor_ = -1;
+  other.owner_ = false;
 }
 
 DataFolderLock::~DataFolderLock() {
+  // Under the lock still, so that no other program is saving there.
+  if (owner_) removeSettledAppendRecords();
   // Closing the only descriptor of the open folder releases the lock.
   if (descriptor_ >= 0) ::close(descriptor_);
 }

@@ -71,7 +71,8 @@ class DataFolderLock {
   DataFolderLock& operator=(const DataFolderLock&) = delete;
   DataFolderLock(DataFolderLock&& other) noexcept;
   DataFolderLock& operator=(DataFolderLock&&) = delete;
-  // Releases the lock.
+  // Removes the append records the run kept, once settled
+  // (file_append.h), then releases the lock.
   ~DataFolderLock();
 
   // True when the lock is held (false only when the user waived it).
@@ -83,6 +84,7 @@ class DataFolderLock {
  private:
   int descriptor_ = -1;  // 0 is a descriptor like any other (standard input closed)
   int refusal_ = 0;
+  bool owner_ = true;  // false once moved from: the run's end is another object's
 };
 
 }  // namespace console

@@ -233,6 +233,24 @@ void markSettled(const fs::path& folder) {
   if (KeptRecord* kept = keptRecordOf(folder)) kept->settled = true;
 }
 
+}  // namespace
+
+void removeSettledAppendRecords() noexcept {
+  for (const auto& [folder, kept] : keptRecords()) {
+    if (!kept.settled) continue;
+    const fs::path path = folder / kAppendRecordName;
+    struct stat status {};
+    // Only the record this run wrote, never a file put there since.
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_dev) == kept.device &&
+        static_cast<std::uint64_t>(status.st_ino) == kept.inode)
+      ::unlink(path.c_str());
+  }
+  keptRecords().clear();
+}
+
+namespace {
+
 // Writes `file`'s new contents over its old ones, in place, and flushes
 // them: 0, or the system's error number. Only the file measured is written.
 int rewriteInPlace(const RewrittenFile& file, const std::string& bytes) noexcept {

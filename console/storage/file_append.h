@@ -78,6 +78,14 @@ int truncateBack(const AppendedFile& file) noexcept;
 void undoAppends(const std::filesystem::path& folder,
                  const std::vector<AppendedFile>& files) noexcept;
 
+// At the end of a run: removes each append record this run kept whose files
+// are all settled (every append whole or cut back, every rewrite done), so
+// that a finished program leaves no record behind. No flush: a removal lost
+// to a power cut leaves a record of whole files, which the next start
+// follows and removes. A record not settled stays for the next start.
+// Never throws.
+void removeSettledAppendRecords() noexcept;
+
 // Removes the append record of `folder` and flushes the folder: the appends
 // it covered stand from then on. 0, or the system's error number when the
 // record could not be removed (a failing folder flush is ignored, as after a

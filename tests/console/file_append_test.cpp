@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/storage/data_folder_lock.h"
 #include "console/storage/data_folder_start.h"
 #include "console/storage/record_file.h"
 #include "console/storage/save_unit.h"
@@ -69,6 +70,27 @@ TEST_F(FileAppendTest, WritesTheEntryInPlaceAfterTheOldBytes) {
   recoverInterruptedSaves(directory_);
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
+}
+
+// The record kept for the run's saves goes when the run ends (its lock is
+// released), once its files are settled, so that a finished program leaves
+// nothing behind.
+TEST_F(FileAppendTest, TheRunsEndRemovesItsSettledRecord) {
+  plant(directory_ / "cb5.dat", kOld);
+  {
+    std::optional<DataFolderLock> first(std::in_place, directory_);
+    RecordFiles files(directory_);
+    RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+    writeEntry(file);
+    file.close();
+    EXPECT_TRUE(fs::exists(directory_ / kAppendRecordName));
+    // The lock moved on holds the run: its old self ending ends nothing.
+    DataFolderLock second(std::move(*first));
+    first.reset();
+    EXPECT_TRUE(fs::exists(directory_ / kAppendRecordName));
+  }
+  EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
 }
 
 // Only the tail from the first byte 26 on is rewritten, after the entry, so
