@@ -1,9 +1,9 @@
 #include "bankwork/book_access.h"
 
 #include "book/entry_amount.h"
+#include "book/entry_counter.h"
 #include "book/month_entries.h"
-#include "console/storage/number_line.h"
-#include "datafiles/data_file_names.h"
+#include "book/month_file.h"
 
 namespace bankwork {
 
@@ -26,31 +26,13 @@ bool isExpenseKind(std::string_view kind) { return tresovia::isExpense(kind); }
 double countedAmount(const BookEntry& entry) { return tresovia::signedAmount(entry); }
 
 Counter readCounter(console::RecordFiles& files) {
-  Counter counter;
-  console::RecordFile& file =
-      files.open(kReadingNumber, datafiles::kEntryCounter, console::FileMode::Input);
-  try {
-    file.readItem(counter.number);
-    file.readItem(counter.row);
-  } catch (...) {
-    file.abandon();
-    throw;
-  }
-  file.close();
-  return counter;
+  return tresovia::readEntryCounter(files, tresovia::CounterFields::NumberAndRow, kReadingNumber);
 }
 
 void appendWithCounter(console::RecordFiles& files, const BookEntry& entry, int month,
                        const Counter& counter, console::SaveUnit& unit) {
-  console::RecordFile& counterFile =
-      files.open(kCounterNumber, datafiles::kEntryCounter, console::FileMode::Output);
-  const double numbers[] = {counter.number, counter.row};
-  console::writeNumberLine(counterFile, numbers);
-  unit.closeInto(counterFile);
-  console::RecordFile& monthFile =
-      files.open(kMonthNumber, datafiles::monthFileName(month), console::FileMode::Append);
-  tresovia::writeEntryLine(monthFile, entry);
-  unit.closeInto(monthFile);
+  tresovia::writeEntryCounter(files, counter, unit, kCounterNumber);
+  unit.closeInto(tresovia::appendedMonthFile(files, month, entry, kMonthNumber));
 }
 
 }  // namespace bankwork

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "book/book_entry.h"
+#include "book/entry_counter.h"
 #include "console/storage/record_files.h"
 #include "console/storage/save_unit.h"
 
@@ -29,10 +30,8 @@ void forEachBookEntry(console::RecordFiles& files, int month, const EntryVisit& 
 bool isExpenseKind(std::string_view kind);
 double countedAmount(const BookEntry& entry);
 
-struct Counter {
-  double number = 0;  // the last number given out
-  double row = 0;     // the capture-table row of the last entry
-};
+// compteur.dat's number and row (book/entry_counter.h).
+using Counter = tresovia::EntryCounter;
 
 // Reads compteur.dat (RunTimeError naming it when missing or short).
 Counter readCounter(console::RecordFiles& files);

@@ -52,8 +52,7 @@ PlannedReversal planReversal(console::RecordFiles& files, const EntryName& name,
 
 void saveReversal(console::RecordFiles& files, const PlannedReversal& planned) {
   Counter counter = readCounter(files);
-  counter.number += 1;
-  counter.row += 1;
+  tresovia::countEntries(counter);
   console::SaveUnit unit(files);
   try {
     appendWithCounter(files, planned.reversal.entry, planned.reversal.name.month, counter, unit);
