@@ -48,17 +48,25 @@ inline std::string monthTotalsFileName(int month) {
   return kMonthTotalsFiles[static_cast<std::size_t>(month - 1)];
 }
 
+// Every data file of a folder, each once: the files of their own, then the
+// month files, then the months' totals. The one list that the programs'
+// trust checks and the set-up's tests go through.
+inline constexpr std::array<const char*, 35> kAllDataFiles = [] {
+  std::array<const char*, 35> all = {
+      kColourScheme, kLetterhead,   kLoanClient,   kLoanTerms,  kLoanDuration,     kUnusedLoanFile,
+      kAccountNames, kEntryCounter, kClosedMonths, kYearTotals, kReconciledEntries};
+  std::size_t next = 11;
+  for (const auto& files : {kMonthFiles, kMonthTotalsFiles})
+    for (const char* file : files) all[next++] = file;
+  return all;
+}();
+
 // True when `name` is one of the data files above: the only files a save
 // replaces, so the only ones whose temporaries the start-up removes and
 // whose renames an intent record may ask for.
 inline bool isDataFileName(std::string_view name) {
-  for (const char* file :
-       {kColourScheme, kLetterhead, kLoanClient, kLoanTerms, kLoanDuration, kUnusedLoanFile,
-        kAccountNames, kEntryCounter, kClosedMonths, kYearTotals, kReconciledEntries})
+  for (const char* file : kAllDataFiles)
     if (name == file) return true;
-  for (const auto& files : {kMonthFiles, kMonthTotalsFiles})
-    for (const char* file : files)
-      if (name == file) return true;
   return false;
 }
 

@@ -23,6 +23,7 @@
 
 #include "console/storage/save_unit.h"
 #include "console/text/cp437.h"
+#include "datafiles/data_file_names.h"
 #include "tests/support/file_fault_seam.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
@@ -115,12 +116,29 @@ void writeProtect(const TempDir& dir, const std::string& name, std::string_view 
   ASSERT_EQ(::chmod((dir.path() / name).c_str(), 0444), 0);
 }
 
-TEST(DataFilesSetup, LeavesTheThirtyFourFilesWithTheirInitialBytes) {
+TEST(DataFilesSetup, LeavesTheThirtyFiveFilesWithTheirInitialBytes) {
   TempDir dir;
   testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path());
   createDataFiles(con);
   EXPECT_EQ(filesIn(dir.path()), expectedFiles());
+}
+
+// The set-up creates the files of the one list of data files, no more and
+// no fewer: what the programs trust at start is what the set-up makes.
+TEST(DataFilesSetup, CreatesEachFileOfTheListOfDataFiles) {
+  TempDir dir;
+  testing_support::ScriptedTerminal terminal;
+  console::Console con(terminal, dir.path());
+  createDataFiles(con);
+  std::set<std::string> listed(datafiles::kAllDataFiles.begin(), datafiles::kAllDataFiles.end());
+  EXPECT_EQ(listed.size(), datafiles::kAllDataFiles.size()) << "a name listed twice";
+  std::set<std::string> created;
+  for (const auto& [name, bytes] : filesIn(dir.path())) created.insert(name);
+  EXPECT_EQ(created, listed);
+  for (const std::string& name : listed) EXPECT_TRUE(datafiles::isDataFileName(name)) << name;
+  EXPECT_FALSE(datafiles::isDataFileName(".sauvegarde-en-cours"));
+  EXPECT_FALSE(datafiles::isDataFileName("cb13.dat"));
 }
 
 TEST(DataFilesSetup, ASecondRunReplacesEveryDataFileAndGivesTheSameBytes) {
