@@ -24,6 +24,7 @@ using bookimport::Movement;
 
 struct ReconcileRequest {
   int account = 0;
+  std::string statementAccount;  // --compte N=NUMERO, empty when not named
   std::optional<std::int64_t> opening, closing;
   bool record = false;
   fs::path statement;
@@ -46,7 +47,13 @@ std::optional<std::int64_t> balanceOption(const console::CommandLineRequest& req
 
 ReconcileRequest readRequest(const console::CommandLineRequest& request) {
   ReconcileRequest asked;
-  const std::string account = valueOf(request, "--compte").value_or("");
+  std::string account = valueOf(request, "--compte").value_or("");
+  if (const std::size_t equals = account.find('='); equals != std::string::npos) {
+    asked.statementAccount = account.substr(equals + 1);
+    account.erase(equals);
+    if (asked.statementAccount.empty())
+      throw refused("--compte N=NUMERO attend le numéro du compte au relevé après le =");
+  }
   const std::optional<int> number = wholeNumberIn(account, 1, 5);
   if (!number) throw refused("le compte est à nommer : --compte N (1 à 5)");
   asked.account = *number;
@@ -194,7 +201,8 @@ void report(const fs::path& folder, const console::CommandLineRequest& request,
 int reconcileUnderLock(const fs::path& folder, const console::CommandLineRequest& request,
                        const ReconcileRequest& asked, ReportForm form, std::ostream& out) {
   const std::string shown = bookimport::shownText(asked.statement.string(), 60);
-  const ReconciledStatement statement = readReconciledStatement(asked.statement, shown);
+  const ReconciledStatement statement =
+      readReconciledStatement(asked.statement, shown, asked.statementAccount, asked.account);
   const std::vector<Movement>& movements = statement.movements;
   int firstMonth = 12, lastMonth = 1;
   for (const Movement& m : movements) {

@@ -1,9 +1,10 @@
 // One run of tresovia_rapprochement in its data folder, once its command
 // line is read:
-//   tresovia_rapprochement --compte N [--solde-initial X]
+//   tresovia_rapprochement --compte N[=NUMERO] [--solde-initial X]
 //                          [--solde-final Y] [--pointer] [--csv] [--imprimer] FICHIER
 // The statement FICHIER, in any form the import reads, is read whole and
-// checked first (bankwork/reconciled_statement.h); its movements must be of one calendar
+// checked first, its account NUMERO chosen when it holds several
+// (bankwork/reconciled_statement.h); its movements must be of one calendar
 // year. The balances are those given, else those the statement states,
 // else the closing one is computed from the opening one (zero when neither
 // given nor stated) and the movements. The book's entries of account N in the months from its

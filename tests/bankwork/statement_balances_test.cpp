@@ -1,9 +1,12 @@
 // The reconciliation of account 1 for January with the balances the bank's
 // statement states: an OFX's LEDGERBAL, a CSV's "Solde" lines, each taken
-// when no option gives it, said when an option gives another.
+// when no option gives it, said when an option gives another; and the
+// choice of the account of a statement holding two.
 #include <gtest/gtest.h>
 
+#include "console/text/exit_status.h"
 #include "tests/bankwork/bankwork_fixture.h"
+#include "tests/support/folder_state.h"
 
 namespace {
 
@@ -37,6 +40,10 @@ const std::string kJanuaryTransactions =
     "</STMTTRN>\r\n"
     "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20270128<TRNAMT>2100.00<FITID>2<NAME>SALAIRE</STMTTRN>\r\n"
     "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20270131<TRNAMT>-8.00<FITID>3<NAME>FRAIS TENUE DE COMPTE"
+    "</STMTTRN>\r\n";
+
+const std::string kSavingsTransactions =
+    "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20270115<TRNAMT>500.00<FITID>9<NAME>VIREMENT EPARGNE"
     "</STMTTRN>\r\n";
 
 const std::string kJanuaryCsv =
@@ -149,6 +156,52 @@ TEST_F(StatementBalances, WithoutAnyBalanceTheClosingOneIsComputed) {
   EXPECT_TRUE(run.out.ends_with(balanceLine("Solde final du relevé (calculé)", "1442.00") +
                                 balanceLine("Écart", "0.00")))
       << run.out;
+}
+
+class TwoAccountStatement : public StatementBalances {
+ protected:
+  void SetUp() override {
+    StatementBalances::SetUp();
+    ofx = statement("deux.ofx", ofxFile(ofxAccount("111", kJanuaryTransactions, "2442.00") +
+                                        ofxAccount("222", kSavingsTransactions, "5500.00")));
+  }
+  std::string ofx;
+};
+
+TEST_F(TwoAccountStatement, IsRefusedNamingEachAccount) {
+  const std::map<std::string, std::string> before = testing_support::folderState(folder.path());
+  const auto run = reconcile({"--compte", "1", "--pointer", ofx});
+  EXPECT_EQ(run.status, console::kExitWorkRefused);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tresovia_rapprochement : " + ofx +
+                         " : relevé de 2 comptes (111 : 3 mouvements, 222 : 1 mouvement) : "
+                         "nommez celui à rapprocher, --compte 1=111 ou --compte 1=222 ; rien "
+                         "n'est changé\n");
+  EXPECT_EQ(testing_support::folderState(folder.path()), before);
+}
+
+TEST_F(TwoAccountStatement, ReconcilesOnlyTheAccountChosen) {
+  const auto run = reconcile({"--compte", "1=111", "--solde-initial", "1000", "--csv", ofx});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "rubrique,ecriture,libelle,cheque,montant,date,ligne_releve\r\n"
+            "pointee,1:1,LOYER JANVIER,,-650.00,05/01/2027,7\r\n"
+            "pointee,1:2,SALAIRE,,2100.00,28/01/2027,8\r\n"
+            "livre_seul,1:3,EDF,1234,-120.00,20/01/2027,\r\n"
+            "releve_seul,,FRAIS TENUE DE COMPTE,,-8.00,31/01/2027,9\r\n"
+            "solde_initial,,donné,,1000.00,,\r\n"
+            "solde_attendu,,,,2442.00,,\r\n"
+            "solde_final,,du relevé,,2442.00,31/01/2027,\r\n"
+            "ecart,,,,0.00,,\r\n");
+}
+
+TEST_F(TwoAccountStatement, AnAccountTheStatementDoesNotHoldIsRefused) {
+  const auto run = reconcile({"--compte", "1=999", ofx});
+  EXPECT_EQ(run.status, console::kExitWorkRefused);
+  EXPECT_EQ(run.err, "tresovia_rapprochement : " + ofx +
+                         " : --compte 1=999 : le relevé n'a pas ce compte (comptes du relevé : "
+                         "111, 222) ; rien n'est changé\n");
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace
