@@ -232,6 +232,34 @@ class CsvBalances {
   int first_ = 0, last_ = 0;
 };
 
+// A balance line above the header ("Solde initial : 1 000,00" may hold the
+// mark its row's separator was guessed from): handed to `balances`.
+bool aboveBalance(const std::string& line, const std::vector<std::string>& fields, char separator,
+                  CsvBalances& balances, int lineNumber) {
+  std::optional<CsvBalanceLine> balance = csvBalanceLine({line}, DecimalMark::Comma, -1);
+  const DecimalMark usual = separator == ',' ? DecimalMark::Point : DecimalMark::Comma;
+  if (!balance) balance = csvBalanceLine(fields, usual, -1);
+  if (balance) balances.found(*balance, lineNumber);
+  return balance.has_value();
+}
+
+// A row searched for the header, read as a record, quotes and all.
+Record headerRecord(const std::string& line, char separator, int lineNumber) {
+  Record parsed;
+  parsed.line = lineNumber;
+  parsed.fields.assign(1, "");
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == separator && !quoted)
+      parsed.fields.emplace_back();
+    else
+      parsed.fields.back() += c;
+  }
+  return parsed;
+}
+
 // Finds the header row and the layout it gives; the file is left after it.
 // The balance lines above it are handed to `balances`.
 Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named,
@@ -243,25 +271,9 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named,
     if (line.find_first_not_of(" \t;,") == std::string::npos) continue;
     ++rows;
     const char separator = separatorOf(line);
-    Record header;
-    header.line = file.lineNumber();
-    // The header row is read again as a record, quotes and all.
-    {
-      Record parsed;
-      parsed.line = header.line;
-      parsed.fields.assign(1, "");
-      bool quoted = false;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"')
-          quoted = !quoted;
-        else if (c == separator && !quoted)
-          parsed.fields.emplace_back();
-        else
-          parsed.fields.back() += c;
-      }
-      header = parsed;
-    }
+    const Record header = headerRecord(line, separator, file.lineNumber());
+    if (!first) first = {header.line, line};
+    if (aboveBalance(line, header.fields, separator, balances, header.line)) continue;
     if (!named.empty()) {
       Layout layout = layoutOf(separator, named);
       bool readsAsMovement = true;
@@ -276,14 +288,8 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named,
                              "ajoutez une ligne d'en-tête avant elle");
       return layout;
     }
-    if (!first) first = {header.line, line};
     std::vector<ColumnRole> roles = recognisedColumns(header.fields);
     if (!roles.empty()) return layoutOf(separator, roles);
-    const DecimalMark usual = separator == ',' ? DecimalMark::Point : DecimalMark::Comma;
-    // "Solde initial : 1 000,00" may hold the mark its row's separator was guessed from.
-    std::optional<CsvBalanceLine> balance = csvBalanceLine({line}, DecimalMark::Comma, -1);
-    if (!balance) balance = csvBalanceLine(header.fields, usual, -1);
-    if (balance) balances.found(*balance, header.line);
   }
   if (!first)
     throw StatementError(0, file.lineNumber() == 0

@@ -21,13 +21,13 @@ struct Read {
   std::vector<bookimport::Movement> movements;
 };
 
-Read readBytes(const std::string& bytes) {
+Read readBytes(const std::string& bytes, const std::vector<bookimport::ColumnRole>& columns = {}) {
   testing_support::TempDir dir;
   dir.write("releve", bytes);
   bookimport::StatementFile file(dir.path() / "releve");
   Read read;
   read.notes = bookimport::readStatement(
-      file, {}, bookimport::DateOrder::FromFile,
+      file, columns, bookimport::DateOrder::FromFile,
       [&](const bookimport::Movement& m) { read.movements.push_back(m); });
   return read;
 }
@@ -141,6 +141,17 @@ TEST(CsvBalanceColumns, ADebtorBalanceInTheDebitColumnIsNegative) {
   ASSERT_TRUE(closing);
   EXPECT_EQ(closing->cents, -5800);
   EXPECT_EQ(closing->line, 3);
+}
+
+// With the columns named the header is the first row that is no balance.
+TEST(CsvBalanceColumns, ABalanceAboveAHeaderOfNamedColumnsIsNoHeader) {
+  const Read read = readBytes("Solde au 31/12/2026;;1000,00\nJour;Texte;Somme\n" + kMovements,
+                              bookimport::columnsNamed("date,libelle,montant"));
+  ASSERT_EQ(read.movements.size(), 3u);
+  const auto opening = read.notes.balance(BalanceEnd::Opening, "");
+  ASSERT_TRUE(opening);
+  EXPECT_EQ(opening->cents, 100000);
+  EXPECT_EQ(opening->date, (CalendarDate{2026, 12, 31}));
 }
 
 TEST(QifBalances, AQifStatesNone) {
