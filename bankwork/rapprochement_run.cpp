@@ -153,6 +153,7 @@ ReconciliationFacts factsOf(const ReconcileRequest& asked, const std::string& sh
   ReconciliationFacts f;
   f.account = asked.account;
   f.statement = shown;
+  f.statementAccount = asked.statementAccount;
   const std::vector<Movement>& movements = statement.movements;
   f.first = f.last = movements.front().date;
   std::int64_t statementNet = 0;

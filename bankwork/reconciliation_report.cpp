@@ -62,7 +62,11 @@ void writeImportAdvice(std::ostream& out, const ReconciliationFacts& f) {
   bool byCheque = false;
   for (const MatchedEntry& m : f.result.matched) byCheque |= m.kind == MatchKind::ByCheque;
   if (!byCheque) {
-    out << "  Pour les ajouter au livre : tresovia_import --compte " << f.account << " "
+    // The import refuses a statement of several accounts unless the same
+    // account is named.
+    const std::string number =
+        f.statementAccount.empty() ? "" : "=" + bookimport::shownText(f.statementAccount, 40);
+    out << "  Pour les ajouter au livre : tresovia_import --compte " << f.account << number << " "
         << f.statement << '\n';
     return;
   }

@@ -45,7 +45,8 @@ struct Balance {
 
 struct ReconciliationFacts {
   int account = 0;
-  std::string statement;  // its name as given, safe to show
+  std::string statement;         // its name as given, safe to show
+  std::string statementAccount;  // as --compte N=NUMERO named it, empty when not named
   bookimport::CalendarDate first, last;
   Balance opening, closing;
   long periodEntries = 0;  // the book's entries of the months covered

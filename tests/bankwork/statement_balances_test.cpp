@@ -195,6 +195,19 @@ TEST_F(TwoAccountStatement, ReconcilesOnlyTheAccountChosen) {
             "ecart,,,,0.00,,\r\n");
 }
 
+// The import takes only the account named from a statement of several.
+TEST_F(TwoAccountStatement, TheCommandThatImportsTheMissingMovementsNamesTheAccount) {
+  const auto run = reconcile({"--compte", "1=111", "--solde-initial", "1000", ofx});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n  ligne 9    FRAIS TENUE DE COMPTE                        -8.00 "
+                         "31/01/2027\n  Pour les ajouter au livre : tresovia_import --compte "
+                         "1=111 " +
+                         ofx + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("VIREMENT EPARGNE"), std::string::npos) << run.out;
+}
+
 TEST_F(TwoAccountStatement, AnAccountTheStatementDoesNotHoldIsRefused) {
   const auto run = reconcile({"--compte", "1=999", ofx});
   EXPECT_EQ(run.status, console::kExitWorkRefused);
