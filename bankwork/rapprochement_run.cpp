@@ -5,6 +5,7 @@
 
 #include "bankwork/entry_table.h"
 #include "bankwork/reconciled_entries.h"
+#include "bankwork/reconciled_statement.h"
 #include "bankwork/reconciliation_report.h"
 #include "bankwork/work_options.h"
 #include "bankwork/work_refusal.h"
@@ -23,6 +24,7 @@ using bookimport::Movement;
 
 struct ReconcileRequest {
   int account = 0;
+  std::string statementAccount;  // --compte N=NUMERO, empty when not named
   std::optional<std::int64_t> opening, closing;
   bool record = false;
   fs::path statement;
@@ -45,8 +47,14 @@ std::optional<std::int64_t> balanceOption(const console::CommandLineRequest& req
 
 ReconcileRequest readRequest(const console::CommandLineRequest& request) {
   ReconcileRequest asked;
-  const std::optional<std::string> account = valueOf(request, "--compte");
-  const std::optional<int> number = account ? wholeNumberIn(*account, 1, 5) : std::nullopt;
+  std::string account = valueOf(request, "--compte").value_or("");
+  if (const std::size_t equals = account.find('='); equals != std::string::npos) {
+    asked.statementAccount = account.substr(equals + 1);
+    account.erase(equals);
+    if (asked.statementAccount.empty())
+      throw refused("--compte N=NUMERO attend le numéro du compte au relevé après le =");
+  }
+  const std::optional<int> number = wholeNumberIn(account, 1, 5);
   if (!number) throw refused("le compte est à nommer : --compte N (1 à 5)");
   asked.account = *number;
   asked.opening = balanceOption(request, "--solde-initial");
@@ -59,24 +67,6 @@ ReconcileRequest readRequest(const console::CommandLineRequest& request) {
 
 WorkRefusal statementRefusal(const std::string& shown, const std::string& reason) {
   return {console::kExitWorkRefused, shown + " : " + reason + " ; rien n'est changé"};
-}
-
-// The statement's movements, checked whole: one year, at least one movement.
-std::vector<Movement> statementMovements(const fs::path& path, const std::string& shown) {
-  std::vector<Movement> movements;
-  try {
-    bookimport::StatementFile file(path);
-    bookimport::readStatement(file, {}, bookimport::DateOrder::FromFile,
-                              [&](const Movement& m) { movements.push_back(m); });
-  } catch (const bookimport::StatementError& e) {
-    throw statementRefusal(shown + (e.line > 0 ? ", ligne " + std::to_string(e.line) : ""),
-                           e.reason);
-  }
-  if (movements.empty()) throw statementRefusal(shown, "aucun mouvement");
-  for (const Movement& m : movements)
-    if (m.date.year != movements.front().date.year)
-      throw statementRefusal(shown, "mouvements de plusieurs années : un relevé à la fois");
-  return movements;
 }
 
 // The book's side of a reconciliation: account N's candidates, and every
@@ -140,12 +130,31 @@ std::int64_t netOf(const std::vector<NamedEntry>& entries) {
   return net;
 }
 
+// A balance given wins; one the statement states comes next. The closing
+// balance is otherwise computed from the opening one and the movements.
+Balance balanceOf(const std::optional<std::int64_t>& given,
+                  const std::optional<bookimport::StatementBalance>& stated) {
+  Balance balance;
+  if (given) {
+    balance.cents = *given;
+    balance.source = BalanceSource::Given;
+    if (stated && stated->cents != *given) balance.statedOtherwise = stated->cents;
+  } else if (stated) {
+    balance.cents = stated->cents;
+    balance.source = BalanceSource::Statement;
+    balance.date = stated->date;
+  }
+  return balance;
+}
+
 ReconciliationFacts factsOf(const ReconcileRequest& asked, const std::string& shown,
-                            const std::vector<Movement>& movements, const BookSide& side,
+                            const ReconciledStatement& statement, const BookSide& side,
                             Reconciliation result) {
   ReconciliationFacts f;
   f.account = asked.account;
   f.statement = shown;
+  f.statementAccount = asked.statementAccount;
+  const std::vector<Movement>& movements = statement.movements;
   f.first = f.last = movements.front().date;
   std::int64_t statementNet = 0;
   for (const Movement& m : movements) {
@@ -153,8 +162,12 @@ ReconciliationFacts factsOf(const ReconcileRequest& asked, const std::string& sh
     if (m.date.number() > f.last.number()) f.last = m.date;
     statementNet += m.cents;
   }
-  f.opening = {asked.opening.value_or(0), asked.opening.has_value()};
-  f.closing = {asked.closing.value_or(f.opening.cents + statementNet), asked.closing.has_value()};
+  f.opening = balanceOf(asked.opening, statement.opening);
+  f.closing = balanceOf(asked.closing, statement.closing);
+  if (f.closing.source == BalanceSource::Missing) {
+    f.closing.cents = f.opening.cents + statementNet;
+    f.closing.source = BalanceSource::Computed;
+  }
   const std::vector<NamedEntry>& period = side.period[asked.account - 1];
   f.periodEntries = static_cast<long>(period.size());
   f.periodCents = netOf(period);
@@ -189,7 +202,9 @@ void report(const fs::path& folder, const console::CommandLineRequest& request,
 int reconcileUnderLock(const fs::path& folder, const console::CommandLineRequest& request,
                        const ReconcileRequest& asked, ReportForm form, std::ostream& out) {
   const std::string shown = bookimport::shownText(asked.statement.string(), 60);
-  const std::vector<Movement> movements = statementMovements(asked.statement, shown);
+  const ReconciledStatement statement =
+      readReconciledStatement(asked.statement, shown, asked.statementAccount, asked.account);
+  const std::vector<Movement>& movements = statement.movements;
   int firstMonth = 12, lastMonth = 1;
   for (const Movement& m : movements) {
     firstMonth = std::min(firstMonth, m.date.month);
@@ -204,7 +219,7 @@ int reconcileUnderLock(const fs::path& folder, const console::CommandLineRequest
     candidates.insert(candidates.end(), period.begin(), period.end());
     Reconciliation result = reconcile(movements, candidates, asked.account);
     checkStatementAccount(movements, side, asked.account, result, shown);
-    const ReconciliationFacts facts = factsOf(asked, shown, movements, side, std::move(result));
+    const ReconciliationFacts facts = factsOf(asked, shown, statement, side, std::move(result));
     if (asked.record) recordMatched(files, facts, reconciled);
     report(folder, request, facts, form, out);
   } catch (const ReconciledEntriesDamaged& d) {

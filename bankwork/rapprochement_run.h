@@ -1,10 +1,13 @@
 // One run of tresovia_rapprochement in its data folder, once its command
 // line is read:
-//   tresovia_rapprochement --compte N [--solde-initial X] [--solde-final Y]
-//                          [--pointer] [--csv] [--imprimer] FICHIER
+//   tresovia_rapprochement --compte N[=NUMERO] [--solde-initial X]
+//                          [--solde-final Y] [--pointer] [--csv] [--imprimer] FICHIER
 // The statement FICHIER, in any form the import reads, is read whole and
-// checked first (import/statement_reader.h); its movements must be of one
-// calendar year. The book's entries of account N in the months from its
+// checked first, its account NUMERO chosen when it holds several
+// (bankwork/reconciled_statement.h); its movements must be of one calendar
+// year. The balances are those given, else those the statement states,
+// else the closing one is computed from the opening one (zero when neither
+// given nor stated) and the movements. The book's entries of account N in the months from its
 // first movement's to its last's, and those of earlier months still open
 // (not in pointage.dat, from the first month that has an entry of N
 // reconciled), are matched with its movements (bankwork/reconciliation.h)

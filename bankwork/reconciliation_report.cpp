@@ -62,12 +62,47 @@ void writeImportAdvice(std::ostream& out, const ReconciliationFacts& f) {
   bool byCheque = false;
   for (const MatchedEntry& m : f.result.matched) byCheque |= m.kind == MatchKind::ByCheque;
   if (!byCheque) {
-    out << "  Pour les ajouter au livre : tresovia_import --compte " << f.account << " "
+    // The import refuses a statement of several accounts unless the same
+    // account is named.
+    const std::string number =
+        f.statementAccount.empty() ? "" : "=" + bookimport::shownText(f.statementAccount, 40);
+    out << "  Pour les ajouter au livre : tresovia_import --compte " << f.account << number << " "
         << f.statement << '\n';
     return;
   }
   out << "  Pour les ajouter au livre, saisissez-les (tresovia_import ajouterait aussi les\n"
          "  chèques pointés ici par leur seul numéro)\n";
+}
+
+const char* sourceName(BalanceSource source) {
+  switch (source) {
+    case BalanceSource::Given:
+      return "donné";
+    case BalanceSource::Statement:
+      return "du relevé";
+    case BalanceSource::Computed:
+      return "calculé";
+    case BalanceSource::Missing:
+      break;
+  }
+  return "non donné";
+}
+
+// "Solde final du relevé (du relevé, au 31/01/2027)".
+std::string balanceTitle(const std::string& what, const Balance& balance) {
+  std::string title = what + " (" + sourceName(balance.source);
+  if (balance.source == BalanceSource::Statement && balance.date)
+    title += ", au " + bookimport::entryDate(*balance.date);
+  return title + ")";
+}
+
+// The statement's own balance where the one given differs from it: the
+// user typed one, the bank says another, and the report keeps both in view.
+void writeStatedOtherwise(std::ostream& out, const char* end, const Balance& balance) {
+  if (!balance.statedOtherwise) return;
+  out << balanceLine(std::string("  le relevé donne un solde ") + end + " autre, non retenu",
+                     *balance.statedOtherwise)
+      << '\n';
 }
 
 void writeTable(std::ostream& out, const ReconciliationFacts& f) {
@@ -83,11 +118,9 @@ void writeTable(std::ostream& out, const ReconciliationFacts& f) {
   for (const Movement& m : r.statementOnly) out << movementLine(m) << '\n';
   if (!r.statementOnly.empty()) writeImportAdvice(out, f);
   out << '\n'
-      << balanceLine(
-             std::string("Solde initial du relevé") + (f.opening.given ? "" : " (non donné)"),
-             f.opening.cents)
-      << '\n'
-      << balanceLine(counted("+ Écritures du livre de la période", f.periodEntries), f.periodCents)
+      << balanceLine(balanceTitle("Solde initial du relevé", f.opening), f.opening.cents) << '\n';
+  writeStatedOtherwise(out, "initial", f.opening);
+  out << balanceLine(counted("+ Écritures du livre de la période", f.periodEntries), f.periodCents)
       << '\n';
   if (f.carriedEntries != 0)
     out << balanceLine(counted("+ Écritures ouvertes des mois précédents", f.carriedEntries),
@@ -100,11 +133,9 @@ void writeTable(std::ostream& out, const ReconciliationFacts& f) {
                      netOf(r.statementOnly))
       << '\n'
       << balanceLine("= Solde attendu au relevé", expectedClosing(f)) << '\n'
-      << balanceLine(std::string("Solde final du relevé") +
-                         (f.closing.given ? "" : " (d'après ses mouvements)"),
-                     f.closing.cents)
-      << '\n'
-      << balanceLine("Écart", difference(f)) << '\n';
+      << balanceLine(balanceTitle("Solde final du relevé", f.closing), f.closing.cents) << '\n';
+  writeStatedOtherwise(out, "final", f.closing);
+  out << balanceLine("Écart", difference(f)) << '\n';
 }
 
 void csvRecord(std::ostream& out, const std::vector<std::string>& cells) {
@@ -123,6 +154,17 @@ void csvEntry(std::ostream& out, const char* part, const NamedEntry& e, const Mo
             centsText(signedCents(e.entry)), utf8(e.entry.date), m ? std::to_string(m->line) : ""});
 }
 
+void csvBalance(std::ostream& out, const std::string& part, const Balance& balance) {
+  csvRecord(out, {part, "", sourceName(balance.source), "", centsText(balance.cents),
+                  balance.source == BalanceSource::Statement && balance.date
+                      ? bookimport::entryDate(*balance.date)
+                      : "",
+                  ""});
+  if (balance.statedOtherwise)
+    csvRecord(
+        out, {part + "_releve", "", "non retenu", "", centsText(*balance.statedOtherwise), "", ""});
+}
+
 void writeCsv(std::ostream& out, const ReconciliationFacts& f) {
   const Reconciliation& r = f.result;
   csvRecord(out, {"rubrique", "ecriture", "libelle", "cheque", "montant", "date", "ligne_releve"});
@@ -131,12 +173,10 @@ void writeCsv(std::ostream& out, const ReconciliationFacts& f) {
   for (const Movement& m : r.statementOnly)
     csvRecord(out, {"releve_seul", "", shown(m.label), shown(m.cheque), centsText(m.cents),
                     bookimport::entryDate(m.date), std::to_string(m.line)});
-  const std::pair<const char*, std::int64_t> balances[] = {{"solde_initial", f.opening.cents},
-                                                           {"solde_attendu", expectedClosing(f)},
-                                                           {"solde_final", f.closing.cents},
-                                                           {"ecart", difference(f)}};
-  for (const auto& [part, cents] : balances)
-    csvRecord(out, {part, "", "", "", centsText(cents), "", ""});
+  csvBalance(out, "solde_initial", f.opening);
+  csvRecord(out, {"solde_attendu", "", "", "", centsText(expectedClosing(f)), "", ""});
+  csvBalance(out, "solde_final", f.closing);
+  csvRecord(out, {"ecart", "", "", "", centsText(difference(f)), "", ""});
 }
 
 }  // namespace

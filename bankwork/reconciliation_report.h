@@ -5,14 +5,20 @@
 // cheque not yet cashed), plus the statement's movements not in the book (a
 // bank fee not yet typed, with the command that imports them), gives the
 // balance the statement should close on; the difference from its closing
-// balance is zero when everything is explained.
+// balance is zero when everything is explained. Each balance says where it
+// comes from (donné, du relevé, calculé, non donné), and a balance given
+// that the statement states otherwise is shown beside it.
 //   Table: the lists of entries, then the balance lines, amounts aligned;
 //   Csv:   "rubrique,ecriture,libelle,cheque,montant,date,ligne_releve", a
 //          record an entry or movement (rubrique "pointee", "livre_seul",
-//          "releve_seul") then one a balance line.
+//          "releve_seul") then one a balance line, its source in the label
+//          and the statement's date of it in the date; a balance the
+//          statement states otherwise than given follows its line as
+//          "solde_initial_releve" or "solde_final_releve", "non retenu".
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,14 +27,26 @@
 
 namespace bankwork {
 
+// Where a balance of the reconciliation comes from.
+enum class BalanceSource {
+  Given,      // --solde-initial, --solde-final
+  Statement,  // stated by the statement (an OFX's LEDGERBAL, a CSV's "Solde")
+  Computed,   // the closing one: the opening one and the statement's movements
+  Missing,    // the opening one, neither given nor stated: zero
+};
+
 struct Balance {
   std::int64_t cents = 0;
-  bool given = false;  // false: taken from the statement's movements
+  BalanceSource source = BalanceSource::Missing;
+  std::optional<bookimport::CalendarDate> date;  // the statement's, when it dates it
+  // The statement's own balance, when it states one other than the one given.
+  std::optional<std::int64_t> statedOtherwise;
 };
 
 struct ReconciliationFacts {
   int account = 0;
-  std::string statement;  // its name as given, safe to show
+  std::string statement;         // its name as given, safe to show
+  std::string statementAccount;  // as --compte N=NUMERO named it, empty when not named
   bookimport::CalendarDate first, last;
   Balance opening, closing;
   long periodEntries = 0;  // the book's entries of the months covered

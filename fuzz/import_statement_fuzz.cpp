@@ -12,7 +12,9 @@
 // the account, label and cheque number in code page 437, the amount without
 // sign, D or R, the date dd/mm/yyyy), the counter advanced by their number;
 // and a second import of it must change nothing. OFX statements are read
-// too: their reading takes the same time for each byte as the CSV's.
+// too: their reading takes the same time for each byte as the CSV's. The
+// balances the reader tells are at most one of each end an account, an
+// OFX's closing ones only, a QIF's none.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -110,6 +112,19 @@ void compare(const tresovia::BookEntry& found, const bookimport::Movement& m, in
   check("date", found.date, expectedDate(m.date));
 }
 
+void checkBalances(const bookimport::StatementNotes& notes, bookimport::StatementFormat format) {
+  const auto& balances = notes.balances;
+  for (std::size_t k = 0; k < balances.size(); ++k) {
+    if (format == bookimport::StatementFormat::Qif) finding("solde d'un QIF");
+    if (format == bookimport::StatementFormat::Ofx &&
+        balances[k].end == bookimport::BalanceEnd::Opening)
+      finding("solde initial d'un OFX");
+    for (std::size_t j = 0; j < k; ++j)
+      if (balances[j].end == balances[k].end && balances[j].account == balances[k].account)
+        finding("deux soldes du même bout d'un compte", visible(balances[k].account));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -141,13 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   int year = request.year.value_or(0);
   bookimport::StatementFile file(statementPath);
-  bookimport::readStatement(file, request.columns, request.dates,
-                            [&](const bookimport::Movement& m) {
-                              if (year == 0) year = m.date.year;
-                              if (m.date.year != year) return;
-                              expected[m.date.month - 1].push_back(m);
-                              ++count;
-                            });
+  const bookimport::StatementNotes notes = bookimport::readStatement(
+      file, request.columns, request.dates, [&](const bookimport::Movement& m) {
+        if (year == 0) year = m.date.year;
+        if (m.date.year != year) return;
+        expected[m.date.month - 1].push_back(m);
+        ++count;
+      });
+  checkBalances(notes, bookimport::formatOf(file));
   for (int m = 0; m < 12; ++m) {
     if (months[m].size() != expected[m].size())
       finding("nombre d'écritures d'un mois différent", datafiles::monthFileName(m + 1));

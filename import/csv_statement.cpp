@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "import/column_names.h"
+#include "import/csv_balance_line.h"
 #include "import/qif_dates.h"
 #include "import/statement_error.h"
 
@@ -164,8 +165,105 @@ std::string unknownHeaderReason(std::string_view header) {
          "date,libelle,debit,credit ; - pour une colonne à laisser)";
 }
 
+// The balances a CSV statement states, as they are found: each placed above
+// or below the movements, and the span of the movements' dates, so that a
+// plain "Solde" is given its end once the whole statement is read.
+class CsvBalances {
+ public:
+  void found(const CsvBalanceLine& line, int lineNumber) {
+    const Placed placed{line, lineNumber, movements_ == 0};
+    if (line.end == BalanceEnd::Opening) {
+      if (!opening_) opening_ = placed;
+    } else if (line.end == BalanceEnd::Closing) {
+      closing_ = placed;
+    } else {
+      (firstPlain_ ? lastPlain_ : firstPlain_) = placed;
+    }
+  }
+  void movement(const CalendarDate& date) {
+    if (movements_++ == 0 || date.number() < first_) first_ = date.number();
+    last_ = std::max(last_, date.number());
+  }
+  // The opening and closing balances stated, a titled one before a plain one.
+  std::vector<StatementBalance> stated() const {
+    std::optional<Placed> opening = opening_, closing = closing_;
+    for (const std::optional<Placed>& plain : {firstPlain_, lastPlain_}) {
+      if (!plain) continue;
+      if (endOf(*plain) == BalanceEnd::Opening) {
+        if (!opening) opening = plain;
+      } else if (!closing_) {
+        closing = plain;
+      }
+    }
+    std::vector<StatementBalance> balances;
+    if (opening) balances.push_back(balanceOf(*opening, BalanceEnd::Opening));
+    if (closing) balances.push_back(balanceOf(*closing, BalanceEnd::Closing));
+    return balances;
+  }
+
+ private:
+  struct Placed {
+    CsvBalanceLine line;
+    int lineNumber = 0;
+    bool above = true;
+  };
+  // A plain balance dated before the movements, or on the first of several
+  // days, opens them; one dated after them, or on the last of several days,
+  // closes them; otherwise its place tells: above opens, below closes.
+  BalanceEnd endOf(const Placed& plain) const {
+    if (plain.line.date && movements_ != 0) {
+      const int date = plain.line.date->number();
+      if (date < first_ || (date == first_ && first_ != last_)) return BalanceEnd::Opening;
+      if (date > last_ || (date == last_ && first_ != last_)) return BalanceEnd::Closing;
+    }
+    return plain.above ? BalanceEnd::Opening : BalanceEnd::Closing;
+  }
+  static StatementBalance balanceOf(const Placed& placed, BalanceEnd end) {
+    StatementBalance balance;
+    balance.end = end;
+    balance.cents = placed.line.cents;
+    balance.date = placed.line.date;
+    balance.line = placed.lineNumber;
+    return balance;
+  }
+
+  std::optional<Placed> opening_, closing_, firstPlain_, lastPlain_;
+  long movements_ = 0;
+  int first_ = 0, last_ = 0;
+};
+
+// A balance line above the header ("Solde initial : 1 000,00" may hold the
+// mark its row's separator was guessed from): handed to `balances`.
+bool aboveBalance(const std::string& line, const std::vector<std::string>& fields, char separator,
+                  CsvBalances& balances, int lineNumber) {
+  std::optional<CsvBalanceLine> balance = csvBalanceLine({line}, DecimalMark::Comma, -1);
+  const DecimalMark usual = separator == ',' ? DecimalMark::Point : DecimalMark::Comma;
+  if (!balance) balance = csvBalanceLine(fields, usual, -1);
+  if (balance) balances.found(*balance, lineNumber);
+  return balance.has_value();
+}
+
+// A row searched for the header, read as a record, quotes and all.
+Record headerRecord(const std::string& line, char separator, int lineNumber) {
+  Record parsed;
+  parsed.line = lineNumber;
+  parsed.fields.assign(1, "");
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == separator && !quoted)
+      parsed.fields.emplace_back();
+    else
+      parsed.fields.back() += c;
+  }
+  return parsed;
+}
+
 // Finds the header row and the layout it gives; the file is left after it.
-Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
+// The balance lines above it are handed to `balances`.
+Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named,
+                    CsvBalances& balances) {
   std::string line;
   std::optional<std::pair<int, std::string>> first;
   for (int rows = 0; rows < kRowsSearchedForHeader;) {
@@ -173,25 +271,9 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
     if (line.find_first_not_of(" \t;,") == std::string::npos) continue;
     ++rows;
     const char separator = separatorOf(line);
-    Record header;
-    header.line = file.lineNumber();
-    // The header row is read again as a record, quotes and all.
-    {
-      Record parsed;
-      parsed.line = header.line;
-      parsed.fields.assign(1, "");
-      bool quoted = false;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"')
-          quoted = !quoted;
-        else if (c == separator && !quoted)
-          parsed.fields.emplace_back();
-        else
-          parsed.fields.back() += c;
-      }
-      header = parsed;
-    }
+    const Record header = headerRecord(line, separator, file.lineNumber());
+    if (!first) first = {header.line, line};
+    if (aboveBalance(line, header.fields, separator, balances, header.line)) continue;
     if (!named.empty()) {
       Layout layout = layoutOf(separator, named);
       bool readsAsMovement = true;
@@ -206,7 +288,6 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
                              "ajoutez une ligne d'en-tête avant elle");
       return layout;
     }
-    if (!first) first = {header.line, line};
     std::vector<ColumnRole> roles = recognisedColumns(header.fields);
     if (!roles.empty()) return layoutOf(separator, roles);
   }
@@ -217,22 +298,42 @@ Layout headerLayout(StatementFile& file, const std::vector<ColumnRole>& named) {
   throw StatementError(first->first, unknownHeaderReason(first->second));
 }
 
+// The balance a row after the header states, when it is no movement: its
+// date column does not hold a date.
+std::optional<CsvBalanceLine> balanceRow(const Record& record, const Layout& layout) {
+  const int dateColumn = layout.column(ColumnRole::Date);
+  if (dateColumn < static_cast<int>(record.fields.size()) &&
+      csvDate(fieldOf(record, dateColumn), layout.dates))
+    return std::nullopt;
+  return csvBalanceLine(record.fields, layout.usual, layout.column(ColumnRole::Debit));
+}
+
 }  // namespace
 
-void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns, DateOrder dates,
-                      const MovementSink& sink) {
+StatementNotes readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+                                DateOrder dates, const MovementSink& sink) {
   file.rewind();
-  Layout layout = headerLayout(file, columns);
+  CsvBalances balances;
+  Layout layout = headerLayout(file, columns, balances);
   layout.dates = dates;
   const int headerLine = file.lineNumber();
   Record record;
   long movements = 0;
   while (nextRecord(file, layout.separator, record)) {
     if (record.blank()) continue;
-    sink(movementOf(record, layout));
+    if (std::optional<CsvBalanceLine> balance = balanceRow(record, layout)) {
+      balances.found(*balance, record.line);
+      continue;
+    }
+    const Movement movement = movementOf(record, layout);
+    balances.movement(movement.date);
+    sink(movement);
     ++movements;
   }
   if (movements == 0) throw StatementError(headerLine, "aucun mouvement après la ligne d'en-tête");
+  StatementNotes notes;
+  notes.balances = balances.stated();
+  return notes;
 }
 
 }  // namespace bookimport

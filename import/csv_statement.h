@@ -19,6 +19,15 @@
 // are read day first (import/statement_values.h), or month first when
 // `dates` says so (import/qif_dates.h, an American bank's file); a date
 // that reads only month first is refused with that hint.
+//
+// A balance line (import/csv_balance_line.h) above the header, or after it
+// in place of a movement (its date column holds no date), states a balance.
+// Its end is the one its title names; a plain "Solde" opens the movements
+// when dated before them or on the first of their several days, closes
+// them when dated after them or on the last, and otherwise opens them when
+// it stands above them and closes them below. Of two opening balances the
+// first is kept, of two closing ones the last; one titled wins over a plain
+// one.
 #pragma once
 
 #include <vector>
@@ -27,7 +36,7 @@
 
 namespace bookimport {
 
-void readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns, DateOrder dates,
-                      const MovementSink& sink);
+StatementNotes readCsvStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
+                                DateOrder dates, const MovementSink& sink);
 
 }  // namespace bookimport

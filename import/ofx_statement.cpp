@@ -36,6 +36,29 @@ Movement movementOf(const OfxTransaction& t, const std::string& account) {
   return movement;
 }
 
+// A LEDGERBAL being read: the texts of its fields.
+struct OfxBalance {
+  int line = 0;
+  std::string amount, date;
+  int amountLine = 0;
+};
+
+StatementBalance balanceOf(const OfxBalance& b, const std::string& account) {
+  if (b.amountLine == 0) throw StatementError(b.line, "solde sans montant (BALAMT)");
+  const std::optional<std::int64_t> cents = readAmount(b.amount, DecimalMark::Point);
+  if (!cents) throw StatementError(b.amountLine, "solde illisible " + quotedInMessage(b.amount));
+  StatementBalance balance;
+  balance.end = BalanceEnd::Closing;
+  balance.cents = *cents;
+  if (!b.date.empty()) {
+    balance.date = readOfxDate(b.date);
+    if (!balance.date) throw StatementError(b.line, "date illisible " + quotedInMessage(b.date));
+  }
+  balance.account = account;
+  balance.line = b.line;
+  return balance;
+}
+
 // The transactions of the elements as they come, each handed over at its
 // end with the account of the statement it belongs to: the ACCTID of the
 // BANKACCTFROM, CCACCTFROM or INVACCTFROM before it (a transfer's
@@ -47,10 +70,15 @@ class OfxTransactions : public OfxElementSink {
   void opened(const std::string& name, int line) override {
     if (name == "STMTRS" || name == "CCSTMTRS" || name == "INVSTMTRS") account_.clear();
     if (name == "STMTTRN") transaction_ = OfxTransaction{line, "", "", "", "", "", 0, 0};
+    if (name == "LEDGERBAL" && !transaction_) balance_ = OfxBalance{line, "", "", 0};
     open_.push_back(name);
   }
   void closed(const std::string& name) override {
     if (!open_.empty()) open_.pop_back();
+    if (name == "LEDGERBAL" && balance_) {
+      stated(balanceOf(*balance_, account_));
+      balance_.reset();
+    }
     if (name != "STMTTRN" || !transaction_) return;
     const OfxTransaction done = std::move(*transaction_);
     transaction_.reset();
@@ -58,6 +86,11 @@ class OfxTransactions : public OfxElementSink {
     ++count_;
   }
   void value(const std::string& name, const std::string& text, int line) override {
+    if (balance_ && !transaction_) {
+      if (name == "BALAMT") balance_->amount = text, balance_->amountLine = line;
+      if (name == "DTASOF") balance_->date = text;
+      return;
+    }
     if (!transaction_) {
       if (name == "ACCTID" && !open_.empty() &&
           (open_.back() == "BANKACCTFROM" || open_.back() == "CCACCTFROM" ||
@@ -79,18 +112,32 @@ class OfxTransactions : public OfxElementSink {
     }
   }
   long count() const { return count_; }
+  const StatementNotes& notes() const { return notes_; }
 
  private:
+  // One closing balance an account: a later LEDGERBAL of the same account
+  // replaces the earlier.
+  void stated(const StatementBalance& balance) {
+    for (StatementBalance& b : notes_.balances)
+      if (b.account == balance.account) {
+        b = balance;
+        return;
+      }
+    notes_.balances.push_back(balance);
+  }
+
   const MovementSink& sink_;
   std::vector<std::string> open_;
   std::string account_;
   std::optional<OfxTransaction> transaction_;
+  std::optional<OfxBalance> balance_;
+  StatementNotes notes_;
   long count_ = 0;
 };
 
 }  // namespace
 
-void readOfxStatement(StatementFile& file, const MovementSink& sink) {
+StatementNotes readOfxStatement(StatementFile& file, const MovementSink& sink) {
   OfxTransactions transactions(sink);
   if (isXmlOfx(file))
     readXmlElements(file, transactions);
@@ -98,6 +145,7 @@ void readOfxStatement(StatementFile& file, const MovementSink& sink) {
     readSgmlElements(file, transactions);
   if (transactions.count() == 0)
     throw StatementError(0, "relevé OFX sans aucune transaction (STMTTRN)");
+  return transactions.notes();
 }
 
 }  // namespace bookimport

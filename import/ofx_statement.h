@@ -9,12 +9,16 @@
 // NAME followed by the MEMO (either alone when the other is missing or the
 // same), its cheque number CHECKNUM, its account the ACCTID of the
 // statement it is in. A statement without any transaction is refused.
+//
+// The LEDGERBAL of each statement is its account's closing balance: BALAMT
+// read exactly as TRNAMT is, dated by DTASOF when present. OFX states no
+// opening balance.
 #pragma once
 
 #include "import/statement_reader.h"
 
 namespace bookimport {
 
-void readOfxStatement(StatementFile& file, const MovementSink& sink);
+StatementNotes readOfxStatement(StatementFile& file, const MovementSink& sink);
 
 }  // namespace bookimport

@@ -44,19 +44,24 @@ const char* formatName(StatementFormat format) {
   return "CSV";
 }
 
+std::optional<StatementBalance> StatementNotes::balance(BalanceEnd end,
+                                                        const std::string& account) const {
+  for (const StatementBalance& b : balances)
+    if (b.end == end && b.account == account) return b;
+  return std::nullopt;
+}
+
 StatementNotes readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
                              DateOrder dates, const MovementSink& sink) {
   switch (formatOf(file)) {
     case StatementFormat::Ofx:
-      readOfxStatement(file, sink);
-      return {};
+      return readOfxStatement(file, sink);
     case StatementFormat::Qif:
       return readQifStatement(file, dates, sink);
     case StatementFormat::Csv:
       break;
   }
-  readCsvStatement(file, columns, dates, sink);
-  return {};
+  return readCsvStatement(file, columns, dates, sink);
 }
 
 }  // namespace bookimport

@@ -2,7 +2,9 @@
 // recognised from the content (the file's name is not looked at).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,19 +38,37 @@ using MovementSink = std::function<void(const Movement&)>;
 // (--dates jma or mja).
 enum class DateOrder { FromFile, DayFirst, MonthFirst };
 
+// Which end of the statement's period a balance it states is of.
+enum class BalanceEnd { Opening, Closing };
+
+// A balance the statement states (an OFX's LEDGERBAL, a CSV's "Solde"
+// line): the account's balance at the start or the end of its movements.
+struct StatementBalance {
+  BalanceEnd end = BalanceEnd::Closing;
+  std::int64_t cents = 0;
+  std::optional<CalendarDate> date;  // when the statement dates it
+  std::string account;               // as Movement::account
+  int line = 0;                      // where the statement states it
+};
+
 // What a reader tells of how it read a statement.
 struct StatementNotes {
   // Its dates could be read day first or month first, nothing said which:
   // they were read day first.
   bool datesAmbiguous = false;
+  // The balances it states, at most one of each end an account (QIF states
+  // none).
+  std::vector<StatementBalance> balances;
+
+  // The balance of `end` stated for `account`, or nothing.
+  std::optional<StatementBalance> balance(BalanceEnd end, const std::string& account) const;
 };
 
 // Reads the whole statement from its first line and hands each movement to
-// `sink`, in the statement's order. `columns`, when not empty, names the
-// columns of a CSV statement (the other forms name their own fields);
-// `dates` the order of a QIF statement's dates.
-// Throws StatementError at the first line that cannot be read; the movements
-// already handed over are then to be forgotten.
+// `sink`, in the statement's order, then tells the balances it found. `columns`, when not empty,
+// names the columns of a CSV statement (the other forms name their own fields); `dates` the order
+// of a QIF statement's dates. Throws StatementError at the first line that cannot be read; the
+// movements already handed over are then to be forgotten.
 StatementNotes readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
                              DateOrder dates, const MovementSink& sink);
 

@@ -59,12 +59,12 @@ TEST_F(Reconciliation, ACheckNotCashedAndAFeeNotTypedExplainTheDifference) {
                 january +
                 "\n"
                 "\n"
-                "Solde initial du relevé                                            1000.00\n"
+                "Solde initial du relevé (donné)                                    1000.00\n"
                 "+ Écritures du livre de la période (3)                             1330.00\n"
                 "- Écritures du livre absentes du relevé (1)                         120.00\n"
                 "+ Mouvements du relevé absents du livre (1)                          -8.00\n"
                 "= Solde attendu au relevé                                          2442.00\n"
-                "Solde final du relevé                                              2442.00\n"
+                "Solde final du relevé (donné)                                      2442.00\n"
                 "Écart                                                                 0.00\n");
 }
 
@@ -79,9 +79,9 @@ TEST_F(Reconciliation, AnUnexplainedBalanceShowsItsDifference) {
             "pointee,1:2,SALAIRE,,2100.00,28/01/2027,3\r\n"
             "livre_seul,1:3,EDF,1234,-120.00,20/01/2027,\r\n"
             "releve_seul,,FRAIS TENUE DE COMPTE,,-8.00,31/01/2027,4\r\n"
-            "solde_initial,,,,1000.00,,\r\n"
+            "solde_initial,,donné,,1000.00,,\r\n"
             "solde_attendu,,,,2442.00,,\r\n"
-            "solde_final,,,,2440.00,,\r\n"
+            "solde_final,,donné,,2440.00,,\r\n"
             "ecart,,,,-2.00,,\r\n");
 }
 
@@ -96,9 +96,9 @@ TEST_F(Reconciliation, PointedTheCheckCashedNextMonthClosesIt) {
             "rubrique,ecriture,libelle,cheque,montant,date,ligne_releve\r\n"
             "pointee,1:3,EDF,1234,-120.00,20/01/2027,2\r\n"
             "pointee,2:1,LOYER FEVRIER,,-650.00,05/02/2027,3\r\n"
-            "solde_initial,,,,2442.00,,\r\n"
+            "solde_initial,,donné,,2442.00,,\r\n"
             "solde_attendu,,,,1672.00,,\r\n"
-            "solde_final,,,,1672.00,,\r\n"
+            "solde_final,,donné,,1672.00,,\r\n"
             "ecart,,,,0.00,,\r\n");
   EXPECT_EQ(folder.read("pointage.dat"),
             "\"1:1\",\"31/01/2027\"\r\n\"1:2\",\"31/01/2027\"\r\n"
