@@ -205,6 +205,15 @@ Drawing drawDocument(const PdfRequest& request, const CountedStream& stream,
   return document.finish() ? Drawing::Done : Drawing::NotWritten;
 }
 
+// Says on `out` which file a folder's dated document took: its path, one
+// line. The document is in place whatever becomes of the line: a line that
+// cannot be written is told on `err`, and the run still succeeds.
+void tellFileWritten(const PdfDestination& destination, int out, std::ostream& err) {
+  if (console::writeToStream(out, destination.shownPlace() + "\n") != 0)
+    err << messagePrefix() << "le PDF est écrit, mais son nom n'a pu être dit sur la sortie"
+        << " standard : " << destination.shownPlace() << '\n';
+}
+
 // Writes the PDF of `stream` where `request` says; the exit status of the run.
 int writePdf(const PdfRequest& request, const CountedStream& stream, const std::string& family,
              int out, std::ostream& err) {
@@ -229,6 +238,8 @@ int writePdf(const PdfRequest& request, const CountedStream& stream, const std::
     err << '\n';
     return kExitOutputRefused;
   }
+  if (request.destination == DestinationKind::DatedFileInFolder)
+    tellFileWritten(destination, out, err);
   return console::kExitSuccess;
 }
 

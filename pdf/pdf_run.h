@@ -68,9 +68,13 @@ inline constexpr PdfOption kPdfOptions[] = {
 PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]);
 
 // Reads the stream of `request` (from descriptor `in` without a file) and
-// writes its PDF (on descriptor `out` for standard output). Returns 0, or
-// after one French line "tresovia_pdf : ..." on `err` one of the statuses
-// above.
+// writes its PDF (on descriptor `out` for standard output). For a folder,
+// once the document has taken its dated name, writes on `out` the file's
+// path, the folder as given then "/" and the name
+// ("impressions/tresovia-20270105-143000.pdf"), and a newline: the one line
+// the program writes there, so the printer that started it can say which
+// file the print became. Returns 0, or after one French line
+// "tresovia_pdf : ..." on `err` one of the statuses above.
 int runPdf(const PdfRequest& request, int in, int out, std::ostream& err);
 
 }  // namespace printpdf
