@@ -248,6 +248,7 @@ int writePdf(const PdfRequest& request, const CountedStream& stream, const std::
 PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]) {
   PdfCommandLine line;
   OptionsSeen seen;
+  bool streamGiven = false;  // "-" names standard input, which leaves `input` empty
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
     std::string reason;
@@ -257,10 +258,11 @@ PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]) {
       const char* const unknown[] = {kProgramName, argv[i]};
       line.request = console::readCommandLine(kProgramName, 2, unknown);
       return line;
-    } else if (line.pdf.input) {
+    } else if (streamGiven) {
       reason = "un seul flux à la fois";
-    } else if (argument != "-") {
-      line.pdf.input = std::string(argument);  // "-" alone is standard input
+    } else {
+      streamGiven = true;
+      if (argument != "-") line.pdf.input = std::string(argument);
     }
     if (!reason.empty()) {
       line.request.kind = console::CommandLineRequest::Kind::Refuse;

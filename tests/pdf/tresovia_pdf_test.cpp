@@ -58,6 +58,8 @@ TEST_F(TresoviaPdf, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
   const std::vector<Refusal> refusals = {
       {{"--couleur"}, "tresovia_pdf : option inconnue « --couleur »"},
       {{"a.prn", "b.prn"}, "tresovia_pdf : un seul flux à la fois"},
+      {{"-", "a.prn"}, "tresovia_pdf : un seul flux à la fois"},
+      {{"a.prn", "-"}, "tresovia_pdf : un seul flux à la fois"},
       {{"-o"}, "tresovia_pdf : -o demande un nom"},
       {{"--dossier"}, "tresovia_pdf : --dossier demande un nom"},
       {{"-o", "a.pdf", "--dossier", "."}, "tresovia_pdf : un seul -o ou --dossier"},
