@@ -27,24 +27,31 @@ std::optional<int> wholeNumber(std::string_view text, std::size_t digits) {
   return value;
 }
 
-// The value of option `name` in `arg` ("--name=value") or in the next
-// argument; nothing when `arg` is not that option.
-struct OptionValue {
-  bool matched = false;
+// The option of kImportOptions that `arg` spells, with its value: for an
+// option that takes one, the rest of `arg` after "=" or the next argument.
+struct GivenOption {
+  const ImportOption* option = nullptr;  // null when `arg` spells none
   std::optional<std::string> value;
 };
 
-OptionValue valueOf(std::string_view name, std::string_view arg, int& index, int argc,
-                    const char* const argv[]) {
-  OptionValue result;
-  if (arg == name) {
-    result.matched = true;
-    if (index + 1 < argc) result.value = argv[++index];
-  } else if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
-    result.matched = true;
-    result.value = std::string(arg.substr(name.size() + 1));
+GivenOption optionGiven(std::string_view arg, int& index, int argc, const char* const argv[]) {
+  GivenOption given;
+  for (const ImportOption& option : kImportOptions) {
+    const std::string_view name = option.spelling;
+    const bool takesValue = option.takes == OptionTakes::Value;
+    if (arg == name) {
+      given.option = &option;
+      if (takesValue && index + 1 < argc) given.value = argv[++index];
+      return given;
+    }
+    if (takesValue && arg.size() > name.size() && arg.starts_with(name) &&
+        arg[name.size()] == '=') {
+      given.option = &option;
+      given.value = std::string(arg.substr(name.size() + 1));
+      return given;
+    }
   }
-  return result;
+  return given;
 }
 
 // Takes "--compte N" or "--compte N=NUMERO"; a refusal reason, or empty.
@@ -73,41 +80,57 @@ std::string takeAccount(const std::optional<std::string>& value, ImportRequest& 
   return "";
 }
 
+std::string takeDates(const std::optional<std::string>& value, ImportRequest& request) {
+  if (value == "jma") {
+    request.dates = DateOrder::DayFirst;
+  } else if (value == "mja") {
+    request.dates = DateOrder::MonthFirst;
+  } else {
+    return "--dates attend jma (jour, mois, année) ou mja (mois, jour, année)" +
+           (value ? " : " + quotedInMessage(*value) : std::string());
+  }
+  return "";
+}
+
+std::string takeYear(const std::optional<std::string>& value, ImportRequest& request) {
+  std::optional<int> year = value && value->size() == 4 ? wholeNumber(*value, 4) : std::nullopt;
+  if (!year || *year < 1000)
+    return "--annee attend une année de quatre chiffres" +
+           (value ? " : " + quotedInMessage(*value) : std::string());
+  request.year = *year;
+  return "";
+}
+
+std::string takeColumns(const std::optional<std::string>& value, ImportRequest& request) {
+  request.columns = value ? columnsNamed(*value) : std::vector<ColumnRole>{};
+  if (request.columns.empty())
+    return "--colonnes attend les colonnes du relevé dans leur ordre, parmi date, libelle, "
+           "montant (ou debit et credit), cheque et - pour une colonne à laisser" +
+           (value ? " : " + quotedInMessage(*value) : std::string());
+  return "";
+}
+
 // Takes the option `arg` into `command`; a refusal reason, or empty.
 std::string takeOption(std::string_view arg, int& i, int argc, const char* const argv[],
                        ImportCommand& command, bool& help, bool& version) {
+  const GivenOption given = optionGiven(arg, i, argc, argv);
+  if (given.option == nullptr) return "option inconnue " + quotedInMessage(arg);
   ImportRequest& request = command.request;
-  if (arg == "--help" || arg == "-h") return help = true, "";
-  if (arg == "--version") return version = true, "";
-  if (arg == "--essai") return request.dryRun = true, "";
-  if (OptionValue o = valueOf("--compte", arg, i, argc, argv); o.matched)
-    return takeAccount(o.value, request);
-  if (OptionValue o = valueOf("--dates", arg, i, argc, argv); o.matched) {
-    if (o.value == "jma")
-      request.dates = DateOrder::DayFirst;
-    else if (o.value == "mja")
-      request.dates = DateOrder::MonthFirst;
-    else
-      return "--dates attend jma (jour, mois, année) ou mja (mois, jour, année)" +
-             (o.value ? " : " + quotedInMessage(*o.value) : std::string());
-    return "";
-  }
-  if (OptionValue o = valueOf("--annee", arg, i, argc, argv); o.matched) {
-    std::optional<int> year =
-        o.value && o.value->size() == 4 ? wholeNumber(*o.value, 4) : std::nullopt;
-    if (!year || *year < 1000)
-      return "--annee attend une année de quatre chiffres" +
-             (o.value ? " : " + quotedInMessage(*o.value) : std::string());
-    request.year = *year;
-    return "";
-  }
-  if (OptionValue o = valueOf("--colonnes", arg, i, argc, argv); o.matched) {
-    request.columns = o.value ? columnsNamed(*o.value) : std::vector<ColumnRole>{};
-    if (request.columns.empty())
-      return "--colonnes attend les colonnes du relevé dans leur ordre, parmi date, libelle, "
-             "montant (ou debit et credit), cheque et - pour une colonne à laisser" +
-             (o.value ? " : " + quotedInMessage(*o.value) : std::string());
-    return "";
+  switch (given.option->kind) {
+    case ImportOptionKind::Help:
+      return help = true, "";
+    case ImportOptionKind::Version:
+      return version = true, "";
+    case ImportOptionKind::DryRun:
+      return request.dryRun = true, "";
+    case ImportOptionKind::Account:
+      return takeAccount(given.value, request);
+    case ImportOptionKind::Dates:
+      return takeDates(given.value, request);
+    case ImportOptionKind::Year:
+      return takeYear(given.value, request);
+    case ImportOptionKind::Columns:
+      return takeColumns(given.value, request);
   }
   return "option inconnue " + quotedInMessage(arg);
 }

@@ -6,12 +6,14 @@
 // "--compte N" takes the movements of every other. "--compte=N",
 // "--annee=AAAA", "--colonnes=LISTE" and "--dates=..." are read too, "--"
 // ends the options, "--help" (-h) and "--version" ask for the usage and the
-// version. Pure: reads nothing but its arguments.
+// version: each option of kImportOptions, and no other. Pure: reads nothing
+// but its arguments.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/statement_reader.h"
@@ -19,6 +21,31 @@
 namespace bookimport {
 
 inline constexpr const char* kProgramName = "tresovia_import";
+
+// What follows an option: nothing, or its value (the next argument, or after
+// "=" in the same one).
+enum class OptionTakes { Nothing, Value };
+
+enum class ImportOptionKind { Help, Version, Account, DryRun, Year, Columns, Dates };
+
+struct ImportOption {
+  std::string_view spelling;
+  OptionTakes takes;
+  ImportOptionKind kind;
+};
+
+// Every option the reader takes: it knows no other, so the usage and the
+// manual page can be checked against this one list.
+inline constexpr ImportOption kImportOptions[] = {
+    {"--compte", OptionTakes::Value, ImportOptionKind::Account},
+    {"--essai", OptionTakes::Nothing, ImportOptionKind::DryRun},
+    {"--annee", OptionTakes::Value, ImportOptionKind::Year},
+    {"--colonnes", OptionTakes::Value, ImportOptionKind::Columns},
+    {"--dates", OptionTakes::Value, ImportOptionKind::Dates},
+    {"--help", OptionTakes::Nothing, ImportOptionKind::Help},
+    {"-h", OptionTakes::Nothing, ImportOptionKind::Help},
+    {"--version", OptionTakes::Nothing, ImportOptionKind::Version},
+};
 
 // A book account chosen for one statement account.
 struct AccountChoice {

@@ -1,6 +1,7 @@
 #include "pdf/pdf_destination.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "console/storage/byte_stream.h"
 #include "console/text/run_time_error.h"
@@ -86,7 +87,7 @@ bool PdfDestination::commit() {
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
       const std::string name = datedFileName(openedAt_, attempt);
       if (file_.finishUnderNewName(name)) {
-        shown_ = place_ + "/" + name;
+        shown_ = (std::filesystem::path(place_) / name).string();
         return true;
       }
     }

@@ -37,7 +37,9 @@ class PdfDestination {
   // to write).
   bool commit();
 
-  // The file written, or the folder, as the user named it (for messages).
+  // The file written, or the folder, as the user named it (for messages);
+  // once a folder's document is in place, the folder joined to its dated
+  // name ("impressions/tresovia-20270105-143000.pdf").
   const std::string& shownPlace() const { return shown_; }
   // Why the destination was refused, in French; empty when nothing was said.
   const std::string& refusal() const { return refusal_; }

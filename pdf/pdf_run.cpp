@@ -23,11 +23,58 @@ std::string refusal(const std::string& text) {
   return std::string(kProgramName) + " : " + text + " (" + kProgramName + " --help pour l'aide)";
 }
 
+// The option of kPdfOptions that `argument` spells; null for none.
+const PdfOption* optionSpelled(std::string_view argument) {
+  for (const PdfOption& option : kPdfOptions)
+    if (argument == option.spelling) return &option;
+  return nullptr;
+}
+
+// Where an option that names the document's place sends it.
+DestinationKind destinationOf(PdfOptionKind kind) {
+  return kind == PdfOptionKind::NamedFile ? DestinationKind::NamedFile
+                                          : DestinationKind::DatedFileInFolder;
+}
+
 // Takes the name after an option; false when there is none.
 bool takeName(int argc, const char* const argv[], int& i, std::string& name) {
   if (i + 1 >= argc || argv[i + 1] == nullptr || argv[i + 1][0] == '\0') return false;
   name = argv[++i];
   return true;
+}
+
+struct OptionsSeen {
+  bool help = false;
+  bool version = false;
+  bool destination = false;
+};
+
+// Takes `option` (argv[i]), and after it its value when it takes one, into
+// `request`; a refusal reason, or empty.
+std::string takeOption(const PdfOption& option, int argc, const char* const argv[], int& i,
+                       PdfRequest& request, OptionsSeen& seen) {
+  std::string value;
+  if (option.takes == OptionTakes::Value && !takeName(argc, argv, i, value))
+    return std::string(option.spelling) + " demande un nom";
+  switch (option.kind) {
+    case PdfOptionKind::Help:
+      seen.help = true;
+      return "";
+    case PdfOptionKind::Version:
+      seen.version = true;
+      return "";
+    case PdfOptionKind::NamedFile:
+    case PdfOptionKind::Folder:
+      break;
+  }
+  if (seen.destination) return "un seul -o ou --dossier";
+  seen.destination = true;
+  request.place = value;
+  request.destination = destinationOf(option.kind);
+  // "-o -" is standard output, as "-" is standard input.
+  if (option.kind == PdfOptionKind::NamedFile && value == "-")
+    request.destination = DestinationKind::StandardOutput;
+  return "";
 }
 
 std::string reasonOf(int error) {
@@ -158,6 +205,15 @@ Drawing drawDocument(const PdfRequest& request, const CountedStream& stream,
   return document.finish() ? Drawing::Done : Drawing::NotWritten;
 }
 
+// Says on `out` which file a folder's dated document took: its path, one
+// line. The document is in place whatever becomes of the line: a line that
+// cannot be written is told on `err`, and the run still succeeds.
+void tellFileWritten(const PdfDestination& destination, int out, std::ostream& err) {
+  if (console::writeToStream(out, destination.shownPlace() + "\n") != 0)
+    err << messagePrefix() << "le PDF est écrit, mais son nom n'a pu être dit sur la sortie"
+        << " standard : " << destination.shownPlace() << '\n';
+}
+
 // Writes the PDF of `stream` where `request` says; the exit status of the run.
 int writePdf(const PdfRequest& request, const CountedStream& stream, const std::string& family,
              int out, std::ostream& err) {
@@ -182,6 +238,8 @@ int writePdf(const PdfRequest& request, const CountedStream& stream, const std::
     err << '\n';
     return kExitOutputRefused;
   }
+  if (request.destination == DestinationKind::DatedFileInFolder)
+    tellFileWritten(destination, out, err);
   return console::kExitSuccess;
 }
 
@@ -189,43 +247,32 @@ int writePdf(const PdfRequest& request, const CountedStream& stream, const std::
 
 PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]) {
   PdfCommandLine line;
-  auto refuse = [&](const std::string& text) {
-    line.request.kind = console::CommandLineRequest::Kind::Refuse;
-    line.request.refusal = refusal(text);
-    return line;
-  };
-  bool help = false;
-  bool version = false;
-  bool destinationGiven = false;
+  OptionsSeen seen;
+  bool streamGiven = false;  // "-" names standard input, which leaves `input` empty
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
-    if (argument == "--help" || argument == "-h") {
-      help = true;
-    } else if (argument == "--version") {
-      version = true;
-    } else if (argument == "-o" || argument == "--dossier") {
-      if (destinationGiven) return refuse("un seul -o ou --dossier");
-      destinationGiven = true;
-      line.pdf.destination =
-          argument == "-o" ? DestinationKind::NamedFile : DestinationKind::DatedFileInFolder;
-      if (!takeName(argc, argv, i, line.pdf.place))
-        return refuse(std::string(argument) + " demande un nom");
-      // "-o -" is standard output, as "-" is standard input.
-      if (argument == "-o" && line.pdf.place == "-")
-        line.pdf.destination = DestinationKind::StandardOutput;
+    std::string reason;
+    if (const PdfOption* option = optionSpelled(argument)) {
+      reason = takeOption(*option, argc, argv, i, line.pdf, seen);
     } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
       const char* const unknown[] = {kProgramName, argv[i]};
       line.request = console::readCommandLine(kProgramName, 2, unknown);
       return line;
+    } else if (streamGiven) {
+      reason = "un seul flux à la fois";
     } else {
-      if (line.pdf.input) return refuse("un seul flux à la fois");
+      streamGiven = true;
       if (argument != "-") line.pdf.input = std::string(argument);
-      if (argument == "-") line.pdf.input.reset();
+    }
+    if (!reason.empty()) {
+      line.request.kind = console::CommandLineRequest::Kind::Refuse;
+      line.request.refusal = refusal(reason);
+      return line;
     }
   }
-  if (help || version)
-    line.request.kind = help ? console::CommandLineRequest::Kind::ShowHelp
-                             : console::CommandLineRequest::Kind::ShowVersion;
+  if (seen.help || seen.version)
+    line.request.kind = seen.help ? console::CommandLineRequest::Kind::ShowHelp
+                                  : console::CommandLineRequest::Kind::ShowVersion;
   return line;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "console/command_line.h"
 #include "console/text/exit_status.h"
@@ -39,15 +40,41 @@ struct PdfCommandLine {
   PdfRequest pdf;                       // for Run
 };
 
+// What follows an option: nothing, or its value (the next argument).
+enum class OptionTakes { Nothing, Value };
+
+enum class PdfOptionKind { Help, Version, NamedFile, Folder };
+
+struct PdfOption {
+  std::string_view spelling;
+  OptionTakes takes;
+  PdfOptionKind kind;
+};
+
+// Every option the reader takes: it knows no other, so the usage and the
+// manual page can be checked against this one list.
+inline constexpr PdfOption kPdfOptions[] = {
+    {"-o", OptionTakes::Value, PdfOptionKind::NamedFile},
+    {"--dossier", OptionTakes::Value, PdfOptionKind::Folder},
+    {"--help", OptionTakes::Nothing, PdfOptionKind::Help},
+    {"-h", OptionTakes::Nothing, PdfOptionKind::Help},
+    {"--version", OptionTakes::Nothing, PdfOptionKind::Version},
+};
+
 // Reads "[FICHIER] [-o FICHIER | --dossier DOSSIER]", "--help", "-h",
-// "--version". A second stream, -o or --dossier without its name or given
-// twice (or both), and any other option are refused in one French line.
+// "--version": the options of kPdfOptions. A second stream, -o or --dossier
+// without its name or given twice (or both), and any other option are
+// refused in one French line.
 PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]);
 
 // Reads the stream of `request` (from descriptor `in` without a file) and
-// writes its PDF (on descriptor `out` for standard output). Returns 0, or
-// after one French line "tresovia_pdf : ..." on `err` one of the statuses
-// above.
+// writes its PDF (on descriptor `out` for standard output). For a folder,
+// once the document has taken its dated name, writes on `out` the file's
+// path, the folder as given then "/" and the name
+// ("impressions/tresovia-20270105-143000.pdf"), and a newline: the one line
+// the program writes there, so the printer that started it can say which
+// file the print became. Returns 0, or after one French line
+// "tresovia_pdf : ..." on `err` one of the statuses above.
 int runPdf(const PdfRequest& request, int in, int out, std::ostream& err);
 
 }  // namespace printpdf

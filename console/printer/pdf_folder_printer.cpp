@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "console/text/cp437.h"
@@ -56,6 +57,7 @@ namespace {
 
 constexpr std::size_t kRowColumns = 80;
 constexpr std::string_view kCut = "...";
+constexpr std::string_view kPdfEnding = ".pdf";
 
 // The end of `text` in at most `columns` code points, "..." standing for
 // what is left out; `text` is UTF-8.
@@ -88,6 +90,29 @@ std::string pdfWrittenNotice(const PdfFolder& folder) {
   const std::size_t room = kRowColumns - said.size();
   if (name.size() <= room) return said + name;
   return said + std::string(kCut) + name.substr(name.size() - (room - kCut.size()));
+}
+
+std::optional<std::string> pdfFileNamed(std::string_view said) {
+  if (said.ends_with('\n')) said.remove_suffix(1);
+  // The name starts after the last line's last "/".
+  if (const std::size_t before = said.find_last_of("\n/"); before != std::string_view::npos)
+    said.remove_prefix(before + 1);
+  const bool printable =
+      std::all_of(said.begin(), said.end(), [](char c) { return c >= ' ' && c <= '~'; });
+  if (!printable || said.size() <= kPdfEnding.size() || !said.ends_with(kPdfEnding))
+    return std::nullopt;
+  return std::string(said);
+}
+
+std::string pdfWrittenNotice(const PdfFolder& folder, const std::optional<std::string>& fileName) {
+  if (!fileName) return pdfWrittenNotice(folder);
+  const std::string said = cp437("PDF écrit : ");
+  const std::string path =
+      folder.named.empty() ? *fileName : (std::filesystem::path(folder.named) / *fileName).string();
+  const std::string shown = cp437(path);
+  const std::size_t room = kRowColumns - said.size();
+  if (shown.size() <= room) return said + shown;
+  return said + std::string(kCut) + shown.substr(shown.size() - (room - kCut.size()));
 }
 
 std::string pdfFolderPlace(const PdfFolder& folder, PdfFolderFailure failure) {

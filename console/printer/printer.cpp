@@ -28,6 +28,9 @@ namespace console {
 
 namespace {
 
+// The most of a "pdf:" command's output read in one look at its pipe.
+constexpr std::size_t kSaidReadAtOnce = 64 * 1024;
+
 // The shell's statuses for a command it could not find or could not run.
 constexpr int kCommandNotExecutable = 126;
 constexpr int kCommandNotFound = 127;
@@ -115,14 +118,26 @@ void Printer::startCommand() {
   ignoreBrokenPipes();
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) fail(ErrorCode::DeviceUnavailable);
+  // A "pdf:" command's standard output says which file it wrote.
+  int said[2] = {-1, -1};
+  if (destination_.pdfFolder && ::pipe2(said, O_CLOEXEC) != 0) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    fail(ErrorCode::DeviceUnavailable);
+  }
 
   // The command reads the pipe; what it says would spoil the screen, so its
-  // output goes nowhere. It gets back the default handling of broken pipes.
+  // output goes nowhere but, for a "pdf:" command, to the pipe read back. It
+  // gets back the default handling of broken pipes.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (said[1] >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, said[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -142,13 +157,39 @@ void Printer::startCommand() {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(ends[0]);
+  if (said[1] >= 0) ::close(said[1]);
   if (started != 0) {
     ::close(ends[1]);
+    if (said[0] >= 0) ::close(said[0]);
     fail(ErrorCode::DeviceUnavailable);
   }
   ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
   descriptor_ = ends[1];
   child_ = pid;
+  said_.clear();
+  saidDescriptor_ = said[0];
+  if (saidDescriptor_ >= 0)
+    ::fcntl(saidDescriptor_, F_SETFL, ::fcntl(saidDescriptor_, F_GETFL) | O_NONBLOCK);
+}
+
+void Printer::keepWhatTheCommandSays() {
+  if (saidDescriptor_ < 0) return;
+  char chunk[4096];
+  for (std::size_t taken = 0; taken < kSaidReadAtOnce;) {
+    const ssize_t got = ::read(saidDescriptor_, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;  // its end, or nothing more for now
+    said_.append(chunk, static_cast<std::size_t>(got));
+    if (said_.size() > kPdfSaidKept) said_.erase(0, said_.size() - kPdfSaidKept);
+    taken += static_cast<std::size_t>(got);
+  }
+}
+
+void Printer::closeWhatTheCommandSays() noexcept {
+  if (saidDescriptor_ < 0) return;
+  keepWhatTheCommandSays();
+  ::close(saidDescriptor_);
+  saidDescriptor_ = -1;
 }
 
 void Printer::finishCommand(bool mayThrow, CommandWait wait) {
@@ -157,11 +198,17 @@ void Printer::finishCommand(bool mayThrow, CommandWait wait) {
   pid_t pid = child_;
   child_ = -1;
   int status = 0;
+  // However the wait ends, what the command said is kept and its pipe closed.
+  struct SaidClosed {
+    Printer& printer;
+    ~SaidClosed() { printer.closeWhatTheCommandSays(); }
+  } saidClosed{*this};
   if (wait == CommandWait::WholeRun) {
     if (!awaitWholeRun(pid, status)) fail(ErrorCode::DeviceIOError);
   } else {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
     for (;;) {
+      keepWhatTheCommandSays();  // a command blocked on a full pipe would never end
       pid_t done = ::waitpid(pid, &status, WNOHANG);
       if (done == pid) break;
       if (done < 0 && errno != EINTR) {
@@ -219,6 +266,7 @@ bool Printer::awaitWholeRun(pid_t pid, int& status) {
   };
   try {
     for (;;) {
+      keepWhatTheCommandSays();  // a command blocked on a full pipe would never end
       pid_t done = ::waitpid(pid, &status, WNOHANG);
       if (done == pid) break;
       if (done < 0 && errno != EINTR) {
@@ -334,7 +382,8 @@ void Printer::endReport() {
   if (child_ <= 0) return;
   finishCommand(true, CommandWait::WholeRun);
   if (destination_.pdfFolder && screen_ != nullptr) {
-    screen_->putRow(Screen::kRows, noticeRow(pdfWrittenNotice(*destination_.pdfFolder)));
+    screen_->putRow(Screen::kRows,
+                    noticeRow(pdfWrittenNotice(*destination_.pdfFolder, pdfFileNamed(said_))));
   }
 }
 

@@ -10,7 +10,8 @@
 //   - "|" followed by a command: the command, run by /bin/sh -c, reads each
 //     report on its standard input ("|lp -o raw"); its output is discarded;
 //   - "pdf:" followed by a folder: each report a new dated PDF file there,
-//     through the command of console/pdf_folder_printer.h.
+//     through the command of console/pdf_folder_printer.h, whose standard
+//     output, the name of the file it wrote, is read back for the notice.
 // A file or device is opened at the first output of the run and appended to
 // until the program ends, so reports follow one another as on paper. A
 // command is started at the first output of a report and handed the whole
@@ -110,10 +111,11 @@ class Printer {
   // has taken the whole report, is awaited for as long as it runs (an error
   // status is DeviceIOError); a file or device is left open for the next
   // report. A report made a PDF in a "pdf:" folder says so on the last row,
-  // in the notice's colours, until the screen is next drawn over. Nothing when no report is in
-  // progress. While a command is slow to end, the screen stays shown with a notice on its last row
-  // (put back afterwards), keys typed are kept for later, Ctrl+C throws BreakRequested and a signal
-  // that ends the run throws TerminationRequested.
+  // naming the file the command said it wrote (the folder alone when it
+  // said none), in the notice's colours, until the screen is next drawn over. Nothing when no
+  // report is in progress. While a command is slow to end, the screen stays shown with a notice on
+  // its last row (put back afterwards), keys typed are kept for later, Ctrl+C throws BreakRequested
+  // and a signal that ends the run throws TerminationRequested.
   void endReport();
 
   // After a report cut short by a failure (the run goes on): a line left
@@ -155,6 +157,12 @@ class Printer {
   // Waits for `pid` to end, keeping the screen alive and hearing keys and
   // signals; true with its `status`, false when waiting failed.
   bool awaitWholeRun(pid_t pid, int& status);
+  // Keeps what a "pdf:" command has written on its standard output so far,
+  // without waiting; at most a bounded piece a call, so that a command that
+  // writes without end cannot hold the program here.
+  void keepWhatTheCommandSays();
+  // Keeps the last of it, then closes the pipe it comes through.
+  void closeWhatTheCommandSays() noexcept;
   void writeControlLine(std::string_view sequence);
   void sendLine(const PrintLine& line);
   [[noreturn]] void fail(ErrorCode code) const;
@@ -167,6 +175,8 @@ class Printer {
   int column_ = 1;
   int descriptor_ = -1;
   pid_t child_ = -1;
+  int saidDescriptor_ = -1;  // a "pdf:" command's standard output, read without waiting
+  std::string said_;         // its last bytes, at most kPdfSaidKept
 };
 
 }  // namespace console

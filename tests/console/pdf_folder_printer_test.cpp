@@ -1,12 +1,16 @@
 // The pdf: printer destination: the command it makes, its quoting read back
-// by the shell itself, and a report handed to the real tresovia_pdf.
+// by the shell itself, a report handed to the real tresovia_pdf, and what a
+// planted one says on its standard output.
 #include "console/printer/pdf_folder_printer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/printer/printer.h"
@@ -107,20 +111,96 @@ TEST_F(PdfFolderPrint, AFolderThatDoesNotExistIsReportedByItsName) {
   EXPECT_FALSE(std::filesystem::is_empty(dir.path() / "absent"));
 }
 
-// Once the PDF is made, the last row says which folder holds it, centred in
-// the printer notice's colours (black on light grey).
-TEST_F(PdfFolderPrint, TheLastRowSaysWhereThePdfWent) {
+// The row of `said` centred (UTF-8 here, one column a character).
+std::string centredRow(const std::string& said) {
+  std::size_t columns = 0;
+  for (unsigned char c : said) columns += (c & 0xC0) != 0x80 ? 1 : 0;
+  const std::size_t left = (80 - columns) / 2;
+  return std::string(left, ' ') + said + std::string(80 - columns - left, ' ');
+}
+
+// The one file in `folder`.
+std::string onlyFileIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names.size(), 1u);
+  return names.empty() ? "" : names[0];
+}
+
+// Once the PDF is made, the last row says which file it is, centred in the
+// printer notice's colours (black on light grey).
+TEST_F(PdfFolderPrint, TheLastRowSaysWhichFileThePdfIs) {
   std::filesystem::create_directory(dir.path() / "impressions");
   testing_support::ScriptedTerminal terminal;
   console::Console con(terminal, dir.path(), "pdf:impressions");
   con.printer.writeCentredLine("BULLETIN");
   con.printer.endReport();
-  const std::string said = "PDF écrit dans le dossier impressions";  // 37 columns
-  EXPECT_EQ(con.screen.rowText(25), std::string(21, ' ') + said + std::string(22, ' '));
+  const std::string made = onlyFileIn(dir.path() / "impressions");
+  EXPECT_TRUE(std::regex_match(made, std::regex(R"(tresovia-\d{8}-\d{6}\.pdf)"))) << made;
+  EXPECT_EQ(con.screen.rowText(25), centredRow("PDF écrit : impressions/" + made));
   for (const console::Cell& cell : con.screen.rowCells(25)) {
     EXPECT_EQ(cell.fg, 0);
     EXPECT_EQ(cell.bg, 7);
   }
+}
+
+// A tresovia_pdf planted on the PATH in place of the real one: it takes the
+// report and then runs the shell lines given.
+class PlantedPdfProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(bin.path() / "bin");
+    std::filesystem::create_directory(dir.path() / "impressions");
+    const char* path = std::getenv("PATH");
+    oldPath_ = path != nullptr ? path : "";
+    ::setenv("PATH", ((bin.path() / "bin").string() + ":" + oldPath_).c_str(), 1);
+  }
+  void TearDown() override { ::setenv("PATH", oldPath_.c_str(), 1); }
+  void plant(const std::string& lines) {
+    bin.write("bin/tresovia_pdf",
+              "#!/bin/sh\ncat > \"$(dirname \"$0\")/recu.prn\"\n" + lines + "\n");
+    std::filesystem::permissions(bin.path() / "bin/tresovia_pdf",
+                                 std::filesystem::perms::owner_all);
+  }
+  std::string lastRowAfterAReport() {
+    testing_support::ScriptedTerminal terminal;
+    console::Console con(terminal, dir.path(), "pdf:impressions");
+    con.printer.writeCentredLine("BULLETIN");
+    con.printer.endReport();
+    return con.screen.rowText(25);
+  }
+  std::string oldPath_;
+  testing_support::TempDir bin;
+  testing_support::TempDir dir;
+};
+
+// A command that names no file, or names it in a form that is no plain
+// file name, leaves the notice naming the folder: nothing else it says
+// reaches the screen.
+TEST_F(PlantedPdfProgram, WhatIsNoFileNameLeavesTheFolderNamed) {
+  const std::string folder = centredRow("PDF écrit dans le dossier impressions");
+  struct Case {
+    const char* what;
+    std::string output;  // shell lines
+  } cases[] = {
+      {"nothing said", "true"},
+      {"an escape sequence", "printf 'impressions/\\033[2Jx.pdf\\n'"},
+      {"not a PDF", "echo impressions/tresovia.prn"},
+      {"a folder", "echo impressions/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plant(c.output);
+    EXPECT_EQ(lastRowAfterAReport(), folder);
+  }
+}
+
+// Far more said than a pipe holds: the command is not left blocked on it,
+// and the last line still names the file.
+TEST_F(PlantedPdfProgram, ACommandThatSaysMuchIsNotHeldAndItsLastLineCounts) {
+  plant("yes x | head -c 300000; echo impressions/tresovia-x.pdf");
+  EXPECT_EQ(lastRowAfterAReport(), centredRow("PDF écrit : impressions/tresovia-x.pdf"));
 }
 
 TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
@@ -148,6 +228,54 @@ TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
     EXPECT_LE(console::pdfWrittenNotice(folder).size(), 80u);
     EXPECT_EQ(console::pdfFolderPlace(folder, console::PdfFolderFailure::Missing), c.missing);
     EXPECT_EQ(console::pdfFolderPlace(folder, console::PdfFolderFailure::Other), c.other);
+  }
+}
+
+// What the command says it wrote, from its standard output: the last
+// line's plain file name, or nothing.
+TEST(PdfFolderPrinter, TheFileNameIsTheLastLinesPlainPdfName) {
+  struct Case {
+    std::string said;
+    std::optional<std::string> name;
+  } cases[] = {
+      {"/donnees/impressions/tresovia-20270105-143000.pdf\n", "tresovia-20270105-143000.pdf"},
+      {"impressions/tresovia-20270105-143000-2.pdf", "tresovia-20270105-143000-2.pdf"},
+      {"tresovia-20270105-143000.pdf\n", "tresovia-20270105-143000.pdf"},
+      {"bruit\nautre/ligne\nimpressions/a.pdf\n", "a.pdf"},
+      {"", std::nullopt},
+      {"\n", std::nullopt},
+      {"impressions/\n", std::nullopt},
+      {"impressions/.pdf\n", std::nullopt},
+      {"impressions/etat.prn\n", std::nullopt},
+      {"impressions/a\x1b[2J.pdf\n", std::nullopt},
+      {"impressions/\xc3\xa9t\xc3\xa9.pdf\n", std::nullopt},
+      {"impressions/a.pdf\r\n", std::nullopt},
+      {"impressions/a.pdf\n\n", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(console::pdfFileNamed(c.said), c.name) << c.said;
+}
+
+TEST(PdfFolderPrinter, TheNoticeNamesTheFileWithinTheRow) {
+  const std::string file = "tresovia-20270105-143000.pdf";
+  struct Case {
+    std::string named;
+    std::optional<std::string> file;
+    std::string notice;  // UTF-8 here, code page 437 on the screen
+  } cases[] = {
+      {"impressions", file, "PDF écrit : impressions/tresovia-20270105-143000.pdf"},
+      {"impressions/", file, "PDF écrit : impressions/tresovia-20270105-143000.pdf"},
+      {"", file, "PDF écrit : tresovia-20270105-143000.pdf"},
+      {"été", file, "PDF écrit : été/tresovia-20270105-143000.pdf"},
+      // 80 columns, the path's end kept after "...".
+      {"/home/utilisateur/comptabilite/2027/impressions/bulletins-mensuels", file,
+       "PDF écrit : .../2027/impressions/bulletins-mensuels/tresovia-20270105-143000.pdf"},
+      {"impressions", std::nullopt, "PDF écrit dans le dossier impressions"},
+  };
+  for (const Case& c : cases) {
+    const console::PdfFolder folder{"/donnees/x", c.named};
+    const std::string notice = console::pdfWrittenNotice(folder, c.file);
+    EXPECT_EQ(notice, console::cp437(c.notice)) << c.named;
+    EXPECT_LE(notice.size(), 80u);
   }
 }
 

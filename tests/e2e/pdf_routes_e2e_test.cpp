@@ -1,5 +1,6 @@
 // The routes from the real tresovia, in tmux, to PDF and to the spooler:
-//   - TRESOVIA_PRINTER='pdf:DOSSIER': each print its own dated PDF there;
+//   - TRESOVIA_PRINTER='pdf:DOSSIER': each print its own dated PDF there,
+//     the notice after it naming that file;
 //   - TRESOVIA_PRINTER='|tresovia_pdf -o FICHIER.pdf': the print as that PDF;
 //   - TRESOVIA_PRINTER='|tresovia_pdf | lp': the print on a CUPS queue, here
 //     a private cupsd (its own socket, configuration and spool in the test's
@@ -53,8 +54,15 @@ void passBanner(TmuxSession& session, const std::string& shownText) {
 
 // From the title screen: the letterhead printed, then, with `annual`, the
 // annual bulletin, then the program left from the print menu. A `notice`
-// given is awaited on the screen after each print.
-void printReports(TmuxSession& session, bool annual, const std::string& notice = "") {
+// given is awaited on the screen after each print, and the screen showing
+// it kept in `noticed`.
+void printReports(TmuxSession& session, bool annual, const std::string& notice = "",
+                  std::vector<std::string>* noticed = nullptr) {
+  auto awaitNotice = [&] {
+    if (notice.empty()) return;
+    ASSERT_TRUE(session.waitForText(notice)) << session.capture().text();
+    if (noticed != nullptr) noticed->push_back(session.capture().text());
+  };
   ASSERT_TRUE(session.waitForText("appuyez sur une touche"));
   session.sendKeys({"Space"});
   ASSERT_TRUE(session.waitForText("TRESOVIA:  V.1.01"));
@@ -63,9 +71,8 @@ void printReports(TmuxSession& session, bool annual, const std::string& notice =
   session.sendKeys({"Down", "Enter"});
   passBanner(session, "LECTURE EN COURS appuyez sur une touche");
   passBanner(session, "VERIFIEZ L'IMPRIMANTE EN LIGNE");
-  if (!notice.empty()) {
-    ASSERT_TRUE(session.waitForText(notice)) << session.capture().text();
-  }
+  awaitNotice();
+  if (::testing::Test::HasFatalFailure()) return;
   passBanner(session, "A T T E N T E");
   ASSERT_TRUE(session.waitForText("Utilisez les"));
   if (annual) {
@@ -73,9 +80,8 @@ void printReports(TmuxSession& session, bool annual, const std::string& notice =
     ASSERT_TRUE(session.waitForText("REPONSE"));
     session.typeText("2");
     session.sendKeys({"Enter"});
-    if (!notice.empty()) {
-      ASSERT_TRUE(session.waitForText(notice)) << session.capture().text();
-    }
+    awaitNotice();
+    if (::testing::Test::HasFatalFailure()) return;
     passBanner(session, "A T T E N T E");
     ASSERT_TRUE(session.waitForText("Utilisez les"));
   }
@@ -111,7 +117,8 @@ TEST_F(PdfRoutes, APdfFolderDestinationMakesOneDatedFilePerPrint) {
   dir.write("impressions/garder.pdf", "ancien");
   TmuxSession session(dir.path());
   session.runCommand("clear; TRESOVIA_PRINTER='pdf:impressions' " + tresovia() + "; echo EXIT=$?");
-  printReports(session, true, "PDF \u00e9crit dans le dossier impressions");
+  std::vector<std::string> noticed;
+  printReports(session, true, "PDF \u00e9crit : impressions/tresovia-", &noticed);
   if (HasFatalFailure()) return;
   EXPECT_EQ(dir.read("impressions/garder.pdf"), "ancien");
   EXPECT_FALSE(dir.exists("imprimante.prn"));
@@ -124,6 +131,18 @@ TEST_F(PdfRoutes, APdfFolderDestinationMakesOneDatedFilePerPrint) {
   ASSERT_EQ(made.size(), 2u) << "one file per print, no temporary file left";
   const std::regex dated(R"(tresovia-\d{8}-\d{6}(-\d+)?\.pdf)");
   for (const std::string& name : made) EXPECT_TRUE(std::regex_match(name, dated)) << name;
+  // Each print's notice named the file it became, in the order of the prints.
+  ASSERT_EQ(noticed.size(), 2u);
+  const std::regex notice(
+      "PDF \u00e9crit : "
+      R"(impressions/(tresovia-\d{8}-\d{6}(-\d+)?\.pdf) )");
+  std::vector<std::string> named;
+  for (const std::string& screen : noticed) {
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(screen, found, notice)) << screen;
+    named.push_back(found[1].str());
+  }
+  EXPECT_EQ(named, made);
   EXPECT_NE(firstLine(dir.path() / "impressions" / made[0]).find("▓▓▓▓"), std::string::npos);
   const std::string second = firstLine(dir.path() / "impressions" / made[1]);
   std::string upperRule;

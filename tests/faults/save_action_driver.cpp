@@ -254,7 +254,16 @@ int runPdfIntoFolder() {
   request.destination = printpdf::DestinationKind::DatedFileInFolder;
   request.place = ".";
   std::ostringstream failure;
-  const int status = printpdf::runPdf(request, 0, 1, failure);
+  // The run tells the file it wrote on its standard output: a pipe of the
+  // driver's, read after it, so that only "ok" or the refusal is printed.
+  int told[2];
+  if (::pipe(told) != 0) return reportedStatus(1, "tube du nom du PDF impossible");
+  const int status = printpdf::runPdf(request, 0, told[1], failure);
+  ::close(told[1]);
+  char drained[512];
+  while (::read(told[0], drained, sizeof drained) > 0) {
+  }
+  ::close(told[0]);
   return reportedStatus(status, failure.str());
 }
 

@@ -75,6 +75,9 @@ TEST(ImportOptions, Refusals) {
       {{"--compte", "1", "--dates"},
        "--dates attend jma (jour, mois, année) ou mja (mois, jour, année)"},
       {{"--compte", "1", "--essai\x1b[2J", "a.csv"}, "option inconnue « --essai?[2J »"},
+      // Only an option that takes a value takes it after "=".
+      {{"--compte", "1", "--essai=oui", "a.csv"}, "option inconnue « --essai=oui »"},
+      {{"--compte", "1", "--comptes=2", "a.csv"}, "option inconnue « --comptes=2 »"},
   };
   for (const Refused& c : cases) {
     ImportCommand command = read(c.args);

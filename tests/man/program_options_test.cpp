@@ -1,7 +1,9 @@
 // Each program's options as its own option reader takes them, against its
 // --help text and its manual page: every option the usage or the page names
 // is one the reader takes, and the usage and the page name the same ones, so
-// an option added to either must be added to both and to the reader. The
+// an option added to either must be added to both and to the reader. Each
+// reader goes through one table of its options: every option of that table
+// is named in the usage and in the page, and the usage names no other. The
 // settings each reads, the date and amount forms of the import and the guide
 // are named in the usage too.
 #include <gtest/gtest.h>
@@ -14,11 +16,17 @@
 #include <ostream>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bankwork/ecritures_run.h"
+#include "bankwork/rapprochement_run.h"
 #include "export/export_run.h"
+#include "import/import_options.h"
+#include "pdf/pdf_run.h"
 #include "tests/support/command_run.h"
 #include "tests/support/test_support.h"
 
@@ -205,17 +213,125 @@ INSTANTIATE_TEST_SUITE_P(EachProgram, ProgramOptions, ::testing::ValuesIn(progra
                            return each.param.name;
                          });
 
-// The export's reader takes its options from one table: each is in its usage.
-TEST(ExportOptions, EveryOptionOfItsReaderIsInItsUsage) {
-  const fs::path program = programPath("tresovia_export");
-  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
-  const std::set<std::string> named =
-      optionsIn(optionLinesOfUsage(runCommand({program.string(), "--help"}).out));
-  for (std::string_view option : bookexport::kExportOptions)
-    EXPECT_TRUE(named.contains(std::string(option))) << option;
-  for (std::string_view option : bookexport::kExportValueOptions)
-    EXPECT_TRUE(named.contains(std::string(option))) << option;
+// --- The tables the readers go through.
+
+enum class Takes { Nothing, Value };
+
+struct TableOption {
+  std::string spelling;
+  Takes takes;
+};
+
+struct ReaderTable {
+  std::string program;
+  std::vector<TableOption> options;
+};
+
+void PrintTo(const ReaderTable& table, std::ostream* out) { *out << table.program; }
+
+// The entries of a program's own table, each with what follows it.
+template <typename Entries>
+void addEntries(std::vector<TableOption>& options, const Entries& entries) {
+  for (const auto& entry : entries)
+    options.push_back({std::string(entry.spelling), entry.takes == decltype(entry.takes)::Value
+                                                        ? Takes::Value
+                                                        : Takes::Nothing});
 }
+
+void addSpellings(std::vector<TableOption>& options, std::span<const std::string_view> spellings,
+                  Takes takes) {
+  for (std::string_view spelling : spellings) options.push_back({std::string(spelling), takes});
+}
+
+// What console/command_line reads for each program that reads through it,
+// beside the program's own lists.
+std::vector<TableOption> sharedOptions() {
+  return {{"--help", Takes::Nothing}, {"-h", Takes::Nothing}, {"--version", Takes::Nothing}};
+}
+
+ReaderTable throughCommandLine(std::string program, std::span<const std::string_view> own,
+                               std::span<const std::string_view> valued) {
+  ReaderTable table{std::move(program), sharedOptions()};
+  addSpellings(table.options, own, Takes::Nothing);
+  addSpellings(table.options, valued, Takes::Value);
+  return table;
+}
+
+// A program whose own reader goes through its one table of options.
+template <typename Entries>
+ReaderTable ownTable(std::string program, const Entries& entries) {
+  ReaderTable table{std::move(program), {}};
+  addEntries(table.options, entries);
+  return table;
+}
+
+std::vector<ReaderTable> readerTables() {
+  return {
+      throughCommandLine("tresovia", {}, {}),
+      throughCommandLine("tresovia_init", {}, {}),
+      throughCommandLine("tresovia_export", bookexport::kExportOptions,
+                         bookexport::kExportValueOptions),
+      throughCommandLine("tresovia_ecritures", bankwork::kEntriesOptions,
+                         bankwork::kEntriesValueOptions),
+      throughCommandLine("tresovia_rapprochement", bankwork::kReconcileOptions,
+                         bankwork::kReconcileValueOptions),
+      ownTable("tresovia_import", bookimport::kImportOptions),
+      ownTable("tresovia_pdf", printpdf::kPdfOptions),
+  };
+}
+
+TEST(ReaderTableList, HasATableForEveryProgram) {
+  std::set<std::string> withTable;
+  for (const ReaderTable& table : readerTables()) withTable.insert(table.program);
+  for (const Program& program : programs())
+    EXPECT_TRUE(withTable.contains(program.name)) << program.name;
+}
+
+class ReaderOptions : public ::testing::TestWithParam<ReaderTable> {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(programPath(GetParam().program)))
+      GTEST_SKIP() << programPath(GetParam().program) << " is not built";
+  }
+  std::set<std::string> inUsage() const {
+    return optionsIn(optionLinesOfUsage(
+        runCommand({programPath(GetParam().program).string(), "--help"}, dir.path()).out));
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_P(ReaderOptions, EveryOptionOfTheTableIsInTheUsageAndNoOther) {
+  const std::set<std::string> named = inUsage();
+  std::set<std::string> table;
+  for (const TableOption& option : GetParam().options) table.insert(option.spelling);
+  for (const std::string& option : table)
+    EXPECT_TRUE(named.contains(option)) << option << " is read but the usage does not name it";
+  for (const std::string& option : named)
+    EXPECT_TRUE(table.contains(option)) << option << " is named but the reader does not take it";
+}
+
+TEST_P(ReaderOptions, EveryOptionOfTheTableIsInTheManualPage) {
+  if (!testing_support::commandAvailable("man") || !testing_support::commandAvailable("groff"))
+    GTEST_SKIP() << "man and groff are not installed (scripts/install-deps installs them)";
+  const std::set<std::string> inPage =
+      optionsIn(optionSectionsOfPage(renderedPage(GetParam().program)));
+  for (const TableOption& option : GetParam().options)
+    EXPECT_TRUE(inPage.contains(option.spelling))
+        << option.spelling << " is read but the manual page does not name it";
+}
+
+// The reader is asked with a value after each option the table says takes
+// one, and with none after the others.
+TEST_P(ReaderOptions, TheValuesAskedForAreThoseTheTableSaysFollow) {
+  for (const TableOption& option : GetParam().options)
+    EXPECT_EQ(valuesTaken().contains(option.spelling), option.takes == Takes::Value)
+        << option.spelling;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachProgram, ReaderOptions, ::testing::ValuesIn(readerTables()),
+                         [](const ::testing::TestParamInfo<ReaderTable>& each) {
+                           return each.param.program;
+                         });
 
 // The matcher itself, on a usage line and on prose around it.
 TEST(ExportOptions, OnlyTheOptionLinesOfAUsageCount) {

@@ -58,6 +58,8 @@ TEST_F(TresoviaPdf, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
   const std::vector<Refusal> refusals = {
       {{"--couleur"}, "tresovia_pdf : option inconnue « --couleur »"},
       {{"a.prn", "b.prn"}, "tresovia_pdf : un seul flux à la fois"},
+      {{"-", "a.prn"}, "tresovia_pdf : un seul flux à la fois"},
+      {{"a.prn", "-"}, "tresovia_pdf : un seul flux à la fois"},
       {{"-o"}, "tresovia_pdf : -o demande un nom"},
       {{"--dossier"}, "tresovia_pdf : --dossier demande un nom"},
       {{"-o", "a.pdf", "--dossier", "."}, "tresovia_pdf : un seul -o ou --dossier"},
@@ -339,10 +341,18 @@ TEST_F(TresoviaPdfRead, EachRunInAFolderIsANewDatedFileAndNoneIsOverwritten) {
     dir.write(name, "ancien");
     planted.emplace_back(name);
   }
+  // Each run says on its standard output, in one line, the file it wrote.
+  std::set<std::string> said;
+  const std::regex saidLine(R"(impressions/(tresovia-\d{8}-\d{6}-\d+\.pdf)\n)");
   for (int run = 0; run < 3; ++run) {
     const CommandRun made = pdf({"a.prn", "--dossier", "impressions"});
     ASSERT_EQ(made.status, 0) << made.err;
+    std::smatch name;
+    ASSERT_TRUE(std::regex_match(made.out, name, saidLine)) << made.out;
+    said.insert(name[1].str());
   }
+  EXPECT_EQ(said.size(), 3u) << "each run names its own file";
+  for (const std::string& name : said) EXPECT_EQ(words("impressions/" + name)[0], "premier");
   for (const std::string& name : planted) EXPECT_EQ(dir.read(name), "ancien") << name;
   const std::regex dated(R"(tresovia-\d{8}-\d{6}(-\d+)?\.pdf)");
   int made = 0;
@@ -356,6 +366,24 @@ TEST_F(TresoviaPdfRead, EachRunInAFolderIsANewDatedFileAndNoneIsOverwritten) {
     EXPECT_EQ(words("impressions/" + name)[0], "premier");
   }
   EXPECT_EQ(made, 3) << "three new files, and no temporary file left";
+}
+
+// Only a folder's run names its file: -o writes nothing on standard output.
+// A name that cannot be told leaves the document in place, and says so.
+TEST_F(TresoviaPdfRead, TheFileWrittenIsToldOnlyForAFolderAndItsLossKeepsThePdf) {
+  std::filesystem::create_directory(at("impressions"));
+  dir.write("a.prn", "premier\r\n");
+  const CommandRun named = pdf({"a.prn", "-o", "a.pdf"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out, "");
+  const CommandRun full = shell("$P a.prn --dossier impressions > /dev/full");
+  EXPECT_EQ(full.status, 0) << full.err;
+  const std::regex told(
+      "tresovia_pdf : le PDF est écrit, mais son nom n'a pu être dit sur la sortie standard : "
+      R"(impressions/(tresovia-\d{8}-\d{6}(-\d+)?\.pdf)\n)");
+  std::smatch name;
+  ASSERT_TRUE(std::regex_match(full.err, name, told)) << full.err;
+  EXPECT_EQ(words("impressions/" + name[1].str())[0], "premier");
 }
 
 // Bands of several lines: three lines of ▓ are one grey area, and a line of
