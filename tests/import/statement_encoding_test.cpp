@@ -1,0 +1,85 @@
+// The encoding of a statement found from its bytes: UTF-8 when it starts
+// with the byte order mark or is valid UTF-8 throughout (each lead byte
+// followed by as many continuation bytes as it announces, C2 to F4 the only
+// leads), Windows-1252 otherwise; and a file whose bytes cannot be read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import/statement_error.h"
+#include "import/statement_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using bookimport::TextEncoding;
+
+struct EncodingCase {
+  const char* what;
+  std::string bytes;
+  TextEncoding encoding;
+};
+
+TEST(StatementEncoding, FoundByTheLeadBytesAndTheByteOrderMark) {
+  const std::string header = "Date;Libellé;Montant\n05/01/2027;";
+  const EncodingCase cases[] = {
+      {"ASCII alone", "Date;Libelle;Montant\n", TextEncoding::Utf8},
+      {"C2, the first lead of two bytes", header + "\xC2\xA0;-1\n", TextEncoding::Utf8},
+      {"C1, an overlong lead", header + "\xC1\xBF;-1\n", TextEncoding::Windows1252},
+      {"C0, an overlong lead", header + "\xC0\xA0;-1\n", TextEncoding::Windows1252},
+      {"DF, the last lead of two bytes", header + "\xDF\xBF;-1\n", TextEncoding::Utf8},
+      {"E0, the first lead of three", header + "\xE0\xA0\x80;-1\n", TextEncoding::Utf8},
+      {"EF, the last lead of three", header + "\xEF\xBF\xBD;-1\n", TextEncoding::Utf8},
+      {"F0, an emoji of four bytes", header + "\xF0\x9F\x98\x80;-1\n", TextEncoding::Utf8},
+      {"F4, the last lead of four", header + "\xF4\x8F\xBF\xBF;-1\n", TextEncoding::Utf8},
+      {"F5, past the last lead", header + "\xF5\x80\x80\x80;-1\n", TextEncoding::Windows1252},
+      {"FF", header + "\xFF;-1\n", TextEncoding::Windows1252},
+      {"a lone continuation byte", header + "\x80;-1\n", TextEncoding::Windows1252},
+      {"a lead without its continuation", header + "\xC3(;-1\n", TextEncoding::Windows1252},
+      {"a four-byte lead with two continuations", header + "\xF0\x9F\x98;-1\n",
+       TextEncoding::Windows1252},
+      {"a lead as the last byte", header + "\xC3", TextEncoding::Windows1252},
+      {"Windows-1252 e acute", header + "Caf\xE9;-1\n", TextEncoding::Windows1252},
+      {"the byte order mark over valid UTF-8", "\xEF\xBB\xBF" + header + "Caf\xC3\xA9;-1\n",
+       TextEncoding::Utf8},
+      {"the byte order mark over one stray byte", "\xEF\xBB\xBF" + header + "Caf\xE9;-1\n",
+       TextEncoding::Utf8},
+  };
+  testing_support::TempDir dir;
+  for (const EncodingCase& c : cases) {
+    dir.write("r.csv", c.bytes);
+    bookimport::StatementFile file(dir.path() / "r.csv");
+    EXPECT_EQ(file.encoding(), c.encoding) << c.what;
+  }
+}
+
+// The byte order mark is not part of the first line.
+TEST(StatementEncoding, TheByteOrderMarkIsLeftOutOfTheFirstLine) {
+  testing_support::TempDir dir;
+  dir.write("r.csv",
+            "\xEF\xBB\xBF"
+            "Date;Libellé\r\nx\n");
+  bookimport::StatementFile file(dir.path() / "r.csv");
+  std::string line;
+  ASSERT_TRUE(file.nextLine(line));
+  EXPECT_EQ(line, "Date;Libellé");
+  ASSERT_TRUE(file.nextLine(line));
+  EXPECT_EQ(line, "x");
+  EXPECT_FALSE(file.nextLine(line));
+}
+
+// /proc/self/mem is a regular file whose reading at offset 0 fails (EIO):
+// the statement is refused with the reason, never read as empty.
+TEST(StatementEncoding, AFileThatCannotBeReadIsRefused) {
+  try {
+    bookimport::StatementFile file("/proc/self/mem");
+    std::string line;
+    while (file.nextLine(line)) {
+    }
+    FAIL() << "/proc/self/mem was read to its end";
+  } catch (const bookimport::StatementError& e) {
+    EXPECT_EQ(e.reason, "lecture impossible");
+  }
+}
+
+}  // namespace
