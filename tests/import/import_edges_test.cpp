@@ -85,6 +85,24 @@ TEST_F(ImportEdges, AnOfx2StatementOnOneLineImports) {
   EXPECT_EQ(month(8), "\"1\",\"Boulangerie\",\"\",\"12.34\",\"D\",\"03/08/2027\"\r\n");
 }
 
+// The dry run tells, on the line of each movement, that its label is cut
+// to 255 characters and how many characters were replaced.
+TEST_F(ImportEdges, TheDryRunTellsACutLabelAndTheReplacedCharacters) {
+  const std::string path = statement(
+      "r.csv", "Date;Libellé;Montant\n05/03/2027;" + std::string(300, 'x') +
+                   ";-60\n06/03/2027;œuvre ☃;-1\n07/03/2027;☃" + std::string(299, 'y') + ";-2\n");
+  const auto outcome = import({"--compte", "1", "--essai", path});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("à ajouter (cb3.dat), libellé coupé\n"), std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("à ajouter (cb3.dat), 1 caractère remplacé\n"), std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("à ajouter (cb3.dat), libellé coupé, 1 caractère remplacé\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(month(3), "") << "a dry run writes nothing";
+}
+
 // The help names each option as the command line spells it.
 TEST(ImportUsage, NamesEachOptionAsTheCommandLineTakesIt) {
   const std::string usage(bookimport::usageText());
