@@ -4,6 +4,7 @@
 // and the truncation back of a file whose place a link or nothing now holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,6 +97,26 @@ TEST_F(AppendLimits, TruncatingBackThroughALinkOrAMissingFile) {
   file.name = "cb6.dat";
   EXPECT_EQ(truncateBack(file), ENOENT);
   EXPECT_FALSE(fs::exists(directory_ / "cb6.dat"));
+}
+
+// A FIFO in the file's place, with a reader: not a file this append grew,
+// so nothing is written to it and nothing is cut, even for a file whose data
+// began empty.
+TEST_F(AppendLimits, TruncatingBackLeavesAFifoInThePlaceAlone) {
+  const fs::path fifo = directory_ / "cb5.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  AppendedFile file;
+  file.target = fifo;
+  file.name = "cb5.dat";
+  file.lengthBefore = 0;
+  file.dataEnd = 0;
+  file.tail = "\x1a";
+  EXPECT_EQ(truncateBack(file), 0);
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "a byte was written to the FIFO";
+  ::close(reader);
 }
 
 }  // namespace
