@@ -119,5 +119,18 @@ TEST_F(AppendLimits, TruncatingBackLeavesAFifoInThePlaceAlone) {
   ::close(reader);
 }
 
+// A write of the entry interrupted before any byte went (EINTR) is made
+// again: the entry goes in whole, in place.
+TEST_F(AppendLimits, AnInterruptedWriteOfTheEntryIsMadeAgain) {
+  plant(directory_ / "cb5.dat", kOld);
+  // The first write is the append record's, the second the entry's.
+  injectFileFailure(FileCall::Write, 2, EINTR);
+  bool inPlace = false;
+  appendEntry(directory_, "cb5.dat", inPlace);
+  EXPECT_TRUE(inPlace);
+  EXPECT_EQ(injectedFileFailure(FileCall::Write), 0) << "the interruption was struck";
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
+}
+
 }  // namespace
 }  // namespace console
