@@ -133,4 +133,25 @@ TEST(ImportUsage, NamesEachOptionAsTheCommandLineTakesIt) {
   }
 }
 
+// An option with its value after "=" is the option; a longer word that
+// only starts with an option's name is not, with "=" or without.
+TEST(ImportUsage, AnOptionsNameFollowedByMoreIsAnotherOption) {
+  auto read = [](std::vector<std::string> args) {
+    std::vector<const char*> argv = {"tresovia_import"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    return bookimport::readImportCommand(static_cast<int>(argv.size()), argv.data());
+  };
+  using Kind = bookimport::ImportCommand::Kind;
+  EXPECT_EQ(read({"--compte=2", "a.csv"}).kind, Kind::Run);
+  EXPECT_EQ(read({"--compte", "1", "--annee=2027", "a.csv"}).kind, Kind::Run);
+  for (const char* nearMiss :
+       {"--comptes", "--comptes=2", "--compte2", "--compte12", "--annees=2027", "--annee12027"}) {
+    const bookimport::ImportCommand command = read({"--compte", "1", nearMiss, "a.csv"});
+    EXPECT_EQ(command.kind, Kind::Refuse) << nearMiss;
+    EXPECT_NE(command.refusal.find(std::string("option inconnue « ") + nearMiss + " »"),
+              std::string::npos)
+        << nearMiss << ": " << command.refusal;
+  }
+}
+
 }  // namespace
