@@ -96,6 +96,18 @@ TEST_F(EntryCapture, ThreeEntriesAreAppendedInOrderAndTheCounterSaved) {
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
 
+// The entry's last answer (its month) is greeted by two beeps before the
+// question of another entry, and no beep comes before it.
+TEST_F(EntryCapture, TheEntrysLastAnswerIsGreetedByTwoBeeps) {
+  terminal.typeLine("20");
+  typeEntry({"1", "Loyer", "1001", "450", "D", "01/05", "5"});
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);
+  EXPECT_EQ(terminal.bellCount(), 2);
+  EXPECT_NE(testing_support::dump(con.screen).find("Autre Saisie"), std::string::npos)
+      << testing_support::dump(con.screen);
+}
+
 TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
   terminal.typeLine("0");
   typeEntry({"2", "Essence", "77", "40", "D", "04/05", "5"});
