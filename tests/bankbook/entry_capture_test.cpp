@@ -106,6 +106,13 @@ TEST_F(EntryCapture, TheEntrysLastAnswerIsGreetedByTwoBeeps) {
   EXPECT_EQ(terminal.bellCount(), 2);
   EXPECT_NE(testing_support::dump(con.screen).find("Autre Saisie"), std::string::npos)
       << testing_support::dump(con.screen);
+  // The question stands in the confirmation box, rows 5 to 9, columns 40 to 77.
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.cell(5, 40).ch, 0xC9);
+  EXPECT_EQ(s.cell(5, 77).ch, 0xBB);
+  EXPECT_EQ(s.cell(9, 40).ch, 0xC8);
+  EXPECT_EQ(s.cell(9, 77).ch, 0xBC);
+  EXPECT_EQ(s.cell(7, 77).ch, 0xBA);
 }
 
 TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
