@@ -1,4 +1,4 @@
-// The encoding of a statement found from its bytes: UTF-8 when it starts
+// The encoding and the form of a statement found from its bytes: UTF-8 when it starts
 // with the byte order mark or is valid UTF-8 throughout (each lead byte
 // followed by as many continuation bytes as it announces, C2 to F4 the only
 // leads), Windows-1252 otherwise; and a file whose bytes cannot be read.
@@ -8,6 +8,7 @@
 
 #include "import/statement_error.h"
 #include "import/statement_file.h"
+#include "import/statement_reader.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -66,6 +67,38 @@ TEST(StatementEncoding, TheByteOrderMarkIsLeftOutOfTheFirstLine) {
   ASSERT_TRUE(file.nextLine(line));
   EXPECT_EQ(line, "x");
   EXPECT_FALSE(file.nextLine(line));
+}
+
+// The form is found from the first bytes, whatever the file's name: OFX by
+// its header or its opening tag (in any case, after blanks and a byte
+// order mark), QIF by its opening line, CSV otherwise.
+TEST(StatementEncoding, TheFormIsFoundFromTheFirstBytes) {
+  using bookimport::StatementFormat;
+  struct FormCase {
+    const char* bytes;
+    StatementFormat format;
+  };
+  const FormCase cases[] = {
+      {"OFXHEADER:100\r\nDATA:OFXSGML\r\n", StatementFormat::Ofx},
+      {"<OFX><SIGNONMSGSRSV1>", StatementFormat::Ofx},
+      {"  \r\n<ofx>", StatementFormat::Ofx},
+      {"\xEF\xBB\xBF<OFX>", StatementFormat::Ofx},
+      {"<?xml version=\"1.0\"?><?OFX OFXHEADER=\"200\"?>", StatementFormat::Ofx},
+      {"<?xml version=\"1.0\"?><releve/>", StatementFormat::Csv},
+      {"!Type:Bank\n", StatementFormat::Qif},
+      {"!Option:AutoSwitch\n", StatementFormat::Qif},
+      {"!Account\n", StatementFormat::Qif},
+      {"!Clear:AutoSwitch\n", StatementFormat::Qif},
+      {"Date;Libellé;Montant\n", StatementFormat::Csv},
+      {"OFX;Libellé;Montant\n", StatementFormat::Csv},
+      {"", StatementFormat::Csv},
+  };
+  testing_support::TempDir dir;
+  for (const FormCase& c : cases) {
+    dir.write("releve.txt", c.bytes);
+    bookimport::StatementFile file(dir.path() / "releve.txt");
+    EXPECT_EQ(bookimport::formatOf(file), c.format) << c.bytes;
+  }
 }
 
 // /proc/self/mem is a regular file whose reading at offset 0 fails (EIO):
