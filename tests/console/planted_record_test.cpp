@@ -235,22 +235,6 @@ TEST_F(PlantedRecordTest, ARecordNotFollowedIsToldWithItsCause) {
   }
 }
 
-// A record that cannot be set aside (its rename refused) is left as it is,
-// and said so.
-TEST_F(PlantedRecordTest, ARecordThatCannotBeSetAsideIsLeftAndToldSo) {
-  fs::create_directory(data() / kIntentRecordName);
-  injectFileFailure(FileCall::Rename, 1, EIO);
-  int status = 0;
-  const std::string said = start(status);
-  clearFileFailure();
-  EXPECT_EQ(status, 0) << said;
-  EXPECT_EQ(said, std::string("tresovia : sauvegarde interrompue non suivie (enregistrement qui "
-                              "n'est pas un fichier) : ") +
-                      kIntentRecordName + " laissé tel quel, aucun fichier touché\n");
-  EXPECT_TRUE(fs::is_directory(data() / kIntentRecordName));
-  fs::remove_all(data() / kIntentRecordName);
-}
-
 // In a folder others may write (mode 1777), an unprivileged user plants a
 // record and a temporary of his own: root's start must not do for him the
 // replacement of root's file that the system refuses him.

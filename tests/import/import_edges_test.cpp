@@ -108,12 +108,14 @@ TEST(ImportUsage, NamesEachOptionAsTheCommandLineTakesIt) {
   const std::string usage(bookimport::usageText());
   // In the synopsis, and at the head of a line of the list below it.
   const char* const spelled[] = {
-      "tresovia_import --compte N [--essai] [--annee AAAA] [--colonnes LISTE]\n",
-      "FICHIER...\n",
+      "tresovia_import --compte N [--compte N=NUMERO] [--essai] [--annee AAAA]\n",
+      "[--colonnes LISTE] [--dates jma|mja] FICHIER...\n",
       "\n  --compte N ",
+      "\n  --compte N=NUMERO ",
       "\n  --essai ",
       "\n  --annee AAAA ",
       "\n  --colonnes LISTE ",
+      "\n  --dates jma|mja ",
       "\n  --help, -h ",
       " --version ",
   };

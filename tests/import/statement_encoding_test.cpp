@@ -22,7 +22,8 @@ struct EncodingCase {
 };
 
 TEST(StatementEncoding, FoundByTheLeadBytesAndTheByteOrderMark) {
-  const std::string header = "Date;Libellé;Montant\n05/01/2027;";
+  // An ASCII header: the byte tried is the file's only one past ASCII.
+  const std::string header = "Date;Libelle;Montant\n05/01/2027;";
   const EncodingCase cases[] = {
       {"ASCII alone", "Date;Libelle;Montant\n", TextEncoding::Utf8},
       {"C2, the first lead of two bytes", header + "\xC2\xA0;-1\n", TextEncoding::Utf8},
@@ -43,14 +44,33 @@ TEST(StatementEncoding, FoundByTheLeadBytesAndTheByteOrderMark) {
       {"Windows-1252 e acute", header + "Caf\xE9;-1\n", TextEncoding::Windows1252},
       {"the byte order mark over valid UTF-8", "\xEF\xBB\xBF" + header + "Caf\xC3\xA9;-1\n",
        TextEncoding::Utf8},
-      {"the byte order mark over one stray byte", "\xEF\xBB\xBF" + header + "Caf\xE9;-1\n",
-       TextEncoding::Utf8},
+
   };
   testing_support::TempDir dir;
   for (const EncodingCase& c : cases) {
     dir.write("r.csv", c.bytes);
+    try {
+      bookimport::StatementFile file(dir.path() / "r.csv");
+      EXPECT_EQ(file.encoding(), c.encoding) << c.what;
+    } catch (const bookimport::StatementError& e) {
+      ADD_FAILURE() << c.what << ": " << e.reason;
+    }
+  }
+}
+
+// A byte order mark says UTF-8: a byte no UTF-8 text holds after it is
+// refused, rather than the file read as Windows-1252.
+TEST(StatementEncoding, AStrayByteAfterTheByteOrderMarkIsRefused) {
+  testing_support::TempDir dir;
+  dir.write("r.csv",
+            "\xEF\xBB\xBF"
+            "Date;Libelle;Montant\n05/01/2027;Caf\xE9;-1\n");
+  try {
     bookimport::StatementFile file(dir.path() / "r.csv");
-    EXPECT_EQ(file.encoding(), c.encoding) << c.what;
+    ADD_FAILURE() << "read as "
+                  << (file.encoding() == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252");
+  } catch (const bookimport::StatementError& e) {
+    EXPECT_NE(e.reason.find("n'est pas de l'UTF-8"), std::string::npos) << e.reason;
   }
 }
 
