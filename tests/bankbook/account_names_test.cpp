@@ -106,6 +106,17 @@ TEST_F(AccountNames, ANameThatCannotBeStoredIsRefused) {
   EXPECT_EQ(con.screen.textAt(3, 10, 15), "N° d'ordre : 2 ");
 }
 
+// A refused name reaching the last column is wiped to the end of its row:
+// the question asked again stands on a row holding nothing of it.
+TEST_F(AccountNames, ARefusedNameIsWipedToTheLastColumn) {
+  const std::string refused = std::string(29, 'x') + "\x1a";  // from column 51 to 80
+  terminal.typeLine(refused);
+  EXPECT_THROW(tresovia::enterAccountNames(ui(), accountNames), console::KeysExhausted);
+  EXPECT_EQ(con.screen.textAt(12, 18, 33), "Entrez un N° ou Nom de compte :  ");
+  EXPECT_EQ(con.screen.textAt(12, 51, 30), std::string(30, ' '));
+  EXPECT_EQ(con.screen.textAt(3, 10, 15), "N° d'ordre : 1 ") << "asked again";
+}
+
 TEST(StorableText, WhatReadsBackWhole) {
   using tresovia::TextStore;
   struct Case {

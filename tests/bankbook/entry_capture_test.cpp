@@ -96,6 +96,25 @@ TEST_F(EntryCapture, ThreeEntriesAreAppendedInOrderAndTheCounterSaved) {
   EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
 }
 
+// The entry's last answer (its month) is greeted by two beeps before the
+// question of another entry, and no beep comes before it.
+TEST_F(EntryCapture, TheEntrysLastAnswerIsGreetedByTwoBeeps) {
+  terminal.typeLine("20");
+  typeEntry({"1", "Loyer", "1001", "450", "D", "01/05", "5"});
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);
+  EXPECT_EQ(terminal.bellCount(), 2);
+  EXPECT_NE(testing_support::dump(con.screen).find("Autre Saisie"), std::string::npos)
+      << testing_support::dump(con.screen);
+  // The question stands in the confirmation box, rows 5 to 9, columns 40 to 77.
+  const console::Screen& s = con.screen;
+  EXPECT_EQ(s.cell(5, 40).ch, 0xC9);
+  EXPECT_EQ(s.cell(5, 77).ch, 0xBB);
+  EXPECT_EQ(s.cell(9, 40).ch, 0xC8);
+  EXPECT_EQ(s.cell(9, 77).ch, 0xBC);
+  EXPECT_EQ(s.cell(7, 77).ch, 0xBA);
+}
+
 TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
   terminal.typeLine("0");
   typeEntry({"2", "Essence", "77", "40", "D", "04/05", "5"});

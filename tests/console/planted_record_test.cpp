@@ -20,6 +20,7 @@
 
 #include "console/storage/data_folder_start.h"
 #include "console/storage/save_unit.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 namespace console {
@@ -184,6 +185,53 @@ TEST_F(PlantedRecordTest, ATemporaryThatIsNoFileOfTheUsersOwnIsNotRenamed) {
     for (const fs::directory_entry& entry : fs::directory_iterator(data()))
       if (entry.path().filename().string().rfind("sauvegarde-en-cours-ecartee-", 0) == 0)
         fs::remove(entry.path());
+  }
+}
+
+// An intent record the start does not follow is told with its cause and
+// what became of it, and no file is touched: a folder in its place, a
+// record of two links, a record larger than any save writes.
+TEST_F(PlantedRecordTest, ARecordNotFollowedIsToldWithItsCause) {
+  struct Case {
+    const char* cause;
+    void (*make)(const fs::path& record);
+  };
+  const Case cases[] = {
+      {"enregistrement qui n'est pas un fichier",
+       [](const fs::path& record) { fs::create_directory(record); }},
+      {"enregistrement à plusieurs liens",
+       [](const fs::path& record) {
+         PlantedRecordTest::plant(record, "x");
+         fs::create_hard_link(record, record.parent_path().parent_path() / "lien");
+       }},
+      {"enregistrement trop grand",
+       [](const fs::path& record) { PlantedRecordTest::plant(record, std::string(2 << 20, 'x')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    c.make(data() / kIntentRecordName);
+    int status = 0;
+    const std::string said = start(status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(
+        said.rfind(std::string("tresovia : sauvegarde interrompue non suivie (") + c.cause + ") : ",
+                   0),
+        0u)
+        << said;
+    const bool setAside = said.find("mise de côté dans ") != std::string::npos;
+    EXPECT_TRUE(setAside ||
+                said.find(std::string(kIntentRecordName) + " laissé tel quel") != std::string::npos)
+        << said;
+    EXPECT_NE(said.find(", aucun fichier touché\n"), std::string::npos) << said;
+    std::ifstream in(data() / "banq.dat", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "Ma SARL\r\n");
+    fs::remove_all(data() / kIntentRecordName);
+    fs::remove(root.path() / "lien");
+    for (const fs::directory_entry& entry : fs::directory_iterator(data()))
+      if (entry.path().filename().string().rfind("sauvegarde-en-cours-ecartee-", 0) == 0)
+        fs::remove_all(entry.path());
   }
 }
 

@@ -105,6 +105,12 @@ TEST_F(SaveUnitTest, AnAppendTakesPartAndAFileClosedTwiceKeepsItsLastContents) {
     unit.closeInto(counter);
   }
   EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n");
+  // The file appended to is one of the unit's files, the file closed twice
+  // one name.
+  const std::vector<std::string> names = unit.fileNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+            (std::set<std::string>{"cb5.dat", "compteur.dat"}));
+  EXPECT_EQ(names.size(), 2u);
   unit.commit();
   EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n\"2\",\"b\"\r\n");
   EXPECT_EQ(dir.read("compteur.dat"), "second");

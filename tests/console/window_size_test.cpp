@@ -92,6 +92,9 @@ TEST(WindowSize, ASizeSettingNcursesCannotHoldIsRefusedByName) {
 TEST(WindowSize, TheSettingsGiveTheSizeOfATerminalThatDoesNotKnowItsOwn) {
   EXPECT_EQ(console::sizeFromSettings("100", "40"), (WindowSize{40, 100}));
   EXPECT_EQ(console::sizeFromSettings("32767", "1"), (WindowSize{1, 32767}));
+  EXPECT_EQ(console::sizeFromSettings("1", "32767"), (WindowSize{32767, 1}));
+  EXPECT_EQ(console::sizeFromSettings("40", "0"), std::nullopt);
+  EXPECT_EQ(console::sizeFromSettings("40", "32768"), std::nullopt);
   EXPECT_EQ(console::sizeFromSettings("100", nullptr), std::nullopt);
   EXPECT_EQ(console::sizeFromSettings(nullptr, "40"), std::nullopt);
   EXPECT_EQ(console::sizeFromSettings("0", "40"), std::nullopt);

@@ -151,8 +151,8 @@ Verdict judgeCrashState(const Tools& tools, const Reference& reference, const Cr
 }  // namespace
 
 PowerLossFindings explorePowerLoss(const Tools& tools, const Reference& reference,
-                                   const fs::path& work, Exploration exploration,
-                                   unsigned workers) {
+                                   const fs::path& work, Exploration exploration, unsigned workers,
+                                   Share share) {
   PowerLossFindings findings;
   fs::path folder;
   const std::string record =
@@ -160,6 +160,10 @@ PowerLossFindings explorePowerLoss(const Tools& tools, const Reference& referenc
   const std::vector<CrashState> states =
       crashStates(reference.prepared, record, folder, exploration);
   findings.states = states.size();
+  std::vector<std::size_t> shared;
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (share.holds(states[i].moment)) shared.push_back(i);
+  findings.judged = shared.size();
   std::atomic<std::size_t> next{0};
   std::mutex found;
   std::string firstException;
@@ -167,7 +171,8 @@ PowerLossFindings explorePowerLoss(const Tools& tools, const Reference& referenc
   for (unsigned w = 0; w < workers; ++w) {
     running.emplace_back([&, w] {
       const fs::path own = work / ("coupure" + std::to_string(w));
-      for (std::size_t i = next++; i < states.size(); i = next++) {
+      for (std::size_t n = next++; n < shared.size(); n = next++) {
+        const std::size_t i = shared[n];
         try {
           Verdict verdict = judgeCrashState(tools, reference, states[i], own);
           if (verdict.sound()) continue;

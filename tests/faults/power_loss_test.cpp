@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/faults/action_shares.h"
 #include "tests/faults/crash_states.h"
 #include "tests/support/test_support.h"
 
@@ -93,35 +94,34 @@ TEST(CrashStates, ACallTheModelDoesNotKnowIsRefused) {
                std::runtime_error);
 }
 
-class PowerLoss : public testing::TestWithParam<std::string> {};
+class PowerLoss : public testing::TestWithParam<faults::ActionShare> {};
 
 TEST_P(PowerLoss, EveryFolderAPowerCutMayLeaveStartsAllOldOrAllNew) {
+  const faults::ActionShare& param = GetParam();
   testing_support::TempDir work;
-  const faults::Reference reference = faults::referenceOf(kTools, GetParam(), work.path());
+  const faults::Reference reference = faults::referenceOf(kTools, param.action, work.path());
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  const faults::PowerLossFindings findings =
-      faults::explorePowerLoss(kTools, reference, work.path(), faults::kSuiteExploration, workers);
-  std::cout << "coupure de courant : " << GetParam() << " : " << findings.calls << " appels, "
-            << findings.states << " états, " << findings.unsound << " non sûrs\n";
+  const faults::PowerLossFindings findings = faults::explorePowerLoss(
+      kTools, reference, work.path(), faults::kSuiteExploration, workers, param.share);
+  std::cout << "coupure de courant : " << param.action << " " << param.share.name() << " : "
+            << findings.calls << " appels, " << findings.judged << " des " << findings.states
+            << " états, " << findings.unsound << " non sûrs\n";
   EXPECT_GT(findings.calls, 0u);
   EXPECT_GT(findings.states, 1u);
+  EXPECT_GT(findings.judged, 0u) << "a share with no folder to judge";
   std::string listing;
   for (const std::string& detail : findings.details) listing += detail + "\n";
   EXPECT_EQ(findings.unsound, 0u) << listing;
 }
 
-std::string actionName(const testing::TestParamInfo<std::string>& info) {
-  std::string name;
-  for (char c : info.param) name += c == '-' ? '_' : c;
-  return name;
-}
-
-// Every saving action the driver knows: an action added there is explored.
-std::vector<std::string> everySavingAction() {
+// Every saving action the driver knows, in shares: an action added there is
+// explored.
+std::vector<faults::ActionShare> everySavingActionShare() {
   testing_support::TempDir work;
-  return faults::savingActions(kTools, work.path());
+  return faults::actionShares(faults::savingActions(kTools, work.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, PowerLoss, testing::ValuesIn(everySavingAction()), actionName);
+INSTANTIATE_TEST_SUITE_P(Actions, PowerLoss, testing::ValuesIn(everySavingActionShare()),
+                         faults::actionShareName);
 
 }  // namespace

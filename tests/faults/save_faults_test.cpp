@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/faults/action_shares.h"
 #include "tests/faults/fault_campaign.h"
 #include "tests/support/test_support.h"
 
@@ -40,15 +41,20 @@ struct Struck {
   Verdict verdict;
 };
 
-// Every injection of kStruckKinds x kFaults on `reference`, spread over a few
-// workers, each in a folder of its own.
-std::vector<Struck> strikeEveryCall(const Reference& reference, const fs::path& work) {
+// Every injection of kStruckKinds x kFaults on `reference` at the calls
+// `share` holds (ranked in the order of kStruckKinds, then of the calls),
+// spread over a few workers, each in a folder of its own. The three faults
+// of one call go to one share.
+std::vector<Struck> strikeEveryCall(const Reference& reference, const fs::path& work,
+                                    faults::Share share) {
   std::vector<Struck> plan;
+  std::size_t rank = 0;
   for (const std::string& kind : kStruckKinds) {
     auto count = reference.counts.find(kind);
     long calls = count == reference.counts.end() ? 0 : count->second;
-    for (long at = 1; at <= calls; ++at)
-      for (const std::string& fault : kFaults) plan.push_back({{kind, at, fault}, {}});
+    for (long at = 1; at <= calls; ++at, ++rank)
+      if (share.holds(rank))
+        for (const std::string& fault : kFaults) plan.push_back({{kind, at, fault}, {}});
   }
   std::atomic<std::size_t> next{0};
   std::mutex failure;
@@ -80,11 +86,11 @@ std::string describe(const Struck& struck) {
   return line;
 }
 
-class SaveFaults : public testing::TestWithParam<std::string> {};
+class SaveFaults : public testing::TestWithParam<faults::ActionShare> {};
 
 TEST_P(SaveFaults, EveryStruckCallLeavesAllOldOrAllNewAndNoTemporary) {
   testing_support::TempDir work;
-  const Reference reference = faults::referenceOf(kTools, GetParam(), work.path());
+  const Reference reference = faults::referenceOf(kTools, GetParam().action, work.path());
   long struckCalls = 0;
   for (const std::string& kind : kStruckKinds)
     if (auto count = reference.counts.find(kind); count != reference.counts.end())
@@ -92,7 +98,8 @@ TEST_P(SaveFaults, EveryStruckCallLeavesAllOldOrAllNewAndNoTemporary) {
   ASSERT_GT(struckCalls, 0) << "the shim saw no call of the save";
   ASSERT_NE(reference.before, reference.after) << "the action changes no file";
 
-  const std::vector<Struck> results = strikeEveryCall(reference, work.path());
+  const std::vector<Struck> results = strikeEveryCall(reference, work.path(), GetParam().share);
+  ASSERT_FALSE(results.empty()) << "a share with no call to strike";
   std::vector<std::string> unsound;
   int errorsReported = 0;
   for (const Struck& struck : results) {
@@ -121,13 +128,9 @@ const std::vector<std::string> kSavingActions = {
 // their calls are struck in-process by their own tests (tests/pdf).
 const std::vector<std::string> kDatedActions = {"pdf-dossier"};
 
-std::string actionName(const testing::TestParamInfo<std::string>& info) {
-  std::string name;
-  for (char c : info.param) name += c == '-' ? '_' : c;
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Actions, SaveFaults, testing::ValuesIn(kSavingActions), actionName);
+INSTANTIATE_TEST_SUITE_P(Actions, SaveFaults,
+                         testing::ValuesIn(faults::actionShares(kSavingActions)),
+                         faults::actionShareName);
 
 TEST(FaultDriver, KnowsEverySavingActionUnderTest) {
   testing_support::TempDir work;

@@ -228,6 +228,25 @@ TEST(MenuFailures, AHalfDoneLoadLeavesTheTypedDossierWhole) {
   EXPECT_EQ(run.app.state().counter.number, 0);
 }
 
+// A letterhead that fails half way (three of its eight lines in banq.dat)
+// leaves the letterhead as typed, not half replaced by the file's lines.
+TEST(MenuFailures, AHalfReadLetterheadLeavesTheTypedOneWhole) {
+  ApplicationRun run;
+  writeFreshFolder(run.dir);
+  run.dir.write("banq.dat", "Durand SA\r\n1 rue Neuve\r\n75001\r\n");
+  Script script(run.terminal);
+  script.typeLetterheadAndDossier();
+  script.choose(2, 3);        // OUVRIR ENTETE
+  script.answer({" ", " "});  // its banner, then the report
+  try {
+    run.app.run();
+  } catch (const console::KeysExhausted&) {
+  }
+  EXPECT_EQ(run.terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(fieldsOf(run.app.state().header), joined(kLetterhead));
+  EXPECT_EQ(run.app.mainItem(), 2);
+}
+
 // A capture whose save fails advanced the counter only in memory: a dossier
 // saved afterwards carries the counter the files hold, not the advanced one.
 TEST(MenuFailures, AFailedCaptureLeavesNoAdvancedCounterForALaterSave) {

@@ -1,0 +1,126 @@
+// A resize signal may come before the window holds its new size: after a
+// wake-up by the signal, the waiting terminal looks at the size again
+// shortly, and a size stored a little later, with no signal of its own, is
+// still followed without a key.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "console/console.h"
+#include "console/terminal/tty_terminal.h"
+
+namespace {
+
+using namespace std::chrono;
+
+// The state letter and the count of voluntary switches (each a blocking
+// wait) of the thread `tid` of this process.
+struct ThreadState {
+  char state = '?';
+  long waits = -1;
+};
+
+ThreadState stateOf(pid_t tid) {
+  ThreadState found;
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("State:", 0) == 0 && line.size() > 7) found.state = line[7];
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+      found.waits = std::stol(line.substr(line.find(':') + 1));
+  }
+  return found;
+}
+
+class ResizeSettle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setSize(80, 25);
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
+    con = std::make_unique<console::Console>(*terminal);
+  }
+  void TearDown() override {
+    con.reset();
+    if (terminal) terminal->close();
+    terminal.reset();
+    drain();
+    close(master);
+    close(slave);
+  }
+  void setSize(unsigned short columns, unsigned short rows) {
+    size.ws_col = columns;
+    size.ws_row = rows;
+  }
+  // Stores a new size in the pseudo-terminal; no signal goes with it (no
+  // process has it as its controlling terminal).
+  void resize(unsigned short columns, unsigned short rows) {
+    setSize(columns, rows);
+    ioctl(master, TIOCSWINSZ, &size);
+  }
+  std::string drain() {
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+  }
+  // Drains until `text` has been sent, or two seconds pass; whether it was.
+  bool waitForOutput(const std::string& text) {
+    std::string seen;
+    const auto deadline = steady_clock::now() + seconds(2);
+    while (seen.find(text) == std::string::npos && steady_clock::now() < deadline) {
+      seen += drain();
+      std::this_thread::yield();
+    }
+    return seen.find(text) != std::string::npos;
+  }
+
+  struct winsize size {};
+  int master = -1;
+  int slave = -1;
+  std::unique_ptr<console::TtyTerminal> terminal;
+  std::unique_ptr<console::Console> con;
+};
+
+TEST_F(ResizeSettle, ASizeStoredAfterTheSignalIsFollowedWithoutAKey) {
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  const pid_t waiter = ::getpid();  // the test's thread, which waits for the key
+  bool smallShown = false;
+  bool gridBack = false;
+  std::thread user([&] {
+    const auto deadline = steady_clock::now() + seconds(5);
+    auto blocked = [&] { return stateOf(waiter).state == 'S'; };
+    while (!blocked() && steady_clock::now() < deadline) std::this_thread::yield();
+    // The signal, the size not yet changed: the waiter wakes, finds the old
+    // size, and waits again.
+    const long waitsBefore = stateOf(waiter).waits;
+    ::kill(::getpid(), SIGWINCH);
+    while (!(stateOf(waiter).waits > waitsBefore && blocked()) && steady_clock::now() < deadline)
+      std::this_thread::yield();
+    resize(60, 20);
+    smallShown = waitForOutput("trop petit");
+    resize(80, 25);
+    gridBack = waitForOutput("ECRAN");
+    ASSERT_EQ(write(master, "x", 1), 1);
+  });
+  const std::string key = con->keyboard.waitKey();
+  user.join();
+  EXPECT_TRUE(smallShown) << "the size stored after the signal was not looked at";
+  EXPECT_TRUE(gridBack);
+  EXPECT_EQ(key, "x");
+}
+
+}  // namespace
