@@ -6,10 +6,10 @@
 #include "bankwork/entry_table.h"
 #include "bankwork/work_options.h"
 #include "bankwork/work_refusal.h"
+#include "bookimport/statement_error.h"
 #include "console/storage/data_folder_start.h"
 #include "console/text/cp437.h"
 #include "console/text/exit_status.h"
-#include "import/statement_error.h"
 
 namespace bankwork {
 

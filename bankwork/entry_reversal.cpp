@@ -1,7 +1,7 @@
 #include "bankwork/entry_reversal.h"
 
+#include "bookimport/book_text.h"
 #include "datafiles/data_file_names.h"
-#include "import/book_text.h"
 
 namespace bankwork {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bankwork/entry_search.h"
+#include "bookimport/statement_values.h"
 #include "console/storage/record_files.h"
-#include "import/statement_values.h"
 
 namespace bankwork {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "bookimport/column_names.h"
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
-#include "import/column_names.h"
 
 namespace bankwork {
 

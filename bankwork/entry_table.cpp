@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "bookexport/csv_text.h"
 #include "console/text/cp437.h"
-#include "export/csv_text.h"
 
 namespace bankwork {
 

@@ -9,11 +9,11 @@
 #include "bankwork/reconciliation_report.h"
 #include "bankwork/work_options.h"
 #include "bankwork/work_refusal.h"
+#include "bookimport/statement_error.h"
+#include "bookimport/statement_reader.h"
 #include "console/storage/data_folder_start.h"
 #include "console/text/exit_status.h"
 #include "datafiles/data_file_names.h"
-#include "import/statement_error.h"
-#include "import/statement_reader.h"
 
 namespace bankwork {
 

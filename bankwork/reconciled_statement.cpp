@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bankwork/work_refusal.h"
+#include "bookimport/statement_error.h"
 #include "console/text/exit_status.h"
-#include "import/statement_error.h"
 
 namespace bankwork {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "import/movement.h"
-#include "import/statement_reader.h"
+#include "bookimport/movement.h"
+#include "bookimport/statement_reader.h"
 
 namespace bankwork {
 

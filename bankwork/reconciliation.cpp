@@ -5,7 +5,7 @@
 #include <optional>
 #include <tuple>
 
-#include "import/import_plan.h"
+#include "bookimport/import_plan.h"
 
 namespace bankwork {
 

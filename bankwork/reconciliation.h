@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bankwork/entry_search.h"
-#include "import/movement.h"
+#include "bookimport/movement.h"
 
 namespace bankwork {
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "bankwork/entry_table.h"
+#include "bookexport/csv_text.h"
+#include "bookimport/book_text.h"
+#include "bookimport/statement_error.h"
 #include "console/text/cp437.h"
-#include "export/csv_text.h"
-#include "import/book_text.h"
-#include "import/statement_error.h"
 
 namespace bankwork {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "bankwork/report_output.h"
+#include "bookimport/statement_values.h"
 #include "console/command_line.h"
-#include "import/statement_values.h"
 
 namespace bankwork {
 

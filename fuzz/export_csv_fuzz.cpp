@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "book/entry_amount.h"
+#include "bookexport/book_csv.h"
+#include "bookexport/book_months.h"
+#include "bookexport/csv_text.h"
+#include "bookexport/spreadsheet_number.h"
+#include "bookexport/text_output.h"
 #include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
-#include "export/book_csv.h"
-#include "export/book_months.h"
-#include "export/csv_text.h"
-#include "export/spreadsheet_number.h"
-#include "export/text_output.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/csv_reader.h"
 

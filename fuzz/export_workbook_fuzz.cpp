@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "book/entry_amount.h"
+#include "bookexport/book_months.h"
+#include "bookexport/book_totals.h"
+#include "bookexport/book_workbook.h"
+#include "bookexport/workbook_cells.h"
 #include "console/text/cp437.h"
 #include "console/text/numbers.h"
 #include "console/text/run_time_error.h"
 #include "datafiles/data_file_names.h"
-#include "export/book_months.h"
-#include "export/book_totals.h"
-#include "export/book_workbook.h"
-#include "export/workbook_cells.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

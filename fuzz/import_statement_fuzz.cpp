@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "book/book_entry.h"
+#include "bookimport/book_text.h"
+#include "bookimport/import_run.h"
+#include "bookimport/statement_reader.h"
 #include "console/storage/record_file.h"
 #include "datafiles/data_file_names.h"
 #include "fuzz/fuzz_support.h"
-#include "import/book_text.h"
-#include "import/import_run.h"
-#include "import/statement_reader.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "pdf/monospace_font.h"
-#include "pdf/pdf_document.h"
-#include "pdf/stream_pages.h"
+#include "printpdf/monospace_font.h"
+#include "printpdf/pdf_document.h"
+#include "printpdf/stream_pages.h"
 
 namespace {
 

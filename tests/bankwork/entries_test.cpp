@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "bankbook/entry_capture.h"
+#include "bookimport/import_options.h"
+#include "bookimport/import_run.h"
 #include "console/text/cp437.h"
 #include "console/text/exit_status.h"
-#include "import/import_options.h"
-#include "import/import_run.h"
 #include "tests/bankwork/bankwork_fixture.h"
 #include "tests/support/command_run.h"
 #include "tests/support/headless_run.h"

@@ -27,11 +27,11 @@
 
 #include "bankwork/ecritures_run.h"
 #include "bankwork/rapprochement_run.h"
+#include "bookimport/import_run.h"
 #include "console/console.h"
 #include "console/storage/data_folder_start.h"
 #include "console/terminal/keys.h"
-#include "import/import_run.h"
-#include "pdf/pdf_run.h"
+#include "printpdf/pdf_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
 #include "tests/support/scripted_terminal.h"

@@ -125,7 +125,7 @@ const std::vector<std::string> kSavingActions = {
 // Actions whose file takes the name of the second it is made in, which a
 // second run never repeats, so a struck run cannot be judged against the
 // reference: they are explored for power loss (from one run's record) and
-// their calls are struck in-process by their own tests (tests/pdf).
+// their calls are struck in-process by their own tests (tests/printpdf).
 const std::vector<std::string> kDatedActions = {"pdf-dossier"};
 
 INSTANTIATE_TEST_SUITE_P(Actions, SaveFaults,

@@ -24,9 +24,9 @@
 
 #include "bankwork/ecritures_run.h"
 #include "bankwork/rapprochement_run.h"
-#include "export/export_run.h"
-#include "import/import_options.h"
-#include "pdf/pdf_run.h"
+#include "bookexport/export_run.h"
+#include "bookimport/import_options.h"
+#include "printpdf/pdf_run.h"
 #include "tests/support/command_run.h"
 #include "tests/support/test_support.h"
 

@@ -1,0 +1,115 @@
+// The workbook's last steps: a failure of the flush, the close or the rename
+// of its temporary file is the export's failure, and leaves the file that
+// was there before as it was, with nothing beside it; a kill at any of its
+// calls leaves nothing once the next export has begun in that folder.
+#include "bookexport/book_workbook.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(BookWorkbookFinish, AFailureAfterTheLastByteLeavesTheEarlierFile) {
+  struct Case {
+    const char* what;
+    console::FileCall call;
+    int error;
+    console::ErrorCode code;
+  };
+  const Case cases[] = {
+      {"the flush", console::FileCall::FileFlush, ENOSPC, console::ErrorCode::DiskFull},
+      {"the close after a good flush", console::FileCall::Close, EIO,
+       console::ErrorCode::FileAccessError},
+      {"the rename", console::FileCall::Rename, EACCES, console::ErrorCode::AccessDenied},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir books, elsewhere;
+    for (int m = 1; m <= 12; ++m) books.write("cb" + std::to_string(m) + ".dat", "");
+    books.write("cb2.dat", "\"1\",\"Loyer\",\"\",\"500\",\"D\",\"01/02\"\r\n");
+    elsewhere.write("livre.xlsx", "ancien classeur");
+    const std::filesystem::path target = elsewhere.path() / "livre.xlsx";
+    try {
+      bookexport::BookWorkbook workbook(target, books.path());
+      workbook.writeBook(books.path());
+      console::injectFileFailure(c.call, 1, c.error);
+      workbook.finish();
+      ADD_FAILURE() << c.what << ": the workbook took the file's place";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, c.code) << c.what;
+      EXPECT_EQ(e.place, target.string()) << c.what;
+    }
+    console::clearFileFailure();
+    EXPECT_EQ(elsewhere.read("livre.xlsx"), "ancien classeur") << c.what;
+    EXPECT_EQ(namesIn(elsewhere.path()), (std::set<std::string>{"livre.xlsx"})) << c.what;
+  }
+}
+
+// A kill at each call of the workbook's file (its creation, lock, mode,
+// flush, close, rename, the folder's flush), at each of its occurrences:
+// the target is the old file or the whole new workbook, and the next export
+// into that folder leaves nothing else beside it.
+TEST(BookWorkbookKill, AKillAtEachCallLeavesNothingOnceTheNextExportBegan) {
+  const console::FileCall calls[] = {console::FileCall::Open,       console::FileCall::Lock,
+                                     console::FileCall::Chmod,      console::FileCall::FileFlush,
+                                     console::FileCall::Close,      console::FileCall::Rename,
+                                     console::FileCall::FolderFlush};
+  int kills = 0;
+  for (console::FileCall call : calls) {
+    for (int occurrence = 1;; ++occurrence) {
+      testing_support::TempDir books, elsewhere;
+      for (int m = 1; m <= 12; ++m) books.write("cb" + std::to_string(m) + ".dat", "");
+      books.write("cb2.dat", "\"1\",\"Loyer\",\"\",\"500\",\"D\",\"01/02\"\r\n");
+      elsewhere.write("livre.xlsx", "ancien classeur");
+      const std::filesystem::path target = elsewhere.path() / "livre.xlsx";
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        console::injectFileFailure(call, occurrence, console::kKillAtCall);
+        try {
+          bookexport::BookWorkbook workbook(target, books.path());
+          workbook.writeBook(books.path());
+          workbook.finish();
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const std::string now = elsewhere.read("livre.xlsx");
+      EXPECT_TRUE(now == "ancien classeur" || now.rfind("PK", 0) == 0)
+          << static_cast<int>(call) << " #" << occurrence;
+      { bookexport::BookWorkbook next(target, books.path()); }
+      EXPECT_EQ(namesIn(elsewhere.path()), (std::set<std::string>{"livre.xlsx"}))
+          << static_cast<int>(call) << " #" << occurrence;
+      if (!WIFSIGNALED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << static_cast<int>(call);
+        break;
+      }
+      ++kills;
+    }
+  }
+  std::cout << "[ kills    ] " << kills << " kills of the workbook's calls\n";
+  EXPECT_GE(kills, 7);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The command line of tresovia_import.
+#include "bookimport/import_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using bookimport::ColumnRole;
+using bookimport::ImportCommand;
+
+ImportCommand read(std::vector<std::string> args) {
+  std::vector<const char*> argv = {"tresovia_import"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return bookimport::readImportCommand(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(ImportOptions, AFullRequest) {
+  ImportCommand c = read({"--compte=3", "--essai", "--annee", "2027", "--colonnes",
+                          "Date,-,Libellé,Débit,Crédit", "a.csv", "--", "--b.qif"});
+  ASSERT_EQ(c.kind, ImportCommand::Kind::Run) << c.refusal;
+  EXPECT_EQ(c.request.account, 3);
+  EXPECT_TRUE(c.request.dryRun);
+  EXPECT_EQ(c.request.year, 2027);
+  EXPECT_EQ(c.request.columns,
+            (std::vector<ColumnRole>{ColumnRole::Date, ColumnRole::Ignored, ColumnRole::Label,
+                                     ColumnRole::Debit, ColumnRole::Credit}));
+  ASSERT_EQ(c.request.statements.size(), 2u);
+  EXPECT_EQ(c.request.statements[1], "--b.qif");
+}
+
+TEST(ImportOptions, AccountsChosenByTheirStatementNumbersAndTheDateOrder) {
+  ImportCommand c =
+      read({"--compte", "2=22222222", "--compte=1=FR76 3000", "--dates", "mja", "a.ofx"});
+  ASSERT_EQ(c.kind, ImportCommand::Kind::Run) << c.refusal;
+  EXPECT_EQ(c.request.account, 0);
+  ASSERT_EQ(c.request.accountsByNumber.size(), 2u);
+  EXPECT_EQ(c.request.accountsByNumber[0].statementAccount, "22222222");
+  EXPECT_EQ(c.request.accountsByNumber[0].account, 2);
+  EXPECT_EQ(c.request.accountsByNumber[1].statementAccount, "FR76 3000");
+  EXPECT_EQ(c.request.accountsByNumber[1].account, 1);
+  EXPECT_EQ(c.request.dates, bookimport::DateOrder::MonthFirst);
+  EXPECT_EQ(read({"--compte", "1", "--dates=jma", "a.qif"}).request.dates,
+            bookimport::DateOrder::DayFirst);
+  EXPECT_EQ(read({"--compte", "1", "a.qif"}).request.dates, bookimport::DateOrder::FromFile);
+}
+
+struct Refused {
+  std::vector<std::string> args;
+  const char* reason;
+};
+
+TEST(ImportOptions, Refusals) {
+  const Refused cases[] = {
+      {{"a.csv"}, "le compte est à nommer : --compte N (1 à 5)"},
+      {{"--compte", "1"}, "aucun relevé à importer : nommez au moins un FICHIER"},
+      {{"--compte", "6", "a.csv"}, "--compte attend un numéro de compte de 1 à 5 : « 6 »"},
+      {{"--compte"}, "--compte attend un numéro de compte de 1 à 5"},
+      {{"--compte", "1", "--annee", "27", "a.csv"},
+       "--annee attend une année de quatre chiffres : « 27 »"},
+      {{"--compte", "1", "--colonnes", "date,libelle", "a.csv"},
+       "--colonnes attend les colonnes du relevé dans leur ordre, parmi date, libelle, montant (ou "
+       "debit et credit), cheque et - pour une colonne à laisser : « date,libelle »"},
+      {{"--compte", "1", "--colonnes", "date,libelle,montant,montant", "a.csv"}, nullptr},
+      {{"--help", "--vite"}, "option inconnue « --vite »"},
+      {{"--compte", "6=123", "a.ofx"}, "--compte attend un numéro de compte de 1 à 5 : « 6=123 »"},
+      {{"--compte", "2=", "a.ofx"},
+       "--compte N=NUMERO attend après « = » le numéro du compte dans le relevé : « 2= »"},
+      {{"--compte", "1=7", "--compte", "2=7", "a.ofx"},
+       "le compte du relevé « 7 » est nommé deux fois"},
+      {{"--compte", "1", "--dates", "amj", "a.qif"},
+       "--dates attend jma (jour, mois, année) ou mja (mois, jour, année) : « amj »"},
+      {{"--compte", "1", "--dates"},
+       "--dates attend jma (jour, mois, année) ou mja (mois, jour, année)"},
+      {{"--compte", "1", "--essai\x1b[2J", "a.csv"}, "option inconnue « --essai?[2J »"},
+      // Only an option that takes a value takes it after "=".
+      {{"--compte", "1", "--essai=oui", "a.csv"}, "option inconnue « --essai=oui »"},
+      {{"--compte", "1", "--comptes=2", "a.csv"}, "option inconnue « --comptes=2 »"},
+  };
+  for (const Refused& c : cases) {
+    ImportCommand command = read(c.args);
+    EXPECT_EQ(command.kind, ImportCommand::Kind::Refuse) << c.args[0];
+    if (c.reason) {
+      EXPECT_EQ(command.refusal, std::string("tresovia_import : ") + c.reason +
+                                     " (tresovia_import --help pour l'aide)");
+    }
+  }
+}
+
+TEST(ImportOptions, HelpAndVersionNeedNothingElse) {
+  EXPECT_EQ(read({"--help"}).kind, ImportCommand::Kind::ShowHelp);
+  EXPECT_EQ(read({"-h", "--version"}).kind, ImportCommand::Kind::ShowHelp);
+  EXPECT_EQ(read({"--version"}).kind, ImportCommand::Kind::ShowVersion);
+}
+
+}  // namespace
