@@ -184,7 +184,9 @@ void createRecord(const fs::path& folder, const std::string& text, const std::st
   ::unlink(path.c_str());
   int descriptor =
       durable::openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) fail(errno, place);
+  // The record's own name taken by what is not this run's to remove (a
+  // folder, another user's file): the refusal names it, not the data file.
+  if (descriptor < 0) fail(errno, kAppendRecordName);
   auto undo = [&](int error) {
     ::unlink(path.c_str());
     fail(error, place);

@@ -72,6 +72,23 @@ TEST_F(FileAppendTest, WritesTheEntryInPlaceAfterTheOldBytes) {
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
+// A folder in the record's place is no record to write over: the append is
+// refused naming the record, the month file untouched.
+TEST_F(FileAppendTest, AFolderInTheRecordsPlaceIsNamedAndTheMonthKept) {
+  plant(directory_ / "cb5.dat", kOld);
+  fs::create_directory(directory_ / kAppendRecordName);
+  RecordFiles files(directory_);
+  auto failure = failureOf([&] {
+    RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+    writeEntry(file);
+    file.close();
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->place, kAppendRecordName);
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld);
+  EXPECT_TRUE(fs::is_directory(directory_ / kAppendRecordName));
+}
+
 // The record kept for the run's saves goes when the run ends (its lock is
 // released), once its files are settled, so that a finished program leaves
 // nothing behind.
