@@ -259,20 +259,16 @@ void TtyDevice::setUpColours() {
     // after each update: as its own default colours, the reset is shortest.
     use_default_colors();
   }
-  // The pairs are made as cells first need them (makePair): a frame uses a
-  // few of the 128, and making each costs ncurses more than drawing it.
-  pairsMade_.reset();
-}
-
-void TtyDevice::makePair(short pair) {
-  if (pair <= 0 || colourMode_ == 0 || pairsMade_.test(static_cast<std::size_t>(pair))) return;
-  pairsMade_.set(static_cast<std::size_t>(pair));
-  if (colourMode_ == 8) {
-    // Pair fg * 8 + bg for the foregrounds 0-7 (8-15 drawn bold) on 0-7.
-    init_pair(pair, kAnsi[pair / 8], kAnsi[pair % 8]);
-  } else {
-    const auto& table = colourMode_ == 256 ? kXterm256 : kAnsi;
-    init_pair(pair, table[(pair - 1) / 8], table[(pair - 1) % 8]);
+  for (short fg = 0; fg < 16; ++fg) {
+    for (short bg = 0; bg < 8; ++bg) {
+      if (colourMode_ == 8) {
+        if (fg < 8 && (fg != 0 || bg != 0))
+          init_pair(static_cast<short>(fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
+      } else {
+        const auto& table = colourMode_ == 256 ? kXterm256 : kAnsi;
+        init_pair(static_cast<short>(1 + fg * 8 + bg), table[fg], table[bg]);
+      }
+    }
   }
 }
 
@@ -330,7 +326,6 @@ void TtyDevice::showWindowMessage() {
   curs_set(0);
   cursorState_ = 0;
   Look plain = lookOf(7, 0, colourMode_, emphasisFg_, emphasisBg_);
-  makePair(plain.pair);
   attr_set(plain.attrs, plain.pair, nullptr);
   bkgdset(' ' | COLOR_PAIR(plain.pair));
   erase();
@@ -356,7 +351,6 @@ void TtyDevice::drawChangedCells(const Screen& screen, int top, int left) {
       before = cell;
       wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), 0};
       Look look = lookOf(cell.fg, cell.bg, colourMode_, emphasisFg_, emphasisBg_);
-      makePair(look.pair);
       cchar_t cc;
       setcchar(&cc, glyph, look.attrs, look.pair, nullptr);
       mvwadd_wch(stdscr, top + r - 1, left + c - 1, &cc);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <csignal>
 #include <cstdint>
 #include <deque>
@@ -81,8 +80,6 @@ class TtyDevice {
   void setUpModes();
   std::string restoreSequence() const;
   void setUpColours();
-  // Makes colour pair `pair` of the colour mode, once, before a cell uses it.
-  void makePair(short pair);
   // The steps of present: the notice of a window that cannot hold the grid,
   // the cells changed since the last update (every cell after a resize), and
   // the update sent at once with the cursor.
@@ -109,8 +106,7 @@ class TtyDevice {
   WindowFit fit_ = WindowFit::TooSmall;
   bool resizeSignalTaken_ = false;
   struct sigaction resizeBefore_ {};
-  int colourMode_ = 0;          // 0 none, 8, 16 or 256
-  std::bitset<129> pairsMade_;  // the colour pairs made so far (makePair)
+  int colourMode_ = 0;  // 0 none, 8, 16 or 256
   TerminalType type_;
   bool blockCursorShown_ = false;
   int emphasisFg_ = -1;
