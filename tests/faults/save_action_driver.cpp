@@ -31,6 +31,7 @@
 #include "console/console.h"
 #include "console/storage/data_folder_start.h"
 #include "console/terminal/keys.h"
+#include "printpdf/monospace_font.h"
 #include "printpdf/pdf_run.h"
 #include "setup/data_files_setup.h"
 #include "shell/application.h"
@@ -348,6 +349,17 @@ int usage() {
 }
 
 }  // namespace
+
+// The pdf-dossier action finds its font in this process: fontconfig's
+// configuration for the whole run is no leak of the driver
+// (printpdf/monospace_font.h). Read by LeakSanitizer in a sanitizer build,
+// unused otherwise.
+extern "C" const char* __lsan_default_suppressions() {
+  return printpdf::kFontconfigLeakSuppression;
+}
+// The driver's output is read by the campaign: the suppressions are not
+// counted on it.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
