@@ -157,6 +157,11 @@ PowerLossFindings explorePowerLoss(const Tools& tools, const Reference& referenc
   fs::path folder;
   const std::string record =
       recordCalls(tools, reference, work / "enregistrement", folder, findings.calls);
+  // The folders are judged against the run whose calls were recorded: an
+  // action that names or stamps its file by the second (a dated PDF) writes
+  // other bytes in another run. For every other action both are the same.
+  Reference recorded = reference;
+  recorded.after = snapshotOf(folder);
   const std::vector<CrashState> states =
       crashStates(reference.prepared, record, folder, exploration);
   findings.states = states.size();
@@ -174,7 +179,7 @@ PowerLossFindings explorePowerLoss(const Tools& tools, const Reference& referenc
       for (std::size_t n = next++; n < shared.size(); n = next++) {
         const std::size_t i = shared[n];
         try {
-          Verdict verdict = judgeCrashState(tools, reference, states[i], own);
+          Verdict verdict = judgeCrashState(tools, recorded, states[i], own);
           if (verdict.sound()) continue;
           std::lock_guard<std::mutex> lock(found);
           ++findings.unsound;
@@ -183,8 +188,8 @@ PowerLossFindings explorePowerLoss(const Tools& tools, const Reference& referenc
           for (const auto& [name, bytes] : states[i].folder)
             if (reference.before.count(name) == 0 || reference.before.at(name) != bytes)
               line += " " + name +
-                      (reference.after.count(name) && reference.after.at(name) == bytes ? "=nouveau"
-                                                                                        : "=autre");
+                      (recorded.after.count(name) && recorded.after.at(name) == bytes ? "=nouveau"
+                                                                                      : "=autre");
           line += " ) :";
           for (const std::string& detail : verdict.details) line += " [" + detail + "]";
           findings.details.push_back(line);
