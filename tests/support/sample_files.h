@@ -1,0 +1,21 @@
+// The data files the tests share, written into a test's folder.
+#pragma once
+
+#include "tests/support/test_support.h"
+
+namespace testing_support {
+
+// A folder ready to print from: the colour scheme, the letterhead of the
+// Boulangerie Dupont (all eight lines filled), one closed month (month 1:
+// 1500 in, 250.5 out, 1249.5 left) and the year's totals, the same three
+// sums, so that every report has figures of its own to show.
+inline void writeDataFiles(const TempDir& dir) {
+  dir.write("coul.dat", " 6 \r\n");
+  dir.write("banq.dat",
+            "Boulangerie Dupont\r\n12 rue de la Paix\r\n75002\r\nParis\r\n0102030405\r\n"
+            "0102030406\r\nRCS 123\r\nLe bon pain\r\n");
+  dir.write("ttg.dat", " 1             1500          250.5         1249.5 \r\n");
+  dir.write("ttgan.dat", " 1500          250.5         1249.5 \r\n");
+}
+
+}  // namespace testing_support
