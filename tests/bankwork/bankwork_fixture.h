@@ -14,16 +14,12 @@
 #include "bankwork/rapprochement_run.h"
 #include "bankwork/work_options.h"
 #include "console/command_line.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/test_support.h"
 
 namespace bankwork_testing {
 
-// The line compteur.dat holds for `number` and `row`.
-inline std::string counterLine(int number, int row) {
-  std::string line = " " + std::to_string(number) + " ";
-  line += std::string(14 - line.size() % 14, ' ');
-  return line + " " + std::to_string(row) + " \r\n";
-}
+using testing_support::counterLine;
 
 // One entry line as the capture writes it.
 inline std::string entryLine(const std::vector<std::string>& fields) {

@@ -11,17 +11,12 @@
 
 #include "bookimport/import_options.h"
 #include "bookimport/import_run.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/test_support.h"
 
 namespace import_testing {
 
-// The line compteur.dat holds for `number` and `row`: each number with its
-// sign blank and trailing blank, the second one in the next 14-column zone.
-inline std::string counterLine(int number, int row) {
-  std::string line = " " + std::to_string(number) + " ";
-  line += std::string(14 - line.size() % 14, ' ');
-  return line + " " + std::to_string(row) + " \r\n";
-}
+using testing_support::counterLine;
 
 struct ImportOutcome {
   int status = -1;

@@ -1,9 +1,19 @@
 // The data files the tests share, written into a test's folder.
 #pragma once
 
+#include <string>
+
 #include "tests/support/test_support.h"
 
 namespace testing_support {
+
+// The line compteur.dat holds for `number` and `row`: each number with its
+// sign blank and trailing blank, the second one in the next 14-column zone.
+inline std::string counterLine(int number, int row) {
+  std::string line = " " + std::to_string(number) + " ";
+  line += std::string(14 - line.size() % 14, ' ');
+  return line + " " + std::to_string(row) + " \r\n";
+}
 
 // A folder ready to print from: the colour scheme, the letterhead of the
 // Boulangerie Dupont (all eight lines filled), one closed month (month 1:
