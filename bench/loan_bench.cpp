@@ -3,17 +3,11 @@
 
 #include "loan/amortization_schedule.h"
 #include "loan/comparison_grid.h"
+#include "tests/support/sample_records.h"
 
 namespace {
 
-tresovia::LoanRecord loanOf(double amount, double rate, double years) {
-  tresovia::LoanRecord loan;
-  loan.amount = amount;
-  loan.annualRate = rate;
-  loan.years = years;
-  loan.firstInstalment = 1;
-  return loan;
-}
+using testing_support::loanOf;
 
 // 500 instalments, the most the table holds.
 void BM_BuildSchedule500(benchmark::State& state) {

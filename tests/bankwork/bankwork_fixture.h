@@ -14,16 +14,13 @@
 #include "bankwork/rapprochement_run.h"
 #include "bankwork/work_options.h"
 #include "console/command_line.h"
+#include "tests/support/book_folder_test.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/test_support.h"
 
 namespace bankwork_testing {
 
-// The line compteur.dat holds for `number` and `row`.
-inline std::string counterLine(int number, int row) {
-  std::string line = " " + std::to_string(number) + " ";
-  line += std::string(14 - line.size() % 14, ' ');
-  return line + " " + std::to_string(row) + " \r\n";
-}
+using testing_support::counterLine;
 
 // One entry line as the capture writes it.
 inline std::string entryLine(const std::vector<std::string>& fields) {
@@ -32,25 +29,16 @@ inline std::string entryLine(const std::vector<std::string>& fields) {
   return line + "\r\n";
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing_support::ProgramOutcome;
 
 enum class Output { Terminal, Pipe };
 
-class BankWorkTest : public testing::Test {
+// The folder also holds an empty pointage.dat, as the set-up leaves it.
+class BankWorkTest : public testing_support::BookFolderTest {
  protected:
   void SetUp() override {
-    for (int m = 1; m <= 12; ++m) folder.write("cb" + std::to_string(m) + ".dat", "");
-    folder.write("compteur.dat", counterLine(57, 12));
+    BookFolderTest::SetUp();
     folder.write("pointage.dat", "");
-  }
-
-  std::string statement(const std::string& name, const std::string& bytes) {
-    statements.write(name, bytes);
-    return (statements.path() / name).string();
   }
 
   Outcome entries(const std::vector<std::string>& args, Output output = Output::Pipe) {
@@ -77,11 +65,6 @@ class BankWorkTest : public testing::Test {
     outcome.err = err.str();
     return outcome;
   }
-
-  std::string month(int m) const { return folder.read("cb" + std::to_string(m) + ".dat"); }
-
-  testing_support::TempDir folder;
-  testing_support::TempDir statements;
 
  private:
   template <std::size_t N, std::size_t V>

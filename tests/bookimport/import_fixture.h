@@ -11,38 +11,18 @@
 
 #include "bookimport/import_options.h"
 #include "bookimport/import_run.h"
+#include "tests/support/book_folder_test.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/test_support.h"
 
 namespace import_testing {
 
-// The line compteur.dat holds for `number` and `row`: each number with its
-// sign blank and trailing blank, the second one in the next 14-column zone.
-inline std::string counterLine(int number, int row) {
-  std::string line = " " + std::to_string(number) + " ";
-  line += std::string(14 - line.size() % 14, ' ');
-  return line + " " + std::to_string(row) + " \r\n";
-}
+using testing_support::counterLine;
 
-struct ImportOutcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ImportOutcome = testing_support::ProgramOutcome;
 
-class ImportTest : public testing::Test {
+class ImportTest : public testing_support::BookFolderTest {
  protected:
-  void SetUp() override {
-    for (int m = 1; m <= 12; ++m) folder.write("cb" + std::to_string(m) + ".dat", "");
-    folder.write("compteur.dat", counterLine(57, 12));
-  }
-
-  // Writes `bytes` as the statement `name` beside the data folder; its path.
-  std::string statement(const std::string& name, const std::string& bytes) {
-    std::string path = (statements.path() / name).string();
-    statements.write(name, bytes);
-    return path;
-  }
-
   // tresovia_import with `args`, run on the data folder.
   ImportOutcome import(const std::vector<std::string>& args) {
     std::vector<const char*> argv = {"tresovia_import"};
@@ -57,11 +37,6 @@ class ImportTest : public testing::Test {
     outcome.err = err.str();
     return outcome;
   }
-
-  std::string month(int m) const { return folder.read("cb" + std::to_string(m) + ".dat"); }
-
-  testing_support::TempDir folder;
-  testing_support::TempDir statements;
 };
 
 }  // namespace import_testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,41 @@ struct EditCase {
   std::string line;
 };
 
+// The questions of the tables of cases, each asked with no prompt and no
+// question mark.
+std::string hiddenLine(Console& con) { return readLine(con, "", QuestionMark::Hidden); }
+std::string hiddenText(Console& con) { return inputText(con, "", QuestionMark::Hidden); }
+double hiddenNumber(Console& con) { return inputNumber(con, "", QuestionMark::Hidden); }
+std::int16_t hiddenInteger(Console& con) { return inputInteger(con, "", QuestionMark::Hidden); }
+
+// Types each case's keys and Enter on a dialogue of its own: `ask` must give
+// back the case's line and, when `acceptedAtOnce`, leave the cursor on the
+// row below the answer, with no complaint.
+template <class Ask>
+void expectEditedLines(const std::vector<EditCase>& cases, Ask ask, bool acceptedAtOnce) {
+  for (const auto& c : cases) {
+    Dialogue d;
+    typeAll(d.terminal, c.keys);
+    d.terminal.type(keys::Enter);
+    EXPECT_EQ(ask(d.con), c.line) << c.line;
+    if (acceptedAtOnce) {
+      EXPECT_EQ(d.screen.row(), 2) << c.line;
+    }
+  }
+}
+
+// Types each case's line and Enter on a dialogue of its own: `ask` must give
+// back the case's value, accepted at once (the cursor on the row below).
+template <class Case, class Ask>
+void expectAnswers(const std::vector<Case>& cases, Ask ask) {
+  for (const auto& c : cases) {
+    Dialogue d;
+    d.terminal.typeLine(c.typed);
+    EXPECT_EQ(ask(d.con), c.value) << c.typed;
+    EXPECT_EQ(d.screen.row(), 2) << c.typed;
+  }
+}
+
 TEST(LineInput, EditingKeys) {
   const std::vector<EditCase> cases = {
       {{"abc", keys::Left, keys::Left, keys::Backspace}, "bc"},
@@ -244,12 +280,7 @@ TEST(LineInput, EditingKeys) {
       {{"abc", "\x15", "xy"}, "xy"},  // Ctrl+U
       {{"", keys::Backspace, keys::Delete, keys::Left}, ""},
   };
-  for (const auto& c : cases) {
-    Dialogue d;
-    typeAll(d.terminal, c.keys);
-    d.terminal.type(keys::Enter);
-    EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
-  }
+  expectEditedLines(cases, hiddenLine, false);
 }
 
 TEST(LineInput, WordMoves) {
@@ -264,12 +295,7 @@ TEST(LineInput, WordMoves) {
       {{"a-b", keys::Home, keys::CtrlRight, keys::CtrlRight, keys::CtrlLeft, "X"}, "a-X"},
       {{"caf\u00e9 noir", keys::Home, keys::CtrlRight, "X"}, cp437("caf\u00e9 Xoir")},
   };
-  for (const auto& c : cases) {
-    Dialogue d;
-    typeAll(d.terminal, c.keys);
-    d.terminal.type(keys::Enter);
-    EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
-  }
+  expectEditedLines(cases, hiddenLine, false);
 }
 
 TEST(LineInput, TabEntersBlanksToTheNextMultipleOfEight) {
@@ -280,12 +306,7 @@ TEST(LineInput, TabEntersBlanksToTheNextMultipleOfEight) {
       {{"abcdef", keys::Home, keys::Right, keys::Tab}, "a       "},  // overwrites like typing
       {{"ab", keys::Home, keys::Insert, keys::Tab}, "        ab"},
   };
-  for (const auto& c : cases) {
-    Dialogue d;
-    typeAll(d.terminal, c.keys);
-    d.terminal.type(keys::Enter);
-    EXPECT_EQ(readLine(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
-  }
+  expectEditedLines(cases, hiddenLine, false);
 }
 
 TEST(LineInput, FunctionKeysAreIgnoredAndSomeKeysOnlyBeep) {
@@ -359,13 +380,7 @@ TEST(LineInput, TextField) {
       {{""}, ""},
       {{"abc", keys::Right}, "abc"},
   };
-  for (const auto& c : cases) {
-    Dialogue d;
-    typeAll(d.terminal, c.keys);
-    d.terminal.type(keys::Enter);
-    EXPECT_EQ(inputText(d.con, "", console::QuestionMark::Hidden), c.line) << c.line;
-    EXPECT_EQ(d.screen.row(), 2) << c.line;  // accepted at once
-  }
+  expectEditedLines(cases, hiddenText, true);
 }
 
 TEST(LineInput, CommaInATextMustBeQuoted) {
@@ -414,12 +429,7 @@ TEST(LineInput, NumberField) {
       {"1.5#", 1.5},    {"2.5!", 2.5}, {"12%", 12},    {"7&", 7},
       {"&H1F", 31},     {"&17", 15},   {"-", 0},       {"1.7E308", 1.7e308},
   };
-  for (const auto& c : cases) {
-    Dialogue d;
-    d.terminal.typeLine(c.typed);
-    EXPECT_EQ(inputNumber(d.con, "", console::QuestionMark::Hidden), c.value) << c.typed;
-    EXPECT_EQ(d.screen.row(), 2) << c.typed;
-  }
+  expectAnswers(cases, hiddenNumber);
 }
 
 struct IntegerCase {
@@ -443,12 +453,7 @@ TEST(LineInput, IntegerFieldRoundsHalvesToEven) {
       {"12%", 12},
       {"1E3", 1000},
   };
-  for (const auto& c : cases) {
-    Dialogue d;
-    d.terminal.typeLine(c.typed);
-    EXPECT_EQ(inputInteger(d.con, "", console::QuestionMark::Hidden), c.value) << c.typed;
-    EXPECT_EQ(d.screen.row(), 2) << c.typed;
-  }
+  expectAnswers(cases, hiddenInteger);
 }
 
 struct RefusalCase {

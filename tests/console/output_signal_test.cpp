@@ -1,9 +1,7 @@
 // A signal that ends the run, noted while the program writes to the screen
 // without waiting, ends the run at the very next change of the screen: a
 // long run of output never goes on past it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,32 +10,19 @@
 #include "console/console.h"
 #include "console/terminal/tty_terminal.h"
 #include "console/text/signals.h"
+#include "tests/support/pty_console.h"
 
 namespace {
 
-class OutputSignal : public ::testing::Test {
+class OutputSignal : public testing_support::PtyConsoleTest {
  protected:
-  void SetUp() override {
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
-    con = std::make_unique<console::Console>(*terminal);
-  }
+  // The signal noted by a test is forgotten before the console ends; what the
+  // terminal was sent last is left unread.
   void TearDown() override {
     console::notePendingSignal(0);
-    con.reset();
-    if (terminal) terminal->close();
-    terminal.reset();
-    close(master);
-    close(slave);
+    closeConsole();
+    closeEnds();
   }
-  int master = -1;
-  int slave = -1;
-  std::unique_ptr<console::TtyTerminal> terminal;
-  std::unique_ptr<console::Console> con;
 };
 
 TEST_F(OutputSignal, EndsTheRunAtTheNextChangeOfTheScreen) {

@@ -2,9 +2,7 @@
 // wake-up by the signal, the waiting terminal looks at the size again
 // shortly, and a size stored a little later, with no signal of its own, is
 // still followed without a key.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 
 #include "console/console.h"
 #include "console/terminal/tty_terminal.h"
+#include "tests/support/pty_console.h"
 
 namespace {
 
@@ -40,22 +39,11 @@ ThreadState stateOf(pid_t tid) {
   return found;
 }
 
-class ResizeSettle : public ::testing::Test {
+class ResizeSettle : public testing_support::PtyConsoleTest {
  protected:
   void SetUp() override {
     setSize(80, 25);
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
-    con = std::make_unique<console::Console>(*terminal);
-  }
-  void TearDown() override {
-    con.reset();
-    if (terminal) terminal->close();
-    terminal.reset();
-    drain();
-    close(master);
-    close(slave);
+    PtyConsoleTest::SetUp();
   }
   void setSize(unsigned short columns, unsigned short rows) {
     size.ws_col = columns;
@@ -66,14 +54,6 @@ class ResizeSettle : public ::testing::Test {
   void resize(unsigned short columns, unsigned short rows) {
     setSize(columns, rows);
     ioctl(master, TIOCSWINSZ, &size);
-  }
-  std::string drain() {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(master, buffer, sizeof buffer)) > 0)
-      out.append(buffer, static_cast<std::size_t>(n));
-    return out;
   }
   // Drains until `text` has been sent, or two seconds pass; whether it was.
   bool waitForOutput(const std::string& text) {
@@ -87,10 +67,6 @@ class ResizeSettle : public ::testing::Test {
   }
 
   struct winsize size {};
-  int master = -1;
-  int slave = -1;
-  std::unique_ptr<console::TtyTerminal> terminal;
-  std::unique_ptr<console::Console> con;
 };
 
 TEST_F(ResizeSettle, ASizeStoredAfterTheSignalIsFollowedWithoutAKey) {

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/terminal/terminal_type.h"
 #include "console/terminal/tty_terminal.h"
+#include "tests/support/pty_console.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
@@ -34,23 +35,8 @@ bool installed(const char* term) { return console::checkTerminalType(term, -1).r
 
 // The program's console on one end of a new pseudo-terminal, the emulator on
 // the other.
-struct PtyConsole {
-  explicit PtyConsole(const char* term) {
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    terminal = console::TtyTerminal::openTty(slave, slave, term);
-    con = std::make_unique<console::Console>(*terminal);
-  }
-  ~PtyConsole() {
-    con.reset();
-    if (terminal) terminal->close();
-    terminal.reset();
-    close(master);
-    close(slave);
-  }
+struct PtyConsole : testing_support::PtyConsole {
+  using testing_support::PtyConsole::PtyConsole;
   // Lets the program show its screen, then reads what the terminal got.
   void show() {
     con->keyboard.poll();
@@ -65,10 +51,6 @@ struct PtyConsole {
       shown.feed(got);
     }
   }
-  int master = -1;
-  int slave = -1;
-  std::unique_ptr<console::TtyTerminal> terminal;
-  std::unique_ptr<console::Console> con;
   vt::VtScreen shown;
   std::string bytes;
 };

@@ -23,29 +23,13 @@
 #include "console/terminal/ending_signals.h"
 #include "console/terminal/keys.h"
 #include "console/terminal/tty_terminal.h"
+#include "tests/support/pty_console.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
 
-class PseudoTerminal : public ::testing::Test {
+class PseudoTerminal : public testing_support::PtyConsoleTest {
  protected:
-  void SetUp() override {
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
-    con = std::make_unique<console::Console>(*terminal);
-  }
-  void TearDown() override {
-    con.reset();
-    if (terminal) terminal->close();
-    terminal.reset();
-    drain();
-    if (master >= 0) close(master);
-    close(slave);
-  }
   // Opens the terminal again as type `termName`, with ESCDELAY set to
   // `escDelay` (null: unset).
   void reopen(const char* termName, const char* escDelay) {
@@ -61,15 +45,6 @@ class PseudoTerminal : public ::testing::Test {
     terminal = console::TtyTerminal::openTty(slave, slave, termName);
     unsetenv("ESCDELAY");
     con = std::make_unique<console::Console>(*terminal);
-  }
-  // What the program sent to the terminal since the last call.
-  std::string drain() {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(master, buffer, sizeof buffer)) > 0)
-      out.append(buffer, static_cast<std::size_t>(n));
-    return out;
   }
   void typeBytes(const std::string& bytes) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -120,11 +95,6 @@ class PseudoTerminal : public ::testing::Test {
     }
     return "(none)";
   }
-
-  int master = -1;
-  int slave = -1;
-  std::unique_ptr<console::TtyTerminal> terminal;
-  std::unique_ptr<console::Console> con;
 };
 
 struct Sequence {
@@ -591,36 +561,8 @@ TEST_F(PseudoTerminal, TheDeviceGivesBackTheResizeHandlingItFound) {
 }
 
 // A terminal of its own on one pseudo-terminal, beside others.
-struct OwnTerminal {
-  OwnTerminal() {
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    terminal = console::TtyTerminal::openTty(slave, slave, "xterm-256color");
-    con = std::make_unique<console::Console>(*terminal);
-  }
-  ~OwnTerminal() {
-    con.reset();
-    if (terminal) terminal->close();
-    terminal.reset();
-    close(master);
-    close(slave);
-  }
-  // What this terminal received since the last call.
-  std::string drain() {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(master, buffer, sizeof buffer)) > 0)
-      out.append(buffer, static_cast<std::size_t>(n));
-    return out;
-  }
-  int master = -1;
-  int slave = -1;
-  std::unique_ptr<console::TtyTerminal> terminal;
-  std::unique_ptr<console::Console> con;
+struct OwnTerminal : testing_support::PtyConsole {
+  OwnTerminal() : testing_support::PtyConsole("xterm-256color") {}
 };
 
 // Two terminals open at once (a test beside a benchmark's, a display beside

@@ -28,6 +28,7 @@
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/command_run.h"
 #include "tests/support/pdf_inspection.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -38,14 +39,7 @@ using e2e::TmuxSession;
 using testing_support::CommandRun;
 using testing_support::runCommand;
 
-void writeDataFiles(const testing_support::TempDir& dir) {
-  dir.write("coul.dat", " 6 \r\n");
-  dir.write("banq.dat",
-            "Boulangerie Dupont\r\n12 rue de la Paix\r\n75002\r\nParis\r\n0102030405\r\n"
-            "0102030406\r\nRCS 123\r\nLe bon pain\r\n");
-  dir.write("ttg.dat", " 1             1500          250.5         1249.5 \r\n");
-  dir.write("ttgan.dat", " 1500          250.5         1249.5 \r\n");
-}
+using testing_support::writeDataFiles;
 
 void passBanner(TmuxSession& session, const std::string& shownText) {
   ASSERT_TRUE(session.waitForText(shownText)) << session.capture().text();

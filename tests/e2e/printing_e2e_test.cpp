@@ -11,6 +11,7 @@
 #include "console/terminal/keys.h"
 #include "shell/program.h"
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/test_support.h"
 
@@ -19,14 +20,7 @@ namespace {
 namespace keys = console::keys;
 using e2e::TmuxSession;
 
-void writeDataFiles(const testing_support::TempDir& dir) {
-  dir.write("coul.dat", " 6 \r\n");
-  dir.write("banq.dat",
-            "Boulangerie Dupont\r\n12 rue de la Paix\r\n75002\r\nParis\r\n0102030405\r\n"
-            "0102030406\r\nRCS 123\r\nLe bon pain\r\n");
-  dir.write("ttg.dat", " 1             1500          250.5         1249.5 \r\n");
-  dir.write("ttgan.dat", " 1500          250.5         1249.5 \r\n");
-}
+using testing_support::writeDataFiles;
 
 // The bytes a headless run prints for the same keys.
 std::string headlessPrint() {

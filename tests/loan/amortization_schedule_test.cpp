@@ -5,18 +5,12 @@
 #include <cmath>
 
 #include "console/text/run_time_error.h"
+#include "tests/support/sample_records.h"
 
 namespace tresovia {
 namespace {
 
-LoanRecord loanOf(double amount, double rate, double years) {
-  LoanRecord loan;
-  loan.amount = amount;
-  loan.annualRate = rate;
-  loan.years = years;
-  loan.firstInstalment = 1;
-  return loan;
-}
+using testing_support::loanOf;
 
 struct CentCase {
   double x;

@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "console/text/run_time_error.h"
+#include "tests/support/sample_records.h"
 
 namespace tresovia {
 namespace {
 
-LoanRecord loanOf(double amount, double rate, double years) {
-  LoanRecord loan;
-  loan.amount = amount;
-  loan.annualRate = rate;
-  loan.years = years;
-  return loan;
-}
+using testing_support::loanOf;
 
 struct CellCase {
   int i, j;

@@ -26,4 +26,15 @@ inline tresovia::LoanRecord sampleLoan() {
   return sample;
 }
 
+// A loan of `amount` at `rate` percent a year over `years` years, listed from
+// its first instalment; every other field is left as a new record has it.
+inline tresovia::LoanRecord loanOf(double amount, double rate, double years) {
+  tresovia::LoanRecord loan;
+  loan.amount = amount;
+  loan.annualRate = rate;
+  loan.years = years;
+  loan.firstInstalment = 1;
+  return loan;
+}
+
 }  // namespace testing_support

@@ -30,13 +30,7 @@
 namespace console {
 namespace {
 
-class FileAppendTest : public RecordFileTest {
- protected:
-  void TearDown() override {
-    clearFileFailure();
-    RecordFileTest::TearDown();
-  }
-};
+class FileAppendTest : public FaultedRecordFileTest {};
 
 const std::string kOld = "\"1\",\"Loyer\",\"\",\"450\",\"d\",\"02/05\"\r\n";
 const std::string kEntry = "\"2\",\"Vente\",\"\",\"1000\",\"r\",\"03/05\"\r\n";

@@ -17,13 +17,7 @@
 namespace console {
 namespace {
 
-class RecordFileFaultTest : public RecordFileTest {
- protected:
-  void TearDown() override {
-    clearFileFailure();
-    RecordFileTest::TearDown();
-  }
-};
+class RecordFileFaultTest : public FaultedRecordFileTest {};
 
 const char* modeName(FileMode mode) { return mode == FileMode::Output ? "Output" : "Append"; }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "console/text/run_time_error.h"
+#include "tests/support/file_fault_seam.h"
 
 namespace console {
 
@@ -108,6 +109,17 @@ class RecordFileTest : public ::testing::Test {
   fs::path directory_;
   bool mounted_ = false;
   std::string mountRefusal_ = "not running as root";
+};
+
+// A record-file test that arms failures through the file layer's seam: the
+// failure a test left armed is disarmed before the folder is removed, so
+// neither the clean-up nor the next test meets it.
+class FaultedRecordFileTest : public RecordFileTest {
+ protected:
+  void TearDown() override {
+    clearFileFailure();
+    RecordFileTest::TearDown();
+  }
 };
 
 }  // namespace console
