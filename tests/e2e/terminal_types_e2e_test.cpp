@@ -78,6 +78,35 @@ TEST(TerminalTypesEndToEnd, ASizeSettingNcursesCannotHoldIsRefusedByName) {
   EXPECT_TRUE(program.waitForText("appuyez sur une touche")) << program.screen().text();
 }
 
+// A type that cannot be used is told before a size setting it also has: the
+// type is what the user must change first.
+TEST(TerminalTypesEndToEnd, AnUnusableTypeIsToldBeforeASizeSetting) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no-such-terminal-here", "tresovia : type de terminal inconnu : no-such-terminal-here"},
+      {"dumb",
+       "tresovia : le terminal \u00ab dumb \u00bb ne peut pas placer le curseur : TRESOVIA ne "
+       "peut pas s'y afficher."},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 6 \r\n");
+    vt::PtyProgram program(
+        {"/usr/bin/env", "COLUMNS=9999999", e2e::programPath("tresovia").string()}, dir.path(),
+        c.term);
+    int status = program.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << c.term;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.term;
+    const std::string& said = program.output();
+    EXPECT_NE(said.find(c.message), std::string::npos) << c.term << ": " << said;
+    EXPECT_EQ(said.find("COLUMNS"), std::string::npos) << c.term << ": " << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << c.term << ": " << said;
+  }
+}
+
 TEST(TerminalTypesEndToEnd, WithoutColoursTheHighlightedItemShowsInReverseVideo) {
   for (const char* term : {"vt100", "xterm-mono"}) {
     if (!console::checkTerminalType(term, -1).refusal.empty()) {
