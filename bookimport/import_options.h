@@ -17,22 +17,17 @@
 #include <vector>
 
 #include "bookimport/statement_reader.h"
+#include "console/command_line.h"
 
 namespace bookimport {
 
 inline constexpr const char* kProgramName = "tresovia_import";
 
-// What follows an option: nothing, or its value (the next argument, or after
-// "=" in the same one).
-enum class OptionTakes { Nothing, Value };
-
 enum class ImportOptionKind { Help, Version, Account, DryRun, Year, Columns, Dates };
 
-struct ImportOption {
-  std::string_view spelling;
-  OptionTakes takes;
-  ImportOptionKind kind;
-};
+// An option's value is the next argument, or follows "=" in the same one.
+using console::OptionTakes;
+using ImportOption = console::OptionSpelling<ImportOptionKind>;
 
 // Every option the reader takes: it knows no other, so the usage and the
 // manual page can be checked against this one list.

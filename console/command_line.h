@@ -13,6 +13,21 @@
 
 namespace console {
 
+// What follows an option in a program's own table of options: nothing, or
+// its value.
+enum class OptionTakes { Nothing, Value };
+
+// One line of a program's own table of options: how it is spelt, what
+// follows it, and what it asks for (the program's own kinds). A reader that
+// goes through its table alone knows no other option, so its usage and its
+// manual page can be checked against the table.
+template <typename Kind>
+struct OptionSpelling {
+  std::string_view spelling;
+  OptionTakes takes;
+  Kind kind;
+};
+
 struct CommandLineRequest {
   enum class Kind { Run, ShowHelp, ShowVersion, Refuse };
   Kind kind = Kind::Run;

@@ -40,16 +40,11 @@ struct PdfCommandLine {
   PdfRequest pdf;                       // for Run
 };
 
-// What follows an option: nothing, or its value (the next argument).
-enum class OptionTakes { Nothing, Value };
-
 enum class PdfOptionKind { Help, Version, NamedFile, Folder };
 
-struct PdfOption {
-  std::string_view spelling;
-  OptionTakes takes;
-  PdfOptionKind kind;
-};
+// An option's value is the next argument.
+using console::OptionTakes;
+using PdfOption = console::OptionSpelling<PdfOptionKind>;
 
 // Every option the reader takes: it knows no other, so the usage and the
 // manual page can be checked against this one list.
