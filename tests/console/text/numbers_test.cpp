@@ -81,6 +81,9 @@ TEST(PlainForm, Double) {
       // Stored as 9.11284711850335150...: the 17th digit, a 5 followed by 0,
       // rounds up, though the shortest form that reads back ends in 1.
       {9.112847118503351, " 9.112847118503352 "},
+      // Stored as 0.56799999999999994937...: its 18 digits end in 49 and the
+      // digits after them are below a half, so the 17th digit rounds down.
+      {0.568, " .5679999999999999 "},
       {DBL_MAX, " 1.797693134862315D+308 "},
       {std::numeric_limits<double>::denorm_min(), " 4.940656458412465D-324 "},
   };
