@@ -465,6 +465,7 @@ TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
     std::atomic<bool> done{false};
     std::string firstRow;
     std::string secondRow;
+    vt::SeenColours firstLook;
     std::thread user([&] {
       using namespace std::chrono;
       const auto deadline = steady_clock::now() + seconds(10);
@@ -475,6 +476,7 @@ TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
       }
       firstRow = withoutTrailingBlanks(shown.rowText(1));
       secondRow = withoutTrailingBlanks(shown.rowText(2));
+      firstLook = vt::seenColours(shown.cell(1, 1).look);
       resize(80, 25);
       std::string seen;
       while (seen.find("ECRAN") == std::string::npos && steady_clock::now() < deadline) {
@@ -493,6 +495,10 @@ TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
     EXPECT_EQ(key, "x");
     EXPECT_EQ(firstRow, c.first);
     EXPECT_EQ(secondRow, c.second);
+    // The message in the grid's own light grey on black, not in whatever
+    // colours the terminal defaults to.
+    EXPECT_EQ(firstLook.fg, 7);
+    EXPECT_EQ(firstLook.bg, 0);
   }
 }
 
