@@ -195,6 +195,8 @@ TEST_F(PseudoTerminal, TheTerminalsOwnKeyStringsAreKeys) {
        "A\x1bP",
        {Up, function(1)}},
       {"linux", "\x1b\t", {BackTab}},
+      // A Delete key of the description's own, which no usual terminal sends.
+      {"mach", "\x1b[9", {Delete}},
       // Function keys by the description's own strings, the first to the last.
       {"sun", "\x1b[224z\x1b[234z\x1b[235z", {function(1), function(11), function(12)}},
       // Elsewhere the same bytes are Alt+A and Alt+P.
