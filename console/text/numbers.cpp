@@ -278,9 +278,12 @@ bool exactExpansion(double magnitude, std::uint64_t& digits, int& power) {
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
   const int shift = 1075 - biased;  // magnitude = mantissa * 2^-shift; 1 <= shift <= 66 here
   if (shift <= 0) return false;
-  // A first guess of the power from the binary exponent, corrected once.
+  // A first guess of the power from the binary exponent: the first digit's
+  // power or one below. A correction moves it one way only (a product below
+  // 10^17 times ten stays below 10^18; one above 10^18 over ten stays at
+  // 10^17 or more), so the loop ends, after one correction at most.
   power = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (;;) {
     const int scale = 17 - power;
     if (scale < 0 || scale >= static_cast<int>(kWidePowers.size())) return false;
     const Wide product = Wide{mantissa} * kWidePowers[static_cast<std::size_t>(scale)];
@@ -300,7 +303,6 @@ bool exactExpansion(double magnitude, std::uint64_t& digits, int& power) {
     digits = static_cast<std::uint64_t>(rounded);
     return true;
   }
-  return false;
 }
 
 // plainDigitsOf from the exact 18 digits: half up on the 17th, trailing

@@ -57,6 +57,8 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
       {{"--lf=oui"}, Kind::Refuse, {}, "tresovia_export : option inconnue « --lf=oui »" + help},
       {{"--"}, Kind::Refuse, {}, "tresovia_export : option inconnue « -- »" + help},
       {{""}, Kind::Refuse, {}, "tresovia_export : argument inattendu «  »" + folder + help},
+      // A null entry of argv before argc is read as an empty argument.
+      {{nullptr}, Kind::Refuse, {}, "tresovia_export : argument inattendu «  »" + folder + help},
       {{"comptes-année"},
        Kind::Refuse,
        {},
@@ -64,7 +66,7 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (const char* a : c.arguments) shown += std::string("[") + a + "]";
+    for (const char* a : c.arguments) shown += std::string("[") + (a ? a : "(null)") + "]";
     SCOPED_TRACE(shown);
     const CommandLineRequest request = read(c.arguments, kOwnOptions);
     EXPECT_EQ(request.kind, c.kind);

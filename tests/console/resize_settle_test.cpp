@@ -74,6 +74,7 @@ TEST_F(ResizeSettle, ASizeStoredAfterTheSignalIsFollowedWithoutAKey) {
   con->terminal.present();
   drain();
   const pid_t waiter = ::getpid();  // the test's thread, which waits for the key
+  bool blockedAfterTheSignal = false;
   bool smallShown = false;
   bool gridBack = false;
   std::thread user([&] {
@@ -84,8 +85,9 @@ TEST_F(ResizeSettle, ASizeStoredAfterTheSignalIsFollowedWithoutAKey) {
     // size, and waits again.
     const long waitsBefore = stateOf(waiter).waits;
     ::kill(::getpid(), SIGWINCH);
-    while (!(stateOf(waiter).waits > waitsBefore && blocked()) && steady_clock::now() < deadline)
-      std::this_thread::yield();
+    auto waitedAgain = [&] { return stateOf(waiter).waits > waitsBefore && blocked(); };
+    while (!waitedAgain() && steady_clock::now() < deadline) std::this_thread::yield();
+    blockedAfterTheSignal = waitedAgain();
     resize(60, 20);
     smallShown = waitForOutput("trop petit");
     resize(80, 25);
@@ -94,6 +96,8 @@ TEST_F(ResizeSettle, ASizeStoredAfterTheSignalIsFollowedWithoutAKey) {
   });
   const std::string key = con->keyboard.waitKey();
   user.join();
+  // The wake-up is taken once: the wait blocks again rather than spin on it.
+  EXPECT_TRUE(blockedAfterTheSignal) << "the wait never blocked again after the signal";
   EXPECT_TRUE(smallShown) << "the size stored after the signal was not looked at";
   EXPECT_TRUE(gridBack);
   EXPECT_EQ(key, "x");

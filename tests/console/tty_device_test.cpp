@@ -195,6 +195,8 @@ TEST_F(PseudoTerminal, TheTerminalsOwnKeyStringsAreKeys) {
        "A\x1bP",
        {Up, function(1)}},
       {"linux", "\x1b\t", {BackTab}},
+      // A Delete key of the description's own, which no usual terminal sends.
+      {"mach", "\x1b[9", {Delete}},
       // Function keys by the description's own strings, the first to the last.
       {"sun", "\x1b[224z\x1b[234z\x1b[235z", {function(1), function(11), function(12)}},
       // Elsewhere the same bytes are Alt+A and Alt+P.
@@ -465,6 +467,7 @@ TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
     std::atomic<bool> done{false};
     std::string firstRow;
     std::string secondRow;
+    vt::SeenColours firstLook;
     std::thread user([&] {
       using namespace std::chrono;
       const auto deadline = steady_clock::now() + seconds(10);
@@ -475,6 +478,7 @@ TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
       }
       firstRow = withoutTrailingBlanks(shown.rowText(1));
       secondRow = withoutTrailingBlanks(shown.rowText(2));
+      firstLook = vt::seenColours(shown.cell(1, 1).look);
       resize(80, 25);
       std::string seen;
       while (seen.find("ECRAN") == std::string::npos && steady_clock::now() < deadline) {
@@ -493,6 +497,10 @@ TEST_F(PseudoTerminal, AnUnusableWindowSaysWhyOnItsFirstTwoRows) {
     EXPECT_EQ(key, "x");
     EXPECT_EQ(firstRow, c.first);
     EXPECT_EQ(secondRow, c.second);
+    // The message in the grid's own light grey on black, not in whatever
+    // colours the terminal defaults to.
+    EXPECT_EQ(firstLook.fg, 7);
+    EXPECT_EQ(firstLook.bg, 0);
   }
 }
 

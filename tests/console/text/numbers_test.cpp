@@ -81,6 +81,9 @@ TEST(PlainForm, Double) {
       // Stored as 9.11284711850335150...: the 17th digit, a 5 followed by 0,
       // rounds up, though the shortest form that reads back ends in 1.
       {9.112847118503351, " 9.112847118503352 "},
+      // Stored as 0.56799999999999994937...: its 18 digits end in 49 and the
+      // digits after them are below a half, so the 17th digit rounds down.
+      {0.568, " .5679999999999999 "},
       {DBL_MAX, " 1.797693134862315D+308 "},
       {std::numeric_limits<double>::denorm_min(), " 4.940656458412465D-324 "},
   };
@@ -286,6 +289,11 @@ TEST(MaskedForm, RoundingCorners) {
       {".##", 0.25, ".25"},
       {".##", -0.25, "%-.25"},
       {"##############.##", 99999999999.994, "   99999999999.99"},
+      // From 2^37 up a double holds at most 15 binary places, so a half of the
+      // last place kept can be exact there too, and it rounds up.
+      {"############", 137438953472.5, "137438953473"},
+      {"############.#", 137438953472.25, "137438953472.3"},
+      {"############.#", 137438953472.75, "137438953472.8"},
       {"##############.##", 99999999999.996, "  100000000000.00"},
       {"##############.##", 100000000000, "  100000000000.00"},
       {"##############.##", -100000000000.005, " -100000000000.01"},
