@@ -500,4 +500,23 @@ TEST_F(TresoviaPdfRead, ACharacterTheFontLacksIsDrawnInItsColumn) {
   }
 }
 
+// Only a regular file is read again where it is: a device that tells its
+// place may still not give its bytes a second time, so it is copied while
+// its pages are counted and the document drawn from the copy.
+TEST_F(TresoviaPdfRead, ADeviceThatTellsItsPlaceIsCopiedNotReadAgain) {
+  dir.write("a.prn", "texte\r\n\fpage deux\r\n");
+  const CommandRun run =
+      runCommand({"sh", "-c", "exec \"$P\" -o a.pdf < a.prn"}, dir.path(),
+                 {{"P", std::filesystem::absolute(program()).string()},
+                  {"LD_PRELOAD", std::string(REREAD_REFUSAL_SHIM_PATH)},
+                  {"REREAD_REFUSED_FD", std::string("0")},
+                  {"REREAD_REFUSED_AS_DEVICE", std::string("1")},
+                  {"ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload()}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(testing_support::pdfInfo(at("a.pdf"), "Pages"), "2");
+  EXPECT_EQ(words("a.pdf"),
+            (std::vector<std::string>{"texte", "page 1 / 2", "page deux", "page 2 / 2"}));
+}
+
 }  // namespace
