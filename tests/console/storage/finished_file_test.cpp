@@ -390,6 +390,45 @@ TEST(FinishedFile, ADescriptorReleasedIsNeverClosedAgain) {
   }
 }
 
+// With standard input closed the temporary gets descriptor 0, a descriptor
+// like any other: the output is written and put in place under either kind
+// of name, and the descriptor is given back.
+TEST(FinishedFile, AnOutputOnDescriptorZeroIsWrittenAndReleased) {
+  const int savedInput = ::dup(0);
+  ASSERT_GE(savedInput, 0);
+  for (const bool dated : {false, true}) {
+    TempDir dir;
+    ASSERT_EQ(::close(0), 0);
+    bool zeroTaken = false;
+    std::string failure;
+    try {
+      FinishedFile file;
+      if (dated) {
+        file.openInFolder(dir.path(), "daté.pdf", "dossier");
+      } else {
+        file.open(dir.path() / "rapport.pdf", dir.path(), "rapport.pdf");
+      }
+      zeroTaken = ::fcntl(0, F_GETFD) != -1;
+      file.write("%PDF");
+      if (dated) {
+        file.finishUnderNewName("rapport.pdf");
+      } else {
+        file.finish();
+      }
+    } catch (const RunTimeError& e) {
+      failure = e.what();
+    }
+    const bool zeroReleased = ::fcntl(0, F_GETFD) == -1;
+    ASSERT_EQ(::dup2(savedInput, 0), 0);
+    EXPECT_TRUE(zeroTaken) << dated;
+    EXPECT_EQ(failure, "") << dated;
+    EXPECT_TRUE(zeroReleased) << dated;
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"rapport.pdf"}) << dated;
+    EXPECT_EQ(dir.read("rapport.pdf"), "%PDF") << dated;
+  }
+  ::close(savedInput);
+}
+
 // A kill at each call of an output, then the next output in that folder:
 // the target is the old file or the whole new one, and nothing else is left.
 TEST(FinishedFile, AKillAtEachCallLeavesNothingOnceTheNextOutputRan) {
