@@ -403,6 +403,9 @@ TEST(FinishedFile, AnOutputOnDescriptorZeroIsWrittenAndReleased) {
     std::string failure;
     try {
       FinishedFile file;
+      // What an earlier call of the caller left: the output reads errno
+      // only after a call of its own failed.
+      errno = EEXIST;
       if (dated) {
         file.openInFolder(dir.path(), "daté.pdf", "dossier");
       } else {
