@@ -191,6 +191,37 @@ std::set<std::string> wholeFilesIn(const testing_support::TempDir& folder,
   return names;
 }
 
+// Each call of a print to a named file or to a dated file of a folder,
+// failing (a flush or a close that fails stands for bytes that may never
+// reach the disk): the print is refused, the old file stays as it was, and
+// no dated file or temporary is left.
+TEST(PdfDestinationFailure, AFailingCallIsARefusedPrintAndLeavesTheOldFile) {
+  const console::FileCall calls[] = {console::FileCall::Open,      console::FileCall::Lock,
+                                     console::FileCall::Chmod,     console::FileCall::Write,
+                                     console::FileCall::FileFlush, console::FileCall::Close,
+                                     console::FileCall::Rename};
+  for (printpdf::DestinationKind kind :
+       {printpdf::DestinationKind::NamedFile, printpdf::DestinationKind::DatedFileInFolder}) {
+    for (console::FileCall call : calls) {
+      testing_support::TempDir dir;
+      dir.write("rapport.pdf", "ancien");
+      const std::string place = kind == printpdf::DestinationKind::NamedFile
+                                    ? (dir.path() / "rapport.pdf").string()
+                                    : dir.path().string();
+      const std::string what =
+          std::to_string(static_cast<int>(kind)) + "/" + std::to_string(static_cast<int>(call));
+      console::injectFileFailure(call, 1, EIO);
+      const bool printed = printTo(kind, place);
+      const bool struck = console::injectedFileFailure(call) == 0;
+      console::clearFileFailure();
+      EXPECT_TRUE(struck) << what;
+      EXPECT_FALSE(printed) << what;
+      EXPECT_EQ(dir.read("rapport.pdf"), "ancien") << what;
+      EXPECT_EQ(wholeFilesIn(dir, what), std::set<std::string>{"rapport.pdf"}) << what;
+    }
+  }
+}
+
 // A kill at each call of a print to a named file or to a dated file of a
 // folder, at each of its occurrences, then the next print there: the named
 // file is the old one or the whole document, the folder holds whole dated

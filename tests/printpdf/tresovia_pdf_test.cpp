@@ -443,4 +443,80 @@ TEST_F(TresoviaPdfRead, ThePageNumberIsBlackAfterGreyBlocks) {
   EXPECT_EQ(numberWords, 4) << "page 1 / 1";
 }
 
+// A character the font has no glyph for is drawn on its own in its column
+// (as the font's stand-in), alone or in a run, and the characters after it
+// keep their columns. The fixture's only font is Noto Mono, which has no
+// box drawing, its character set stretched over them so that it is taken.
+TEST_F(TresoviaPdfRead, ACharacterTheFontLacksIsDrawnInItsColumn) {
+  const std::filesystem::path font = "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "fonts-noto-mono is not installed";
+  std::filesystem::create_directory(at("polices"));
+  std::filesystem::create_symlink(font, at("polices") / font.filename());
+  dir.write("fonts.conf",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
+            "<dir>" +
+                at("polices").string() + "</dir><cachedir>" + at("cache").string() +
+                "</cachedir><match target=\"scan\"><edit name=\"charset\" mode=\"assign\">"
+                "<plus><name>charset</name><charset><range><int>0x2200</int><int>0x25ff</int>"
+                "</range></charset></plus></edit></match></fontconfig>\n");
+  // │ in column 1, ── in columns 3 and 4; the second line is the first
+  // without them.
+  dir.write("a.prn",
+            "a\xB3"
+            "b\xC4\xC4"
+            "c\r\na b  c\r\n");
+  const CommandRun run =
+      pdf({"a.prn", "-o", "a.pdf"}, {{"FONTCONFIG_FILE", at("fonts.conf").string()}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_NE(testing_support::pdfFonts(at("a.pdf")).at(0).name.find("NotoMono"), std::string::npos)
+      << "the fixture's font is the one drawn with";
+  std::vector<testing_support::PdfWord> letters[2];
+  for (const testing_support::PdfWord& word : testing_support::pdfWords(at("a.pdf")))
+    if (word.text == "a" || word.text == "b" || word.text == "c")
+      letters[word.yMin < 36 ? 0 : 1].push_back(word);  // lines 30 and 42 points down
+  ASSERT_EQ(letters[0].size(), 3u);
+  ASSERT_EQ(letters[1].size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(letters[0][i].xMin, letters[1][i].xMin, 0.01) << letters[0][i].text;
+  const testing_support::PdfWord& first = letters[1][0];
+  const double column = (letters[1][2].xMin - first.xMin) / 5;  // c is in column 5
+  const int dpi = 150;
+  const double scale = dpi / 72.0;
+  const auto image = testing_support::pdfPageImage(at("a.pdf"), 1, dpi);
+  // The darkest dot of column `c` on the line of `letter`.
+  auto darkest = [&](const testing_support::PdfWord& letter, int c) {
+    int least = 255;
+    for (int y = static_cast<int>(letter.yMin * scale) + 1;
+         y < static_cast<int>(letter.yMax * scale); ++y)
+      for (int x = static_cast<int>((first.xMin + c * column) * scale) + 1;
+           x < static_cast<int>((first.xMin + (c + 1) * column) * scale); ++x)
+        least = std::min(least, image.at(x, y));
+    return least;
+  };
+  for (const int c : {1, 3, 4}) {
+    EXPECT_LT(darkest(letters[0][0], c), 128) << "column " << c << " of the first line";
+    EXPECT_EQ(darkest(letters[1][0], c), 255) << "column " << c << " of the second line";
+  }
+}
+
+// Only a regular file is read again where it is: a device that tells its
+// place may still not give its bytes a second time, so it is copied while
+// its pages are counted and the document drawn from the copy.
+TEST_F(TresoviaPdfRead, ADeviceThatTellsItsPlaceIsCopiedNotReadAgain) {
+  dir.write("a.prn", "texte\r\n\fpage deux\r\n");
+  const CommandRun run =
+      runCommand({"sh", "-c", "exec \"$P\" -o a.pdf < a.prn"}, dir.path(),
+                 {{"P", std::filesystem::absolute(program()).string()},
+                  {"LD_PRELOAD", std::string(REREAD_REFUSAL_SHIM_PATH)},
+                  {"REREAD_REFUSED_FD", std::string("0")},
+                  {"REREAD_REFUSED_AS_DEVICE", std::string("1")},
+                  {"ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload()}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(testing_support::pdfInfo(at("a.pdf"), "Pages"), "2");
+  EXPECT_EQ(words("a.pdf"),
+            (std::vector<std::string>{"texte", "page 1 / 2", "page deux", "page 2 / 2"}));
+}
+
 }  // namespace

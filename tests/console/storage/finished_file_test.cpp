@@ -328,6 +328,110 @@ TEST(FinishedFile, AFailingCallLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+// However an output ends, each of its descriptors is closed once: a number
+// the system gives again to a file opened after it stays that file's, and no
+// later step of the output (its destructor, the next open) closes it.
+TEST(FinishedFile, ADescriptorReleasedIsNeverClosedAgain) {
+  struct Ending {
+    const char* what;
+    std::function<void(FinishedFile&, const fs::path&)> run;
+  };
+  const auto named = [](FinishedFile& file, const fs::path& folder) {
+    file.open(folder / "rapport.pdf", folder, "rapport.pdf");
+    file.write("%PDF");
+  };
+  const auto failing = [named](FileCall call) {
+    return [named, call](FinishedFile& file, const fs::path& folder) {
+      injectFileFailure(call, 1, EIO);
+      try {
+        named(file, folder);
+        file.finish();
+      } catch (const RunTimeError&) {
+      }
+      clearFileFailure();
+    };
+  };
+  const std::vector<Ending> endings = {
+      {"finished",
+       [named](FinishedFile& f, const fs::path& d) {
+         named(f, d);
+         f.finish();
+       }},
+      {"finished under a fresh name",
+       [](FinishedFile& f, const fs::path& d) {
+         f.openInFolder(d, "daté.pdf", "dossier");
+         f.write("%PDF");
+         ASSERT_TRUE(f.finishUnderNewName("daté.pdf"));
+       }},
+      {"abandoned",
+       [named](FinishedFile& f, const fs::path& d) {
+         named(f, d);
+         f.abandon();
+       }},
+      {"a write failing", failing(FileCall::Write)},
+      {"a flush failing", failing(FileCall::FileFlush)},
+      {"a close failing", failing(FileCall::Close)},
+  };
+  for (const Ending& ending : endings) {
+    TempDir dir;
+    std::vector<int> later;
+    {
+      FinishedFile file;
+      ending.run(file, dir.path());
+      // The lowest numbers free are those the output let go of.
+      for (int i = 0; i < 4; ++i) later.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+      file.open(dir.path() / "suivant.pdf", dir.path(), "suivant.pdf");
+      file.abandon();
+    }
+    for (const int fd : later) {
+      EXPECT_NE(::fcntl(fd, F_GETFD), -1) << ending.what << ": descriptor " << fd << " closed";
+      ::close(fd);
+    }
+  }
+}
+
+// With standard input closed the temporary gets descriptor 0, a descriptor
+// like any other: the output is written and put in place under either kind
+// of name, and the descriptor is given back.
+TEST(FinishedFile, AnOutputOnDescriptorZeroIsWrittenAndReleased) {
+  const int savedInput = ::dup(0);
+  ASSERT_GE(savedInput, 0);
+  for (const bool dated : {false, true}) {
+    TempDir dir;
+    ASSERT_EQ(::close(0), 0);
+    bool zeroTaken = false;
+    std::string failure;
+    try {
+      FinishedFile file;
+      // What an earlier call of the caller left: the output reads errno
+      // only after a call of its own failed.
+      errno = EEXIST;
+      if (dated) {
+        file.openInFolder(dir.path(), "daté.pdf", "dossier");
+      } else {
+        file.open(dir.path() / "rapport.pdf", dir.path(), "rapport.pdf");
+      }
+      zeroTaken = ::fcntl(0, F_GETFD) != -1;
+      file.write("%PDF");
+      if (dated) {
+        file.finishUnderNewName("rapport.pdf");
+      } else {
+        file.finish();
+      }
+    } catch (const RunTimeError& e) {
+      failure = e.what();
+    }
+    const bool zeroReleased = ::fcntl(0, F_GETFD) == -1;
+    ASSERT_EQ(::dup2(savedInput, 0), 0);
+    EXPECT_TRUE(zeroTaken) << dated;
+    EXPECT_EQ(failure, "") << dated;
+    EXPECT_TRUE(zeroReleased) << dated;
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"rapport.pdf"}) << dated;
+    EXPECT_EQ(dir.read("rapport.pdf"), "%PDF") << dated;
+  }
+  ::close(savedInput);
+}
+
 // A kill at each call of an output, then the next output in that folder:
 // the target is the old file or the whole new one, and nothing else is left.
 TEST(FinishedFile, AKillAtEachCallLeavesNothingOnceTheNextOutputRan) {
