@@ -18,8 +18,8 @@ enum class FileCall {
   FolderFlush,  // fsync() of the folder after the rename
   Open,         // open() of a data file to read, or of the temporary file of a save
   Lock,         // flock() of the data folder, or of a finished output's temporary
-  Read,         // read() of a file read whole, of a data file copied into a backup, or pread() of a
-                // statement
+  Read,         // read() of a file read whole, of a data file copied into a backup, of a scratch
+                // file copied out, or pread() of a statement
   Remove,       // unlink() of a temporary file
 };
 
