@@ -120,7 +120,9 @@ TEST(ScratchFile, AnInterruptedReadIsMadeAgainAndAFailedOneThrows) {
     if (c.whole) {
       EXPECT_FALSE(failure) << what << ": " << failure->what();
       EXPECT_EQ(result, 0) << what;
-      EXPECT_EQ(folder.read("copie"), written) << what;
+      const std::string copy = folder.read("copie");
+      EXPECT_EQ(copy.size(), written.size()) << what;
+      EXPECT_TRUE(copy == written) << what << ": the copy differs from what was written";
     } else {
       ASSERT_TRUE(failure) << what;
       EXPECT_EQ(failure->code, console::ErrorCode::FileAccessError) << what;
