@@ -119,6 +119,17 @@ TEST_F(SaveUnitTest, AnAppendTakesPartAndAFileClosedTwiceKeepsItsLastContents) {
                                                           "empr2.dat", "empr3.dat"}));
 }
 
+// A unit into which nothing was closed (a save with nothing to write)
+// commits as nothing: no record is written, no file touched.
+TEST_F(SaveUnitTest, AUnitWithNothingInItCommitsAndWritesNothing) {
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  EXPECT_TRUE(unit.fileNames().empty());
+  EXPECT_NO_THROW(unit.commit());
+  EXPECT_EQ(state(), "old");
+  EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles);
+}
+
 TEST_F(SaveUnitTest, AUnitNotCommittedChangesNothing) {
   RecordFiles files(dir.path());
   {
