@@ -343,6 +343,38 @@ TEST_F(FileAppendTest, TheStartTruncatesAnUncoveredTailBack) {
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"}));
 }
 
+// A unit of twelve months, each with a tail of 60,000 bytes after its byte
+// 26 (the longest kept is 64 KiB), has a record of some 720 KB, more than
+// half a megabyte: the start reads it whole and cuts every month back, as it
+// does a record of one small line. Each month was killed with its entry and
+// all but the last ten bytes of its tail written.
+TEST_F(FileAppendTest, TheStartFollowsARecordOfTwelveMonthsWithLongTails) {
+  const std::string tail = "\x1a" + std::string(59999, 'r');
+  std::string lines;
+  std::vector<std::string> months;
+  for (int month = 1; month <= 12; ++month) {
+    const std::string name = "cb" + std::to_string(month) + ".dat";
+    months.push_back(name);
+    plant(directory_ / name, kOld + kEntry + tail.substr(0, tail.size() - 10));
+    struct stat status {};
+    ASSERT_EQ(::lstat((directory_ / name).c_str(), &status), 0);
+    lines += recordLineOf({name, kOld, tail, kEntry}, static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino));
+  }
+  const std::string record = wholeRecord(lines);
+  ASSERT_GT(record.size(), std::size_t{700000});
+  ASSERT_LT(record.size(), std::size_t{1} << 20);
+  plant(directory_ / kAppendRecordName, record);
+  EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, "");
+  for (const std::string& name : months) {
+    const std::string now = slurp(directory_ / name);
+    EXPECT_EQ(now.size(), kOld.size() + tail.size()) << name;
+    EXPECT_TRUE(now == kOld + tail) << name << " is not back as it was";
+  }
+  std::set<std::string> expected(months.begin(), months.end());
+  EXPECT_EQ(entriesOf(directory_), expected);
+}
+
 // Bytes cut short are no record: written before any file changed, they go.
 // Whole bytes that are not a record of ours touch no file either, and are
 // set aside for the user to look at: a name outside the folder, lengths
