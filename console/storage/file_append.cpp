@@ -25,8 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An append record lists a few files; anything larger is none of ours.
-constexpr std::size_t kLargestRecord = 1 << 20;
+// The largest record a save writes: each data file listed once at most, an
+// append with its longest tail or a rewrite with its old and new bytes, and
+// the names and numbers of its line (well under 512 bytes). Any record a
+// save writes is read whole, or the start would take it for one cut short
+// and leave its appends where they stopped; anything larger is none of ours.
+constexpr std::size_t kLargestRecord =
+    datafiles::kAllDataFiles.size() * (kLongestTail + 2 * kLargestRewrite + 512);
 // The name a record that is not followed is set aside under, with the moment.
 constexpr std::string_view kSetAsideStem = "ajout-en-cours-ecarte-";
 

@@ -343,36 +343,50 @@ TEST_F(FileAppendTest, TheStartTruncatesAnUncoveredTailBack) {
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"}));
 }
 
-// A unit of twelve months, each with a tail of 60,000 bytes after its byte
-// 26 (the longest kept is 64 KiB), has a record of some 720 KB, more than
-// half a megabyte: the start reads it whole and cuts every month back, as it
-// does a record of one small line. Each month was killed with its entry and
-// all but the last ten bytes of its tail written.
-TEST_F(FileAppendTest, TheStartFollowsARecordOfTwelveMonthsWithLongTails) {
+// Files with a tail of 60,000 bytes after their byte 26 (the longest kept is
+// 64 KiB) make a record of some 60 KB each: twelve months some 720 KB, the
+// months and their totals some 1.44 MB, more than a megabyte. The start
+// reads any record a save writes whole, and cuts every file back, as it does
+// a record of one small line. Each file was killed with its entry and all
+// but the last ten bytes of its tail written.
+TEST_F(FileAppendTest, TheStartFollowsARecordOfManyFilesWithLongTails) {
   const std::string tail = "\x1a" + std::string(59999, 'r');
-  std::string lines;
-  std::vector<std::string> months;
-  for (int month = 1; month <= 12; ++month) {
-    const std::string name = "cb" + std::to_string(month) + ".dat";
-    months.push_back(name);
-    plant(directory_ / name, kOld + kEntry + tail.substr(0, tail.size() - 10));
-    struct stat status {};
-    ASSERT_EQ(::lstat((directory_ / name).c_str(), &status), 0);
-    lines += recordLineOf({name, kOld, tail, kEntry}, static_cast<std::uint64_t>(status.st_dev),
-                          static_cast<std::uint64_t>(status.st_ino));
+  struct Case {
+    const char* what;
+    int months;
+    int totals;
+    std::size_t atLeast;  // bytes of the record
+  };
+  const Case cases[] = {
+      {"twelve months", 12, 0, 700000},
+      {"twelve months and their totals", 12, 12, 1400000},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (int month = 1; month <= c.months; ++month)
+      names.push_back("cb" + std::to_string(month) + ".dat");
+    for (int month = 1; month <= c.totals; ++month)
+      names.push_back("tt" + std::to_string(month) + ".dat");
+    std::string lines;
+    for (const std::string& name : names) {
+      plant(directory_ / name, kOld + kEntry + tail.substr(0, tail.size() - 10));
+      struct stat status {};
+      ASSERT_EQ(::lstat((directory_ / name).c_str(), &status), 0);
+      lines += recordLineOf({name, kOld, tail, kEntry}, static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino));
+    }
+    const std::string record = wholeRecord(lines);
+    ASSERT_GT(record.size(), c.atLeast) << c.what;
+    plant(directory_ / kAppendRecordName, record);
+    EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, "") << c.what;
+    for (const std::string& name : names) {
+      const std::string now = slurp(directory_ / name);
+      EXPECT_EQ(now.size(), kOld.size() + tail.size()) << c.what << ": " << name;
+      EXPECT_TRUE(now == kOld + tail) << c.what << ": " << name << " is not back as it was";
+    }
+    EXPECT_EQ(entriesOf(directory_), std::set<std::string>(names.begin(), names.end())) << c.what;
+    for (const std::string& name : names) fs::remove(directory_ / name);
   }
-  const std::string record = wholeRecord(lines);
-  ASSERT_GT(record.size(), std::size_t{700000});
-  ASSERT_LT(record.size(), std::size_t{1} << 20);
-  plant(directory_ / kAppendRecordName, record);
-  EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, "");
-  for (const std::string& name : months) {
-    const std::string now = slurp(directory_ / name);
-    EXPECT_EQ(now.size(), kOld.size() + tail.size()) << name;
-    EXPECT_TRUE(now == kOld + tail) << name << " is not back as it was";
-  }
-  std::set<std::string> expected(months.begin(), months.end());
-  EXPECT_EQ(entriesOf(directory_), expected);
 }
 
 // Bytes cut short are no record: written before any file changed, they go.
