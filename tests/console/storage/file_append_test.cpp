@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/storage/append_recovery.h"
 #include "console/storage/data_folder_lock.h"
 #include "console/storage/data_folder_start.h"
 #include "console/storage/record_file.h"
