@@ -83,6 +83,23 @@ int copyFile(const fs::path& from, const fs::path& to) {
   return error;
 }
 
+// Gives the backup folder `working` the permissions of `folder`, so the
+// copies are open to nobody the originals were closed to; its owner keeps
+// the right to list and empty it (a data folder of mode 0300 would otherwise
+// give a backup he could not even read). The mode is set on the folder
+// opened, never through a link put in its place, and through the file
+// layer's table like every mode a save sets. 0 or the system's error number.
+int giveFolderPermissions(const fs::path& folder, const fs::path& working) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return errno;
+  int descriptor =
+      durable::openRetrying(working, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (descriptor < 0) return errno;
+  int error = durable::changePermissions(descriptor, (status.st_mode & 07777) | S_IRWXU);
+  ::close(descriptor);
+  return error;
+}
+
 }  // namespace
 
 std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
@@ -113,15 +130,7 @@ std::optional<PreparedBackup> prepareBackup(const fs::path& folder,
       throw RunTimeError(codeForSystemError(error), name);
     }
   }
-  // The folder's own permissions, so the copies are open to nobody the
-  // originals were closed to; its owner keeps the right to list and empty
-  // it (a data folder of mode 0300 would otherwise give a backup he could
-  // not even read). A mode that cannot be set fails the backup.
-  struct stat status {};
-  int error = ::stat(folder.c_str(), &status) == 0 ? 0 : errno;
-  if (error == 0 && ::chmod(working.c_str(), (status.st_mode & 07777) | S_IRWXU) != 0)
-    error = errno;
-  if (error != 0) {
+  if (int error = giveFolderPermissions(folder, working); error != 0) {
     removeBackup(folder, workingName);
     throw RunTimeError(codeForSystemError(error), backup);
   }

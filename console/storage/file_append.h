@@ -2,11 +2,15 @@
 // small file (the entry counter) rewritten whole, so that confirming an
 // entry costs the same whatever the size of its month file. The append
 // record (console/storage/append_record.h) written before any byte changes
-// lets the next start put every file all old or all new; how, and in which
-// order of writes and flushes, is docs/save-protocol.md. Every failure
-// throws a RunTimeError naming the file.
+// lets the next start put every file all old or all new
+// (console/storage/append_recovery.h); how, and in which order of writes and
+// flushes, is docs/save-protocol.md. Every failure throws a RunTimeError
+// naming the file.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,14 +19,6 @@
 #include "console/storage/append_record.h"
 
 namespace console {
-
-// An append record the start did not follow: why (French, naming the file),
-// and the dated name it was set aside under (nullopt when the folder refused
-// the rename).
-struct AppendSetAside {
-  std::string cause;  // "" when there was nothing to set aside
-  std::optional<std::string> name;
-};
 
 // Checks and measures `name` in `folder` for an append, without changing
 // anything. Returns nothing when the file does not exist yet, when it has
@@ -92,24 +88,24 @@ void removeSettledAppendRecords() noexcept;
 // rename).
 int removeAppendRecord(const std::filesystem::path& folder) noexcept;
 
-// For the start-up recovery, under the folder's lock: follows a whole
-// append record of `folder` and removes it. Only when every file it names is
-// the one measured (device and inode, one link, no link followed), its
-// length between the one measured and that plus the append's, its data
-// before the append unchanged (a rewritten file: holding old bytes, new
-// bytes or a mix of both). Then, when the unit went through (decided by its
-// files and every append whole), each rewrite is finished; otherwise every
-// append is cut back and each rewrite undone. A record that does not fit its
-// files, a damaged one, or one of the first form (which did not bind a
-// file) touches nothing and is set aside as
-// "ajout-en-cours-ecarte-AAAAMMJJ-HHMMSS": the result says why. A record cut
-// short is removed; another user's is left. Throws RunTimeError (naming the
-// file) when a file cannot be put right; the record then stays.
-AppendSetAside undoInterruptedAppends(const std::filesystem::path& folder);
+// For the start's recovery (console/storage/append_recovery.h), which
+// follows the records these functions write: forgets the record this run
+// keeps in `folder`, so that the next save creates one again.
+void forgetKeptRecord(const std::filesystem::path& folder);
 
-// True when `folder` holds an append record (the running user's regular
-// file of that name) that the start would act on: anything but a whole
-// record whose unit went through, every rewrite done. Changes nothing.
-bool appendRecordUnsettled(const std::filesystem::path& folder);
+// The offset of the first byte 26 of the file open on `descriptor`, or
+// `limit`, reading no further, with `hash` set to the hash of the bytes
+// before it; -1 with errno set on a failing read.
+off_t endOfData(int descriptor, off_t limit, std::uint64_t& hash);
+
+// True when the file open on `descriptor` is still the one measured as
+// `device` and `inode`, alone under its name: the only file a save may
+// write or cut in place.
+bool isMeasuredFile(int descriptor, std::uint64_t device, std::uint64_t inode);
+
+// Writes `bytes` over the contents of `file`, in place, and flushes them: 0,
+// or the system's error number (EPERM when another file stands in its
+// place). Only the file measured is written. Never throws.
+int rewriteInPlace(const RewrittenFile& file, const std::string& bytes) noexcept;
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/storage/append_recovery.h"
 #include "console/storage/durable_file.h"
 #include "console/storage/file_append.h"
 #include "console/storage/intent_record.h"

@@ -26,7 +26,7 @@ struct RecoveryReport {
 // (DataFolderLock) before anything in `folder` is read: follows a trusted
 // intent record (console/storage/intent_record.h) or sets it aside as
 // "sauvegarde-en-cours-ecartee-AAAAMMJJ-HHMMSS", follows or sets aside the
-// append record (console/storage/file_append.h), then removes the stale
+// append record (console/storage/append_recovery.h), then removes the stale
 // temporary files of the program's own. Throws RunTimeError (naming the
 // file) only when a followed record's renames cannot be done (AccessDenied
 // in a read-only folder, root's run included): the files of that unit are

@@ -35,7 +35,10 @@ int ScratchFile::copyTo(int out) {
   if (::lseek(descriptor_, 0, SEEK_SET) < 0) fail(errno);
   std::array<char, kPiece> piece{};
   while (true) {
-    const ssize_t got = ::read(descriptor_, piece.data(), piece.size());
+    // Read through the file layer's table, like every read of a file the
+    // programs make; a signal that interrupts it takes no byte, so the read
+    // is made again.
+    const ssize_t got = durable::readSome(descriptor_, piece.data(), piece.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) fail(errno);
     if (got == 0) return 0;

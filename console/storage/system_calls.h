@@ -10,7 +10,7 @@
 namespace console {
 
 struct SystemCalls {
-  int (*changeMode)(int descriptor, mode_t permissions);  // fchmod() of a new temporary file
+  int (*changeMode)(int descriptor, mode_t permissions);  // fchmod() of a new file or backup folder
   ssize_t (*write)(int descriptor, const void* bytes, size_t size);
   ssize_t (*writeAt)(int descriptor, const void* bytes, size_t size, off_t offset);  // pwrite()
   int (*flushFile)(int descriptor);  // fsync() of a file

@@ -10,16 +10,17 @@ namespace console {
 
 // The system calls of the data-file layer that can be made to fail.
 enum class FileCall {
-  Chmod,        // fchmod() of a new temporary file
+  Chmod,        // fchmod() of a new temporary file, or of a backup folder
   Write,        // write() of the bytes of a file (or pwrite() of an append)
   FileFlush,    // fsync() of a file (or fdatasync() of an append)
   Close,        // close() of a file written to (the descriptor is released all the same)
   Rename,       // rename() of the finished temporary file over the target (or to a fresh name)
   FolderFlush,  // fsync() of the folder after the rename
-  Open,         // open() of a data file to read, or of the temporary file of a save
+  Open,         // open() of a data file to read, of the temporary file of a save, or of a backup
+                // folder to set its mode
   Lock,         // flock() of the data folder, or of a finished output's temporary
-  Read,         // read() of a file read whole, of a data file copied into a backup, or pread() of a
-                // statement
+  Read,         // read() of a file read whole, of a data file copied into a backup, of a scratch
+                // file copied out, or pread() of a statement
   Remove,       // unlink() of a temporary file
 };
 

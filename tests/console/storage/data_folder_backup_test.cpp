@@ -312,6 +312,44 @@ TEST(DataFolderBackup, AFileThatCannotBeOpenedOrReadFailsTheBackupWithItsCause) 
   }
 }
 
+// The backup folder is given the data folder's mode once every copy is in
+// it; when that fails (the folder cannot be opened, or its mode not set),
+// the backup fails naming its dated name, and neither it nor its working
+// folder stays: a backup whose mode was never narrowed would leave the
+// copies open to users the originals were closed to.
+TEST(DataFolderBackup, AFolderModeThatCannotBeSetFailsTheBackupAndLeavesNoFolder) {
+  UniversalTime utc;
+  // The calls of a backup of coul.dat then banq.dat: each file opened, then
+  // its copy created and given its mode; then the backup folder opened and
+  // given its mode.
+  const std::vector<CopyFailure> cases = {
+      {FileCall::Open, 5, EMFILE, ErrorCode::TooManyFiles},
+      {FileCall::Chmod, 3, EPERM, ErrorCode::AccessDenied},
+      {FileCall::Chmod, 3, EIO, ErrorCode::FileAccessError},
+  };
+  for (const CopyFailure& c : cases) {
+    testing_support::TempDir dir;
+    dir.write("coul.dat", " 2 \r\n");
+    dir.write("banq.dat", "Ma SARL\r\n");
+    injectFileFailure(c.call, c.occurrence, c.error);
+    std::optional<RunTimeError> failure;
+    try {
+      backUpDataFiles(dir.path(), kNames, kWhen);
+    } catch (const RunTimeError& e) {
+      failure = e;
+    }
+    clearFileFailure();
+    const std::string what =
+        "call " + std::to_string(static_cast<int>(c.call)) + " #" + std::to_string(c.occurrence);
+    ASSERT_TRUE(failure) << what;
+    EXPECT_EQ(failure->code, c.code) << what;
+    EXPECT_EQ(failure->place, "sauvegarde-20261222-171500") << what;
+    EXPECT_TRUE(foldersIn(dir.path()).empty()) << what;
+    EXPECT_EQ(dir.read("coul.dat"), " 2 \r\n") << what;
+    EXPECT_EQ(dir.read("banq.dat"), "Ma SARL\r\n") << what;
+  }
+}
+
 TEST(DataFolderBackup, AnInterruptedReadOfAFileIsTriedAgain) {
   for (const int occurrence : {1, 2, 3, 4}) {
     testing_support::TempDir dir;

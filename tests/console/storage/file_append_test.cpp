@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "console/storage/append_recovery.h"
 #include "console/storage/data_folder_lock.h"
 #include "console/storage/data_folder_start.h"
 #include "console/storage/record_file.h"
 #include "console/storage/save_unit.h"
 #include "console/storage/system_calls.h"
 #include "console/text/run_time_error.h"
+#include "datafiles/data_file_names.h"
 #include "tests/console/storage/record_file_fixture.h"
 #include "tests/support/file_fault_seam.h"
 
@@ -341,6 +343,52 @@ TEST_F(FileAppendTest, TheStartTruncatesAnUncoveredTailBack) {
   EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry + "\x1a");
   EXPECT_EQ(slurp(directory_ / "compteur.dat"), " 8 \r\n");
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat", "compteur.dat"}));
+}
+
+// A file with a long tail after its byte 26 makes a long line of the
+// record: twelve months with tails of 60,000 bytes some 720 KB, every data
+// file with the longest tail kept (64 KiB) some 2.3 MB, the largest record a
+// save can write. The start reads it whole and cuts every file back, as it
+// does a record of one small line. Each file was killed with its entry and
+// all but the last ten bytes of its tail written.
+TEST_F(FileAppendTest, TheStartFollowsARecordOfManyFilesWithLongTails) {
+  std::vector<std::string> months;
+  for (int month = 1; month <= 12; ++month) months.push_back("cb" + std::to_string(month) + ".dat");
+  const std::vector<std::string> everyFile(datafiles::kAllDataFiles.begin(),
+                                           datafiles::kAllDataFiles.end());
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::size_t tailLength;
+    std::size_t atLeast;  // bytes of the record
+  };
+  const Case cases[] = {
+      {"twelve months", months, 60000, 700000},
+      {"every data file", everyFile, 64 * 1024, 2290000},
+  };
+  for (const Case& c : cases) {
+    const std::string tail = "\x1a" + std::string(c.tailLength - 1, 'r');
+    std::string lines;
+    for (const std::string& name : c.names) {
+      plant(directory_ / name, kOld + kEntry + tail.substr(0, tail.size() - 10));
+      struct stat status {};
+      ASSERT_EQ(::lstat((directory_ / name).c_str(), &status), 0);
+      lines += recordLineOf({name, kOld, tail, kEntry}, static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino));
+    }
+    const std::string record = wholeRecord(lines);
+    ASSERT_GT(record.size(), c.atLeast) << c.what;
+    plant(directory_ / kAppendRecordName, record);
+    EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, "") << c.what;
+    for (const std::string& name : c.names) {
+      const std::string now = slurp(directory_ / name);
+      EXPECT_EQ(now.size(), kOld.size() + tail.size()) << c.what << ": " << name;
+      EXPECT_TRUE(now == kOld + tail) << c.what << ": " << name << " is not back as it was";
+    }
+    EXPECT_EQ(entriesOf(directory_), std::set<std::string>(c.names.begin(), c.names.end()))
+        << c.what;
+    for (const std::string& name : c.names) fs::remove(directory_ / name);
+  }
 }
 
 // Bytes cut short are no record: written before any file changed, they go.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/storage/record_file.h"
+#include "console/storage/system_calls.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/file_fault_seam.h"
 #include "tests/support/open_descriptors.h"
@@ -118,6 +119,17 @@ TEST_F(SaveUnitTest, AnAppendTakesPartAndAFileClosedTwiceKeepsItsLastContents) {
                                                           "empr2.dat", "empr3.dat"}));
 }
 
+// A unit into which nothing was closed (a save with nothing to write)
+// commits as nothing: no record is written, no file touched.
+TEST_F(SaveUnitTest, AUnitWithNothingInItCommitsAndWritesNothing) {
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  EXPECT_TRUE(unit.fileNames().empty());
+  EXPECT_NO_THROW(unit.commit());
+  EXPECT_EQ(state(), "old");
+  EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles);
+}
+
 TEST_F(SaveUnitTest, AUnitNotCommittedChangesNothing) {
   RecordFiles files(dir.path());
   {
@@ -188,6 +200,67 @@ TEST_F(SaveUnitTest, AFailureAtAnyCallIsReportedOnlyWhenItChangedNothing) {
     EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles) << what;
     EXPECT_EQ(testing_support::openDescriptorCount(), descriptors) << what << ": a descriptor kept";
   }
+}
+
+// The table's open while it lives: every name tried for the intent record's
+// temporary file is taken (EEXIST), and counted; any other open reaches the
+// system.
+class IntentRecordNamesTaken {
+ public:
+  IntentRecordNamesTaken() : before_(systemCalls()) {
+    original() = before_;
+    asked() = 0;
+    systemCalls().open = &refuse;
+  }
+  ~IntentRecordNamesTaken() { systemCalls() = before_; }
+  IntentRecordNamesTaken(const IntentRecordNamesTaken&) = delete;
+  IntentRecordNamesTaken& operator=(const IntentRecordNamesTaken&) = delete;
+
+  static int& asked() {
+    static int count = 0;
+    return count;
+  }
+
+ private:
+  static SystemCalls& original() {
+    static SystemCalls calls{};
+    return calls;
+  }
+  static int refuse(const char* path, int flags, mode_t permissions) {
+    if (fs::path(path).filename().string().find(".sauvegarde-en-cours.") == std::string::npos)
+      return original().open(path, flags, permissions);
+    // A search for a free name that never ends stops here, failing
+    // otherwise, rather than hang the test.
+    errno = ++asked() > 1000 ? ENOSPC : EEXIST;
+    return -1;
+  }
+
+  SystemCalls before_;
+};
+
+// A taken name for the intent record's temporary file is tried again with a
+// fresh one, but not for ever: after the first name and 100 more the save
+// fails, saying the name is taken (an access error), and every file keeps
+// its old contents with nothing left beside them.
+TEST_F(SaveUnitTest, TheIntentRecordsNameIsSoughtAHundredTimesMoreThenTheSaveFails) {
+  RecordFiles files(dir.path());
+  std::optional<RunTimeError> failure;
+  int asked = 0;
+  {
+    IntentRecordNamesTaken taken;
+    try {
+      saveThree(files);
+    } catch (const RunTimeError& e) {
+      failure = e;
+    }
+    asked = IntentRecordNamesTaken::asked();
+  }
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(asked, 101);
+  EXPECT_EQ(failure->code, ErrorCode::FileAccessError);
+  EXPECT_EQ(failure->place, kNames[0]);
+  EXPECT_EQ(state(), "old");
+  EXPECT_EQ(entriesOf(dir.path()), kOnlyTheFiles);
 }
 
 // A rename that keeps failing after the first one succeeded: the save says

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console/text/run_time_error.h"
@@ -76,6 +77,57 @@ TEST(ScratchFile, WhereNoUnnamedFileCanBeMadeTheNamedOneIsRemovedAtOnce) {
     ::close(out);
     EXPECT_EQ(folder.read("copie"), "texte");
     std::filesystem::remove(folder.path() / "copie");
+  }
+}
+
+// The copy reads the file back in pieces of 64 KiB: 100 KiB take a full
+// piece, the rest, then the read that finds the end. A signal interrupting
+// any of those reads (EINTR, no byte taken) has it made again and the copy
+// is whole; a read the disk fails (EIO) throws, naming the temporary file.
+TEST(ScratchFile, AnInterruptedReadIsMadeAgainAndAFailedOneThrows) {
+  struct Case {
+    int occurrence;
+    int error;
+    bool whole;
+  };
+  const Case cases[] = {
+      {1, EINTR, true}, {2, EINTR, true}, {3, EINTR, true},
+      {1, EIO, false},  {2, EIO, false},  {3, EIO, false},
+  };
+  std::string written;
+  for (int i = 0; written.size() < 100 * 1024; ++i)
+    written += "ligne " + std::to_string(i) + "\r\n";
+  for (const Case& c : cases) {
+    testing_support::TempDir folder;
+    TemporaryFolderSetting setting(folder.path().string());
+    console::ScratchFile scratch;
+    scratch.write(written);
+    folder.write("copie", "");
+    const int out = ::open((folder.path() / "copie").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(out, 0);
+    const std::string what =
+        "read " + std::to_string(c.occurrence) + " error " + std::to_string(c.error);
+    console::injectFileFailure(console::FileCall::Read, c.occurrence, c.error);
+    std::optional<console::RunTimeError> failure;
+    int result = -1;
+    try {
+      result = scratch.copyTo(out);
+    } catch (const console::RunTimeError& e) {
+      failure = e;
+    }
+    console::clearFileFailure();
+    ::close(out);
+    if (c.whole) {
+      EXPECT_FALSE(failure) << what << ": " << failure->what();
+      EXPECT_EQ(result, 0) << what;
+      const std::string copy = folder.read("copie");
+      EXPECT_EQ(copy.size(), written.size()) << what;
+      EXPECT_TRUE(copy == written) << what << ": the copy differs from what was written";
+    } else {
+      ASSERT_TRUE(failure) << what;
+      EXPECT_EQ(failure->code, console::ErrorCode::FileAccessError) << what;
+      EXPECT_EQ(failure->place, "fichier temporaire") << what;
+    }
   }
 }
 
