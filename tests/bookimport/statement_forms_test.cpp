@@ -107,6 +107,28 @@ std::vector<StatementForm> statementForms() {
          "\"1\",\"Remise ch\x8Aque\",\"\",\"250.00\",\"R\",\"06/03/2027\"\r\n"}},
        "",
        ""},
+      // As many commas as semicolons in the header: the semicolon separates,
+      // and the commas stay in the names and the labels.
+      {"CsvSemicolonsAsManyAsCommasInTheHeaderSeparate",
+       "releve.csv",
+       "Date;Libellé, détail;Montant, EUR\n"
+       "05/01/2027;EDF, facture;-60,25\n",
+       {"--compte", "1"},
+       {},
+       {{1, "\"1\",\"EDF, facture\",\"\",\"60.25\",\"D\",\"05/01/2027\"\r\n"}},
+       "",
+       ""},
+      // Nor comma nor tab nor semicolon in a header of named columns: the
+      // rows are read with semicolons.
+      {"CsvNamedColumnsUnderAHeaderWithoutSeparator",
+       "releve.csv",
+       "Relevé\n"
+       "05/01/2027;EDF;-60\n",
+       {"--compte", "1", "--colonnes", "date,libellé,montant"},
+       {},
+       {{1, "\"1\",\"EDF\",\"\",\"60.00\",\"D\",\"05/01/2027\"\r\n"}},
+       "",
+       ""},
       {"CsvAccountSummaryAboveTheHeaderAndChequeColumn",
        "releve.csv",
        "Compte courant n° 123;;\n"
