@@ -166,6 +166,13 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 2 : guillemet ouvert jamais fermé"},
       {"!Type:Bank\nD01/01/2027\nT1\n^\nD02/01/2027\nTdeux\n^\n",
        "releve.csv, ligne 6 : montant illisible « deux »"},
+      // The amount read is the T line's, the U line's only without one: the
+      // line named is the one whose amount was read.
+      {"!Type:Bank\nD01/01/2027\nUdeux\n^\n", "releve.csv, ligne 3 : montant illisible « deux »"},
+      {"!Type:Bank\nD01/01/2027\nTdeux\nU2\n^\n",
+       "releve.csv, ligne 3 : montant illisible « deux »"},
+      {"!Type:Bank\nD01/01/2027\nU2\nTdeux\n^\n",
+       "releve.csv, ligne 4 : montant illisible « deux »"},
       {"!Type:Bank\nD01/01/2027\nPsans montant\n^\n",
        "releve.csv, ligne 2 : mouvement sans montant (ligne T)"},
       {"!Type:Bank\nD01/01/2027\nT1\nzut\n^\n", "releve.csv, ligne 4 : ligne illisible « zut »"},
