@@ -72,6 +72,19 @@ TEST_F(ImportRules, AnotherAccountOrKindOrLabelIsAnotherMovement) {
   EXPECT_EQ(month(1), before + kCarrefour);
 }
 
+// A movement is present only when the file of its own month holds it: the
+// same entry kept in another month's file (its date typed as the user
+// pleased) does not keep it out of January.
+TEST_F(ImportRules, TheSameEntryInAnotherMonthsFileIsNoEntryOfTheMovementsMonth) {
+  folder.write("cb2.dat", kCarrefour);
+  ASSERT_EQ(import({"--compte", "1",
+                    statement("r.csv", "Date;Libellé;Montant\n05/01/2027;CB CARREFOUR;-45,20\n")})
+                .status,
+            0);
+  EXPECT_EQ(month(1), kCarrefour);
+  EXPECT_EQ(month(2), kCarrefour);
+}
+
 TEST_F(ImportRules, OverlappingStatementsAddEachMovementOnceInOneRunOrTwo) {
   const std::string first = statement(
       "a.csv",
