@@ -306,12 +306,17 @@ TEST_F(ImportRules, AnUnknownHeaderIsShownUpToTwoHundredCharacters) {
   }
 }
 
+// Behind a byte order mark too: the mark is no part of the first date.
 TEST_F(ImportRules, NamedColumnsOverAFirstLineThatIsAMovementAreRefused) {
-  auto run = import({"--compte", "1", "--colonnes", "date,libelle,montant",
-                     statement("r.csv", "01/01/2027;A;1\n02/01/2027;B;2\n")});
-  EXPECT_EQ(run.status, console::kExitStatementRefused);
-  EXPECT_NE(run.err.find("r.csv, ligne 1 : la première ligne est un mouvement"), std::string::npos)
-      << run.err;
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    auto run = import({"--compte", "1", "--colonnes", "date,libelle,montant",
+                       statement("r.csv", mark + "01/01/2027;A;1\n02/01/2027;B;2\n")});
+    EXPECT_EQ(run.status, console::kExitStatementRefused) << mark.size();
+    EXPECT_NE(run.err.find("r.csv, ligne 1 : la première ligne est un mouvement"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(month(1), "");
+  }
 }
 
 TEST_F(ImportRules, AFifoAFolderAMissingFileAndAnOversizedFileAreRefusedUnread) {
