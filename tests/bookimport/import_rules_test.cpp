@@ -220,6 +220,10 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
       {"<?xml version=\"1.0\"?>\n<OFX><STMTTRN>\n<NAME>A</MEMO></STMTTRN></OFX>\n",
        "releve.csv, ligne 3 : XML illisible : balise fermante d'un autre élément que le dernier "
        "ouvert"},
+      // Behind a byte order mark, an XML statement is still read as XML.
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<OFX><STMTTRN>\n<NAME>A</MEMO></STMTTRN></OFX>\n",
+       "releve.csv, ligne 3 : XML illisible : balise fermante d'un autre élément que le dernier "
+       "ouvert"},
       // A UTF-8 statement with one stray byte: that byte's own line.
       {"Date;Libellé;Montant\n01/01/2027;A\xFF;1\n",
        "releve.csv, ligne 2 : octet 0xFF qui n'est pas "
