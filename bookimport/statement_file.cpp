@@ -43,6 +43,8 @@ class Utf8Check {
           ++characters_;
         }
       } else if (c >= 0x80) {
+        lead_ = c;
+        leadLine_ = line_;
         if (c >= 0xC2 && c <= 0xDF)
           following_ = 1;
         else if (c >= 0xE0 && c <= 0xEF)
@@ -55,6 +57,13 @@ class Utf8Check {
       }
     }
   }
+  // The end of the text: a character it cuts short is a stray lead byte, on
+  // its own line.
+  void end() {
+    if (following_ == 0) return;
+    following_ = 0;
+    invalidAt(leadLine_, lead_);
+  }
   bool valid() const { return firstInvalidLine_ == 0 && following_ == 0; }
   // Both a character of several bytes and a byte no UTF-8 text holds: a
   // UTF-8 text with a stray byte, not a Windows-1252 one.
@@ -63,10 +72,11 @@ class Utf8Check {
   unsigned char firstInvalidByte() const { return firstInvalidByte_; }
 
  private:
-  void invalid(unsigned char c) {
+  void invalid(unsigned char c) { invalidAt(line_, c); }
+  void invalidAt(int line, unsigned char c) {
     broken_ = true;
     if (firstInvalidLine_ != 0) return;
-    firstInvalidLine_ = line_;
+    firstInvalidLine_ = line;
     firstInvalidByte_ = c;
   }
   void countLine(unsigned char c) {
@@ -75,8 +85,10 @@ class Utf8Check {
     afterCr_ = c == '\r';
   }
   int following_ = 0;
-  bool broken_ = false;  // the current sequence is not UTF-8
-  long characters_ = 0;  // sequences of several bytes that are UTF-8
+  unsigned char lead_ = 0;  // the lead byte of the current sequence
+  int leadLine_ = 0;        // and its line
+  bool broken_ = false;     // the current sequence is not UTF-8
+  long characters_ = 0;     // sequences of several bytes that are UTF-8
   int line_ = 1;
   bool afterCr_ = false;
   int firstInvalidLine_ = 0;
@@ -122,6 +134,7 @@ TextEncoding StatementFile::detectEncoding() {
     check.take(buffer_);
     buffer_.clear();
   }
+  check.end();
   if (check.valid()) return TextEncoding::Utf8;
   // A file in UTF-8 with one stray byte is refused at that byte's line,
   // rather than read whole as Windows-1252 and misread everywhere else.

@@ -231,6 +231,15 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
       {"Date;Libellé;Montant\r\n01/01/2027;Café;1\r\n02/01/2027;A\xFF;1\r\n",
        "releve.csv, ligne 3 : octet 0xFF qui n'est pas de l'UTF-8, alors que le reste du relevé "
        "l'est"},
+      // A UTF-8 statement cut inside its last character: that character's
+      // lead byte, on its line; behind a byte order mark too.
+      {"Date;Libellé;Montant\n01/01/2027;Café;1\n02/01/2027;B;1\xC3",
+       "releve.csv, ligne 3 : octet 0xC3 qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
+      {"\xEF\xBB\xBF"
+       "Date;Libelle;Montant\n01/01/2027;A;1\xE2\x82",
+       "releve.csv, ligne 2 : octet 0xE2 qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
       {"Date;Libelle;Montant\r01/01/2027;A;1\r02/01/2027;\xC3;1\r03/01/2027;Caf\xC3\xA9;1\r",
        "releve.csv, ligne 3 : octet 0x3B qui n'est pas de l'UTF-8, alors que le reste du relevé "
        "l'est"},
