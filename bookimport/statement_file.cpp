@@ -126,8 +126,6 @@ std::string StatementFile::firstBytes(std::size_t count) const {
 }
 
 TextEncoding StatementFile::detectEncoding() {
-  const std::string start = firstBytes(kByteOrderMark.size());
-  const bool marked = start == kByteOrderMark;
   Utf8Check check;
   rewind();
   while (fill()) {
@@ -137,8 +135,10 @@ TextEncoding StatementFile::detectEncoding() {
   check.end();
   if (check.valid()) return TextEncoding::Utf8;
   // A file in UTF-8 with one stray byte is refused at that byte's line,
-  // rather than read whole as Windows-1252 and misread everywhere else.
-  if (marked || check.mixed())
+  // rather than read whole as Windows-1252 and misread everywhere else. The
+  // byte order mark is itself a character of three UTF-8 bytes: a file that
+  // starts with it and holds a stray byte is such a file.
+  if (check.mixed())
     throw StatementError(check.firstInvalidLine(),
                          "octet " + hexByte(check.firstInvalidByte()) +
                              " qui n'est pas de l'UTF-8, alors que le reste du relevé l'est");
