@@ -36,8 +36,10 @@ class Utf8Check {
       const unsigned char c = static_cast<unsigned char>(ch);
       countLine(c);
       if (following_ > 0) {
+        // A lead byte whose character breaks off is the stray byte, on its
+        // own line: the byte that broke it (a ';', a line end) may be sound.
         if ((c & 0xC0) != 0x80) {
-          invalid(c);
+          invalidAt(leadLine_, lead_);
           following_ = 0;
         } else if (--following_ == 0 && !broken_) {
           ++characters_;
@@ -57,8 +59,7 @@ class Utf8Check {
       }
     }
   }
-  // The end of the text: a character it cuts short is a stray lead byte, on
-  // its own line.
+  // The end of the text: a character it cuts short is a stray lead byte too.
   void end() {
     if (following_ == 0) return;
     following_ = 0;

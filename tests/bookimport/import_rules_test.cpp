@@ -240,8 +240,13 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "Date;Libelle;Montant\n01/01/2027;A;1\xE2\x82",
        "releve.csv, ligne 2 : octet 0xE2 qui n'est pas de l'UTF-8, alors que le reste du relevé "
        "l'est"},
+      // A lead byte that no continuation follows is the stray byte, on its
+      // own line, whatever byte follows it.
       {"Date;Libelle;Montant\r01/01/2027;A;1\r02/01/2027;\xC3;1\r03/01/2027;Caf\xC3\xA9;1\r",
-       "releve.csv, ligne 3 : octet 0x3B qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "releve.csv, ligne 3 : octet 0xC3 qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
+      {"Date;Libellé;Montant\n01/01/2027;Caf\xC3\n02/01/2027;B;1\n",
+       "releve.csv, ligne 2 : octet 0xC3 qui n'est pas de l'UTF-8, alors que le reste du relevé "
        "l'est"},
   };
   for (const BadLine& c : cases) {
