@@ -35,10 +35,18 @@ class MonthClosings {
   std::array<std::size_t, 12> latest_{};
 };
 
+// What a reading of ttg.dat makes of a last line cut short (a closing that
+// a power cut left unfinished).
+enum class CutClosing {
+  Refused,         // RunTimeError(InputPastEnd): the year's sums need every line
+  EndsTheClosings  // the lines before it are the closings
+};
+
 // Reads ttg.dat whole under file `number` and returns its closings:
 // RunTimeError FileNotFound when it is missing, InputPastEnd when a line is
-// short, before anything is shown or printed.
-MonthClosings readMonthClosings(console::RecordFiles& files, int number = 1);
+// short and `cut` refuses it, before anything is shown or printed.
+MonthClosings readMonthClosings(console::RecordFiles& files, int number = 1,
+                                CutClosing cut = CutClosing::Refused);
 
 // Hands `visit`, in the order of the file, each line of ttg.dat that counts
 // in the year by `closings`: the latest line of each month, and every line of

@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Rows a sheet holds, the headings included.
-constexpr lxw_row_t kRowsPerSheet = 1048576;
 constexpr double kWidestColumn = 60;
 // What a column takes beyond its widest cell: the indent and a margin.
 constexpr double kColumnPadding = 3;
@@ -145,14 +143,18 @@ std::vector<std::string> headingsOf(std::span<const std::string_view> names) {
 // The entry sheets, filled as the book is read, and the totals gathered.
 class EntrySheets : public BookVisitor {
  public:
-  EntrySheets(const SheetSetting& setting, const std::array<std::string, 5>& names)
-      : setting_(setting), names_(names) {
+  EntrySheets(const SheetSetting& setting, const std::array<std::string, 5>& names,
+              std::size_t entriesPerSheet)
+      : setting_(setting),
+        names_(names),
+        lastRow_(
+            static_cast<lxw_row_t>(std::clamp<std::size_t>(entriesPerSheet, 1, kEntriesPerSheet))) {
     startSheet();
   }
 
   void entry(const EntryAt& at) override {
     const double amount = totals_.count(at);
-    if (row_ == kRowsPerSheet) {
+    if (row_ > lastRow_) {
       complete();
       startSheet();
     }
@@ -181,6 +183,8 @@ class EntrySheets : public BookVisitor {
 
   const SheetSetting& setting_;
   const std::array<std::string, 5>& names_;
+  // The row of a sheet's last entry, under the headings on row 0.
+  lxw_row_t lastRow_;
   std::optional<Sheet> sheet_;
   int count_ = 0;
   lxw_row_t row_ = 1;
@@ -276,12 +280,12 @@ BookWorkbook::BookWorkbook(const fs::path& target, const fs::path& folder)
 
 BookWorkbook::~BookWorkbook() { abandon(); }
 
-void BookWorkbook::writeBook(const fs::path& folder) {
+void BookWorkbook::writeBook(const fs::path& folder, std::size_t entriesPerSheet) {
   const std::array<std::string, 5> names = readAccountNames(folder);
   const std::string businessName = readBusinessName(folder);
   const WorkbookFormats formats(workbook_);
   const SheetSetting setting{workbook_, formats, businessName};
-  EntrySheets entries(setting, names);
+  EntrySheets entries(setting, names, entriesPerSheet);
   readBookMonths(folder, entries);
   entries.complete();
   writeMonthsSheet(setting, entries.totals());

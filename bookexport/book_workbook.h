@@ -20,6 +20,7 @@
 // never replaces anything but a regular file that is no data file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@
 struct lxw_workbook;
 
 namespace bookexport {
+
+// The entries a sheet holds under its headings: a sheet has 1,048,576 rows.
+inline constexpr std::size_t kEntriesPerSheet = 1048575;
 
 class BookWorkbook {
  public:
@@ -49,8 +53,12 @@ class BookWorkbook {
   // `folder` (book_months.h). Throws what their reading throws, and
   // RunTimeError(Overflow) naming the entry for an amount too large or a
   // text longer than a cell holds (32,767 characters), or naming the month
-  // or the year for a sum too large (book_totals.h).
-  void writeBook(const std::filesystem::path& folder);
+  // or the year for a sum too large (book_totals.h). `entriesPerSheet` (1
+  // to kEntriesPerSheet, taken within those bounds) is where an entry sheet
+  // ends and the next begins: a whole sheet's worth unless a test asks for
+  // fewer, so that the run over to the next sheet is seen with a small book.
+  void writeBook(const std::filesystem::path& folder,
+                 std::size_t entriesPerSheet = kEntriesPerSheet);
 
   // Assembles the file, flushes it to disk and renames it over the target.
   // Throws RunTimeError naming the target (DiskFull...), the target then

@@ -5,11 +5,10 @@
 #include <optional>
 #include <set>
 
+#include "book/closed_months.h"
 #include "book/entry_counter.h"
 #include "book/month_entries.h"
 #include "book/month_file.h"
-#include "book/month_number.h"
-#include "book/month_totals.h"
 #include "bookimport/import_plan.h"
 #include "bookimport/import_report.h"
 #include "bookimport/progress_line.h"
@@ -228,26 +227,17 @@ void checkYearOfBooks(console::RecordFiles& files, int year, const ImportRequest
 // year file is missing, as the month closing creates it. A last line cut
 // short ends the list: the lines before it still name closed months.
 unsigned closedMonths(console::RecordFiles& files) {
-  unsigned months = 0;
-  console::RecordFile* file = nullptr;
+  tresovia::MonthClosings closings;
   try {
-    file = &files.open(kReadingFileNumber, datafiles::kClosedMonths, console::FileMode::Input);
+    closings = tresovia::readMonthClosings(files, kReadingFileNumber,
+                                           tresovia::CutClosing::EndsTheClosings);
   } catch (const console::RunTimeError& e) {
     if (e.code == console::ErrorCode::FileNotFound) return 0;
     throw;
   }
-  try {
-    while (!file->atEnd()) {
-      const tresovia::MonthTotals line = tresovia::readMonthTotalsLine(*file);
-      if (std::optional<int> month = tresovia::wholeMonth(line.month)) months |= 1u << (*month - 1);
-    }
-  } catch (const console::RunTimeError& e) {
-    if (e.code != console::ErrorCode::InputPastEnd) {
-      file->close();
-      throw;
-    }
-  }
-  file->close();
+  unsigned months = 0;
+  for (int month = 1; month <= 12; ++month)
+    if (closings.of(month) > 0) months |= 1u << (month - 1);
   return months;
 }
 

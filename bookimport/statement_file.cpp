@@ -36,13 +36,17 @@ class Utf8Check {
       const unsigned char c = static_cast<unsigned char>(ch);
       countLine(c);
       if (following_ > 0) {
+        // A lead byte whose character breaks off is the stray byte, on its
+        // own line: the byte that broke it (a ';', a line end) may be sound.
         if ((c & 0xC0) != 0x80) {
-          invalid(c);
+          invalidAt(leadLine_, lead_);
           following_ = 0;
         } else if (--following_ == 0 && !broken_) {
           ++characters_;
         }
       } else if (c >= 0x80) {
+        lead_ = c;
+        leadLine_ = line_;
         if (c >= 0xC2 && c <= 0xDF)
           following_ = 1;
         else if (c >= 0xE0 && c <= 0xEF)
@@ -55,6 +59,12 @@ class Utf8Check {
       }
     }
   }
+  // The end of the text: a character it cuts short is a stray lead byte too.
+  void end() {
+    if (following_ == 0) return;
+    following_ = 0;
+    invalidAt(leadLine_, lead_);
+  }
   bool valid() const { return firstInvalidLine_ == 0 && following_ == 0; }
   // Both a character of several bytes and a byte no UTF-8 text holds: a
   // UTF-8 text with a stray byte, not a Windows-1252 one.
@@ -63,10 +73,11 @@ class Utf8Check {
   unsigned char firstInvalidByte() const { return firstInvalidByte_; }
 
  private:
-  void invalid(unsigned char c) {
+  void invalid(unsigned char c) { invalidAt(line_, c); }
+  void invalidAt(int line, unsigned char c) {
     broken_ = true;
     if (firstInvalidLine_ != 0) return;
-    firstInvalidLine_ = line_;
+    firstInvalidLine_ = line;
     firstInvalidByte_ = c;
   }
   void countLine(unsigned char c) {
@@ -75,8 +86,10 @@ class Utf8Check {
     afterCr_ = c == '\r';
   }
   int following_ = 0;
-  bool broken_ = false;  // the current sequence is not UTF-8
-  long characters_ = 0;  // sequences of several bytes that are UTF-8
+  unsigned char lead_ = 0;  // the lead byte of the current sequence
+  int leadLine_ = 0;        // and its line
+  bool broken_ = false;     // the current sequence is not UTF-8
+  long characters_ = 0;     // sequences of several bytes that are UTF-8
   int line_ = 1;
   bool afterCr_ = false;
   int firstInvalidLine_ = 0;
@@ -114,18 +127,19 @@ std::string StatementFile::firstBytes(std::size_t count) const {
 }
 
 TextEncoding StatementFile::detectEncoding() {
-  const std::string start = firstBytes(kByteOrderMark.size());
-  const bool marked = start == kByteOrderMark;
   Utf8Check check;
   rewind();
   while (fill()) {
     check.take(buffer_);
     buffer_.clear();
   }
+  check.end();
   if (check.valid()) return TextEncoding::Utf8;
   // A file in UTF-8 with one stray byte is refused at that byte's line,
-  // rather than read whole as Windows-1252 and misread everywhere else.
-  if (marked || check.mixed())
+  // rather than read whole as Windows-1252 and misread everywhere else. The
+  // byte order mark is itself a character of three UTF-8 bytes: a file that
+  // starts with it and holds a stray byte is such a file.
+  if (check.mixed())
     throw StatementError(check.firstInvalidLine(),
                          "octet " + hexByte(check.firstInvalidByte()) +
                              " qui n'est pas de l'UTF-8, alors que le reste du relevé l'est");

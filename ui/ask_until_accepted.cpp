@@ -16,17 +16,17 @@ void tellRefusal(console::Console& con, const QuestionPlace& place,
     return;
   }
   con.speaker.beep();
-  for (std::size_t k = 0; k < complaint.size(); ++k)
-    screen.writeAt(place.messageRow + static_cast<int>(k), place.column, complaint[k]);
+  int row = place.messageRow;
+  for (const std::string& line : complaint) screen.writeAt(row++, place.column, line);
   screen.writeAt(place.row, place.column, std::string(static_cast<std::size_t>(place.width), ' '));
 }
 
 void wipeRefusal(console::Console& con, const QuestionPlace& place,
                  const std::vector<std::string>& complaint) {
   if (!place.fixed) return;
-  for (std::size_t k = 0; k < complaint.size(); ++k)
-    con.screen.writeAt(place.messageRow + static_cast<int>(k), place.column,
-                       std::string(complaint[k].size(), ' '));
+  int row = place.messageRow;
+  for (const std::string& line : complaint)
+    con.screen.writeAt(row++, place.column, std::string(line.size(), ' '));
 }
 
 bool readsBackWhole(std::string_view text, TextStore store) {

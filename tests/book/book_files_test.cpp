@@ -9,6 +9,7 @@
 #include "book/entry_counter.h"
 #include "book/month_file.h"
 #include "console/storage/save_unit.h"
+#include "console/text/run_time_error.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -84,6 +85,29 @@ TEST(BookClosedMonths, TheYearTakesEachMonthsLatestLineInTheOrderOfTheFile) {
               c.closings[0] > 1 || c.closings[1] > 1 || c.closings[2] > 1);
     EXPECT_EQ(dir.read("ttg.dat"), c.file) << "only ever read";
   }
+}
+
+// A last line cut short: refused where the year's sums need every line;
+// the end of the closings where only the months closed matter.
+TEST(BookClosedMonths, ALastLineCutShortIsRefusedOrEndsTheClosings) {
+  testing_support::TempDir dir;
+  const std::string file = closing(1, 10) + closing(2, 20) + " 3             30 ";
+  dir.write("ttg.dat", file);
+  console::RecordFiles files(dir.path());
+  try {
+    tresovia::readMonthClosings(files);
+    ADD_FAILURE() << "a cut line was read as a closing";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
+  }
+  const tresovia::MonthClosings closings =
+      tresovia::readMonthClosings(files, 1, tresovia::CutClosing::EndsTheClosings);
+  EXPECT_EQ(closings.of(1), 1);
+  EXPECT_EQ(closings.of(2), 1);
+  EXPECT_EQ(closings.of(3), 0);
+  // The file was let go each time: it opens again under the same number.
+  EXPECT_EQ(tresovia::readMonthClosings(files, 1, tresovia::CutClosing::EndsTheClosings).of(2), 1);
+  EXPECT_EQ(dir.read("ttg.dat"), file) << "only ever read";
 }
 
 TEST(BookClosedMonths, AClosingIsAppendedAsOneLine) {

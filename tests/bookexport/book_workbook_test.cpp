@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/text/run_time_error.h"
+#include "tests/support/command_run.h"
 #include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
@@ -61,6 +62,65 @@ TEST(BookWorkbookFinish, AFailureAfterTheLastByteLeavesTheEarlierFile) {
     EXPECT_EQ(elsewhere.read("livre.xlsx"), "ancien classeur") << c.what;
     EXPECT_EQ(namesIn(elsewhere.path()), (std::set<std::string>{"livre.xlsx"})) << c.what;
   }
+}
+
+// Each sheet of a workbook in its order, read with nothing but the zip and
+// XML readers of Python's own library: a line "NAME filter=REF" per sheet
+// (REF its autofilter's range, or None), then a line per row, its cells'
+// texts and numbers joined by "|".
+constexpr const char* kSheetsScript = R"(
+import sys, zipfile, xml.etree.ElementTree as ET
+main = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+rel = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'
+book = zipfile.ZipFile(sys.argv[1])
+targets = {r.get('Id'): r.get('Target') for r in
+           ET.fromstring(book.read('xl/_rels/workbook.xml.rels'))}
+for sheet in ET.fromstring(book.read('xl/workbook.xml')).iter(main + 'sheet'):
+    tree = ET.fromstring(book.read('xl/' + targets[sheet.get(rel + 'id')]))
+    found = tree.find(main + 'autoFilter')
+    print(sheet.get('name'), 'filter=%s' % (found.get('ref') if found is not None else None))
+    for row in tree.iter(main + 'row'):
+        print('|'.join(''.join(c.itertext()) for c in row.iter(main + 'c')))
+)";
+
+// Past the entries a sheet holds, the entries go on in "Écritures 2", then
+// "Écritures 3", each under the same headings and with its own autofilter;
+// the totals sheets come after them, once.
+TEST(BookWorkbookSheets, EntriesPastASheetsShareGoOnInTheNextSheet) {
+  if (!testing_support::commandAvailable("python3"))
+    GTEST_SKIP() << "python3 is not installed (scripts/install-deps installs it)";
+  testing_support::TempDir books, elsewhere;
+  for (int m = 1; m <= 12; ++m) books.write("cb" + std::to_string(m) + ".dat", "");
+  books.write(
+      "cb1.dat",
+      "\"1\",\"A\",\"\",\"1\",\"D\",\"01/01\"\r\n\"1\",\"B\",\"\",\"2\",\"D\",\"02/01\"\r\n");
+  books.write("cb2.dat", "\"1\",\"C\",\"\",\"3\",\"R\",\"01/02\"\r\n");
+  books.write(
+      "cb3.dat",
+      "\"1\",\"D\",\"\",\"4\",\"R\",\"01/03\"\r\n\"1\",\"E\",\"\",\"5\",\"D\",\"02/03\"\r\n");
+  const std::filesystem::path target = elsewhere.path() / "livre.xlsx";
+  {
+    bookexport::BookWorkbook workbook(target, books.path());
+    workbook.writeBook(books.path(), 2);
+    workbook.finish();
+  }
+  const testing_support::CommandRun read =
+      testing_support::runCommand({"python3", "-c", kSheetsScript, target.string()});
+  ASSERT_EQ(read.status, 0) << read.err;
+  const std::string headings =
+      "Mois|Compte|Nom du compte|Libellé|Chèque N°|Montant|Dép/Rec|Date|"
+      "Montant signé\n";
+  const std::string sheets = read.out.substr(0, read.out.find("Mois filter="));
+  EXPECT_EQ(sheets, "Écritures filter=A1:I3\n" + headings +
+                        "1|1||A||1|D|01/01|-1\n"
+                        "1|1||B||2|D|02/01|-2\n"
+                        "Écritures 2 filter=A1:I3\n" +
+                        headings +
+                        "2|1||C||3|R|01/02|3\n"
+                        "3|1||D||4|R|01/03|4\n"
+                        "Écritures 3 filter=A1:I2\n" +
+                        headings + "3|1||E||5|D|02/03|-5\n");
+  EXPECT_NE(read.out.find("\nComptes filter="), std::string::npos) << read.out;
 }
 
 // A kill at each call of the workbook's file (its creation, lock, mode,

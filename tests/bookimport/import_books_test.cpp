@@ -86,6 +86,19 @@ TEST_F(ImportBooks, AddingToAClosedMonthSaysWhichToShowAndCloseAgain) {
   EXPECT_EQ(open.out.find("clôtur"), std::string::npos) << open.out;
 }
 
+// A last line of ttg.dat cut short (a closing the power cut) ends the list:
+// the lines before it still name their months, and the import goes on.
+TEST_F(ImportBooks, ALastClosingCutShortLeavesTheMonthsBeforeItClosed) {
+  folder.write("ttg.dat", closedMonthLine(1) + " 2             1800 ");
+  auto run = import(
+      {"--compte", "1", "--essai",
+       statement("r.csv", "Date;Libellé;Montant\n06/01/2027;EDF;-60\n07/02/2027;GAZ;-20\n")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Mois déjà clôturé qui recevrait des écritures : janvier (cb1.dat) ;"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST_F(ImportBooks, TwoClosedMonthsAreNamedInOneLineOfTheDryRun) {
   folder.write("ttg.dat", closedMonthLine(1) + closedMonthLine(2));
   auto run = import(

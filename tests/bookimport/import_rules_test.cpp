@@ -72,6 +72,19 @@ TEST_F(ImportRules, AnotherAccountOrKindOrLabelIsAnotherMovement) {
   EXPECT_EQ(month(1), before + kCarrefour);
 }
 
+// A movement is present only when the file of its own month holds it: the
+// same entry kept in another month's file (its date typed as the user
+// pleased) does not keep it out of January.
+TEST_F(ImportRules, TheSameEntryInAnotherMonthsFileIsNoEntryOfTheMovementsMonth) {
+  folder.write("cb2.dat", kCarrefour);
+  ASSERT_EQ(import({"--compte", "1",
+                    statement("r.csv", "Date;Libellé;Montant\n05/01/2027;CB CARREFOUR;-45,20\n")})
+                .status,
+            0);
+  EXPECT_EQ(month(1), kCarrefour);
+  EXPECT_EQ(month(2), kCarrefour);
+}
+
 TEST_F(ImportRules, OverlappingStatementsAddEachMovementOnceInOneRunOrTwo) {
   const std::string first = statement(
       "a.csv",
@@ -166,6 +179,13 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 2 : guillemet ouvert jamais fermé"},
       {"!Type:Bank\nD01/01/2027\nT1\n^\nD02/01/2027\nTdeux\n^\n",
        "releve.csv, ligne 6 : montant illisible « deux »"},
+      // The amount read is the T line's, the U line's only without one: the
+      // line named is the one whose amount was read.
+      {"!Type:Bank\nD01/01/2027\nUdeux\n^\n", "releve.csv, ligne 3 : montant illisible « deux »"},
+      {"!Type:Bank\nD01/01/2027\nTdeux\nU2\n^\n",
+       "releve.csv, ligne 3 : montant illisible « deux »"},
+      {"!Type:Bank\nD01/01/2027\nU2\nTdeux\n^\n",
+       "releve.csv, ligne 4 : montant illisible « deux »"},
       {"!Type:Bank\nD01/01/2027\nPsans montant\n^\n",
        "releve.csv, ligne 2 : mouvement sans montant (ligne T)"},
       {"!Type:Bank\nD01/01/2027\nT1\nzut\n^\n", "releve.csv, ligne 4 : ligne illisible « zut »"},
@@ -200,6 +220,10 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
       {"<?xml version=\"1.0\"?>\n<OFX><STMTTRN>\n<NAME>A</MEMO></STMTTRN></OFX>\n",
        "releve.csv, ligne 3 : XML illisible : balise fermante d'un autre élément que le dernier "
        "ouvert"},
+      // Behind a byte order mark, an XML statement is still read as XML.
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<OFX><STMTTRN>\n<NAME>A</MEMO></STMTTRN></OFX>\n",
+       "releve.csv, ligne 3 : XML illisible : balise fermante d'un autre élément que le dernier "
+       "ouvert"},
       // A UTF-8 statement with one stray byte: that byte's own line.
       {"Date;Libellé;Montant\n01/01/2027;A\xFF;1\n",
        "releve.csv, ligne 2 : octet 0xFF qui n'est pas "
@@ -207,8 +231,22 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
       {"Date;Libellé;Montant\r\n01/01/2027;Café;1\r\n02/01/2027;A\xFF;1\r\n",
        "releve.csv, ligne 3 : octet 0xFF qui n'est pas de l'UTF-8, alors que le reste du relevé "
        "l'est"},
+      // A UTF-8 statement cut inside its last character: that character's
+      // lead byte, on its line; behind a byte order mark too.
+      {"Date;Libellé;Montant\n01/01/2027;Café;1\n02/01/2027;B;1\xC3",
+       "releve.csv, ligne 3 : octet 0xC3 qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
+      {"\xEF\xBB\xBF"
+       "Date;Libelle;Montant\n01/01/2027;A;1\xE2\x82",
+       "releve.csv, ligne 2 : octet 0xE2 qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
+      // A lead byte that no continuation follows is the stray byte, on its
+      // own line, whatever byte follows it.
       {"Date;Libelle;Montant\r01/01/2027;A;1\r02/01/2027;\xC3;1\r03/01/2027;Caf\xC3\xA9;1\r",
-       "releve.csv, ligne 3 : octet 0x3B qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "releve.csv, ligne 3 : octet 0xC3 qui n'est pas de l'UTF-8, alors que le reste du relevé "
+       "l'est"},
+      {"Date;Libellé;Montant\n01/01/2027;Caf\xC3\n02/01/2027;B;1\n",
+       "releve.csv, ligne 2 : octet 0xC3 qui n'est pas de l'UTF-8, alors que le reste du relevé "
        "l'est"},
   };
   for (const BadLine& c : cases) {
@@ -286,12 +324,17 @@ TEST_F(ImportRules, AnUnknownHeaderIsShownUpToTwoHundredCharacters) {
   }
 }
 
+// Behind a byte order mark too: the mark is no part of the first date.
 TEST_F(ImportRules, NamedColumnsOverAFirstLineThatIsAMovementAreRefused) {
-  auto run = import({"--compte", "1", "--colonnes", "date,libelle,montant",
-                     statement("r.csv", "01/01/2027;A;1\n02/01/2027;B;2\n")});
-  EXPECT_EQ(run.status, console::kExitStatementRefused);
-  EXPECT_NE(run.err.find("r.csv, ligne 1 : la première ligne est un mouvement"), std::string::npos)
-      << run.err;
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    auto run = import({"--compte", "1", "--colonnes", "date,libelle,montant",
+                       statement("r.csv", mark + "01/01/2027;A;1\n02/01/2027;B;2\n")});
+    EXPECT_EQ(run.status, console::kExitStatementRefused) << mark.size();
+    EXPECT_NE(run.err.find("r.csv, ligne 1 : la première ligne est un mouvement"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(month(1), "");
+  }
 }
 
 TEST_F(ImportRules, AFifoAFolderAMissingFileAndAnOversizedFileAreRefusedUnread) {

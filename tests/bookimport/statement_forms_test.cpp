@@ -107,6 +107,28 @@ std::vector<StatementForm> statementForms() {
          "\"1\",\"Remise ch\x8Aque\",\"\",\"250.00\",\"R\",\"06/03/2027\"\r\n"}},
        "",
        ""},
+      // As many commas as semicolons in the header: the semicolon separates,
+      // and the commas stay in the names and the labels.
+      {"CsvSemicolonsAsManyAsCommasInTheHeaderSeparate",
+       "releve.csv",
+       "Date;Libellé, détail;Montant, EUR\n"
+       "05/01/2027;EDF, facture;-60,25\n",
+       {"--compte", "1"},
+       {},
+       {{1, "\"1\",\"EDF, facture\",\"\",\"60.25\",\"D\",\"05/01/2027\"\r\n"}},
+       "",
+       ""},
+      // Nor comma nor tab nor semicolon in a header of named columns: the
+      // rows are read with semicolons.
+      {"CsvNamedColumnsUnderAHeaderWithoutSeparator",
+       "releve.csv",
+       "Relevé\n"
+       "05/01/2027;EDF;-60\n",
+       {"--compte", "1", "--colonnes", "date,libellé,montant"},
+       {},
+       {{1, "\"1\",\"EDF\",\"\",\"60.00\",\"D\",\"05/01/2027\"\r\n"}},
+       "",
+       ""},
       {"CsvAccountSummaryAboveTheHeaderAndChequeColumn",
        "releve.csv",
        "Compte courant n° 123;;\n"
@@ -328,6 +350,37 @@ std::vector<StatementForm> statementForms() {
          "\"1\",\"Payroll\",\"\",\"1800.00\",\"R\",\"25/01/2027\"\r\n"},
         {2, "\"1\",\"Fee\",\"\",\"1.00\",\"D\",\"03/02/2027\"\r\n"},
         {5, ""}},
+       "",
+       ""},
+      // A byte order mark before each form: read as UTF-8, and no part of
+      // the first line, tag or field.
+      {"QifAfterAByteOrderMark",
+       "r.qif",
+       "\xEF\xBB\xBF!Type:Bank\r\nD05/01/2027\r\nT-60\r\nPCaf\xC3\xA9\r\n^\r\n",
+       {"--compte", "1"},
+       {},
+       {{1, "\"1\",\"Caf\x82\",\"\",\"60.00\",\"D\",\"05/01/2027\"\r\n"}},
+       "",
+       "r.qif : 1 mouvement, 1 ajouté, 0 déjà présent"},
+      {"Ofx1AfterAByteOrderMark",
+       "r.ofx",
+       "\xEF\xBB\xBFOFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+       "<BANKTRANLIST><STMTTRN><DTPOSTED>20270105<TRNAMT>-4.50<NAME>Caf\xC3\xA9</STMTTRN>"
+       "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n",
+       {"--compte", "1"},
+       {},
+       {{1, "\"1\",\"Caf\x82\",\"\",\"4.50\",\"D\",\"05/01/2027\"\r\n"}},
+       "",
+       ""},
+      {"Ofx2AfterAByteOrderMark",
+       "r.ofx",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\"?>\n<OFX>"
+       "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20270105</DTPOSTED>"
+       "<TRNAMT>-4.50</TRNAMT><NAME>Caf\xC3\xA9 &amp; th&#xE9;</NAME></STMTTRN></BANKTRANLIST>"
+       "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n",
+       {"--compte", "1"},
+       {},
+       {{1, "\"1\",\"Caf\x82 & th\x82\",\"\",\"4.50\",\"D\",\"05/01/2027\"\r\n"}},
        "",
        ""},
       {"NewEntriesGoBeforeAByte26SoTheyAreReadBack",

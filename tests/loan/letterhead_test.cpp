@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/text/cp437.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/headless_run.h"
 #include "ui/widgets.h"
@@ -35,6 +36,31 @@ TEST_F(Letterhead, EightQuestionsAtTheirPlacesReplaceTheFields) {
   EXPECT_EQ(s.cell(8, 18).fg, 15);
   EXPECT_EQ(s.cell(8, 18).bg, role(Role::ScreenBack));
   EXPECT_EQ(s.textAt(9, 18, 10), "          ");
+  // Each question on its row, its prompt, "? " and the answer typed.
+  const struct {
+    int row;
+    const char* shown;  // UTF-8
+  } rows[] = {
+      {8, "RAISON SOCIALE:    ? Dupont SA"},
+      {10, "ADRESSE:  ? 3 rue Haute"},
+      {11, "CODE postal: ? 75001"},
+      {12, "VILLE:  ?    Paris  "},
+      {14, "TEL:  ? 0102030405"},
+      {15, "FAX:  ? 0102030406"},
+      {16, "N\u00b0registre:  ? B 123"},
+      {17, "PUBLICITE: ? Le meilleur"},
+  };
+  for (const auto& row : rows) {
+    const int length = static_cast<int>(console::cp437(row.shown).size());
+    EXPECT_EQ(s.textAt(row.row, 18, length), row.shown) << "row " << row.row;
+  }
+  const CompanyHeader typed = {"Dupont SA",  "3 rue Haute", "75001", "Paris",
+                               "0102030405", "0102030406",  "B 123", "Le meilleur"};
+  EXPECT_EQ(header.address, typed.address);
+  EXPECT_EQ(header.postCode, typed.postCode);
+  EXPECT_EQ(header.phone, typed.phone);
+  EXPECT_EQ(header.fax, typed.fax);
+  EXPECT_EQ(header.registryNumber, typed.registryNumber);
 }
 
 TEST_F(Letterhead, SavedFileHoldsEightLinesAndReadsBackWhole) {

@@ -108,30 +108,96 @@ TEST_F(BankBookMenu, CaptureLoadsTheSavedNamesNotTheTypedOnes) {
   EXPECT_EQ(app.state().accountNames.names[4], "PEA");
 }
 
-TEST_F(BankBookMenu, NineItemsAtColumnEighteenEachWithItsHelpText) {
-  struct Item {
-    const char* label;  // UTF-8
-    const char* help;   // UTF-8
-  };
-  const std::vector<Item> items = {
-      {"SAISIE    N° compte   ", "saisie N° compte (5)   "},
-      {"SAUVER    N° compte   ", "sauvegarde N°          "},
-      {"SAISIE   ECRITURE     ", "saisies opérations     "},
-      {"TABLEAU MENSUEL       ", "tableau des opérations "},
-      {"CLOTURE MOIS          ", "clôture du mois        "},
-      {"======================", "...................... "},
-      {"CLOTURE GENERALE>2mois", "clôture op générales   "},
-      {"======================", "...................... "},
-      {"IMMOBILISATION INVES. ", "calcul d'amortissement immobilisation/ tableau"},
-  };
+// One item of a pull-down: its label, and the help its highlight shows on row 25.
+struct PullDownLine {
+  const char* label;  // UTF-8
+  const char* help;   // UTF-8
+};
+
+// Highlights each item of `menu` in turn (its first item, then one Down more
+// each time): every label stands at `column` from row 3 down, and row 25
+// shows, centred, the help of the item highlighted.
+void expectItemsAndTheirHelp(testing_support::ApplicationRun& run, int (Application::*menu)(),
+                             int column, const std::vector<PullDownLine>& items) {
   for (std::size_t highlighted = 0; highlighted < items.size(); ++highlighted) {
-    for (std::size_t d = 0; d < highlighted; ++d) terminal.type(console::keys::Down);
-    EXPECT_THROW(app.bankBookMenu(), console::KeysExhausted);  // waiting on the item
-    for (std::size_t k = 0; k < items.size(); ++k)
-      EXPECT_EQ(con.screen.textAt(3 + static_cast<int>(k), 18, 22), items[k].label) << k + 1;
+    for (std::size_t d = 0; d < highlighted; ++d) run.terminal.type(console::keys::Down);
+    EXPECT_THROW((run.app.*menu)(), console::KeysExhausted);  // waiting on the item
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      const int length = static_cast<int>(console::cp437(items[k].label).size());
+      EXPECT_EQ(run.con.screen.textAt(3 + static_cast<int>(k), column, length), items[k].label)
+          << k + 1;
+    }
     const int helpLength = static_cast<int>(console::cp437(items[highlighted].help).size());
-    EXPECT_EQ(con.screen.textAt(25, centredColumn(helpLength), helpLength), items[highlighted].help)
+    EXPECT_EQ(run.con.screen.textAt(25, centredColumn(helpLength), helpLength),
+              items[highlighted].help)
         << "item " << highlighted + 1;
+  }
+}
+
+TEST_F(BankBookMenu, NineItemsAtColumnEighteenEachWithItsHelpText) {
+  expectItemsAndTheirHelp(
+      *this, &Application::bankBookMenu, 18,
+      {
+          {"SAISIE    N° compte   ", "saisie N° compte (5)   "},
+          {"SAUVER    N° compte   ", "sauvegarde N°          "},
+          {"SAISIE   ECRITURE     ", "saisies opérations     "},
+          {"TABLEAU MENSUEL       ", "tableau des opérations "},
+          {"CLOTURE MOIS          ", "clôture du mois        "},
+          {"======================", "...................... "},
+          {"CLOTURE GENERALE>2mois", "clôture op générales   "},
+          {"======================", "...................... "},
+          {"IMMOBILISATION INVES. ", "calcul d'amortissement immobilisation/ tableau"},
+      });
+}
+
+// The other pull-downs, each with its column and its items.
+TEST(PullDownMenus, EachItemAtItsPlaceWithItsHelpText) {
+  struct Menu {
+    const char* name;
+    int (Application::*menu)();
+    int column;
+    std::vector<PullDownLine> items;
+  };
+  const char* const colourHelp = "couleur du fond d'écran";
+  const Menu menus[] = {
+      {"exit",
+       &Application::exitMenu,
+       2,
+       {{"  SORTIE  ", "SORTIE TRESOVIA "}, {" A PROPOS ", "A VOIR"}}},
+      {"loan",
+       &Application::loanMenu,
+       9,
+       {{" SAISIE ENTETE  ", "saisie "},
+        {" SAUVER ENTETE  ", "sauvegarde"},
+        {" OUVRIR ENTETE  ", "ouvrir "},
+        {" SAISIE emprunt ", "saisie emprunt"},
+        {" SAUVE EMPRUNT  ", "sauvegarde des données"},
+        {" COMPARAISON    ", "tableau de comparaison à d'autres taux et montants"},
+        {" AMORTISSEMENT  ", "tableau des amortissements emprunt"}}},
+      {"print",
+       &Application::printMenu,
+       27,
+       {{"==================", "........................"},
+        {" IMPRIME entête   ", "impression entête"},
+        {" IMPRIME emprunt  ", "impression emprunt"},
+        {" IMPRIME gestion  ", "impression comptes"},
+        {" SORTIE           ", "sortie du logiciel"}}},
+      {"colour",
+       &Application::colourMenu,
+       36,
+       {{"===========", colourHelp},
+        {"FOND BLEU  ", colourHelp},
+        {"FOND CYAN  ", colourHelp},
+        {"FOND ROUGE ", colourHelp},
+        {"FOND MAUVE ", colourHelp},
+        {"FOND MARRON", colourHelp},
+        {"FOND GRIS  ", colourHelp},
+        {"FOND VERT  ", colourHelp}}},
+  };
+  for (const Menu& m : menus) {
+    SCOPED_TRACE(m.name);
+    testing_support::ApplicationRun run;
+    expectItemsAndTheirHelp(run, m.menu, m.column, m.items);
   }
 }
 
