@@ -73,6 +73,15 @@ struct PdfDocument::Drawing {
   int pageNumber = 0;
   // Each character in each weight shaped once, when first printed.
   std::array<std::array<std::optional<CellGlyph>, 256>, 2> glyphs;
+  // The quarters of each character, looked up once a cell rather than
+  // decided again for every ink.
+  std::array<Quarters, 256> quarters{};
+  std::array<bool, 256> block{};
+  // One run's glyphs, clusters and text, kept from run to run so that a
+  // line costs no allocation.
+  std::vector<cairo_glyph_t> placed;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string runText;
 
   static cairo_status_t writePiece(void* closure, const unsigned char* data, unsigned int length);
   void measure(const std::string& family);
@@ -82,7 +91,8 @@ struct PdfDocument::Drawing {
   const CellGlyph& glyphOf(const Cell& cell);
   CellGlyph shape(const Cell& cell);
   void showLine(const PrintedLine& line, int index);
-  void showRun(const PrintedLine& line, int from, int to, double baseline);
+  void addToRun(const CellGlyph& glyph, int column, double baseline);
+  void showRun(const CellGlyph& first);
   void showAlone(const Cell& cell, int column, double lineTop);
   void showPageNumber();
   ~Drawing();
@@ -167,6 +177,10 @@ PdfDocument::PdfDocument(Output output, const DocumentInfo& info, const std::str
   pango_context_set_round_glyph_positions(context, FALSE);
   pango_layout_context_changed(d.layout);
   d.measure(fontFamily);
+  for (int code = 0; code < 256; ++code) {
+    d.quarters[static_cast<std::size_t>(code)] = blockQuarters(static_cast<unsigned char>(code));
+    d.block[static_cast<std::size_t>(code)] = isBlock(static_cast<unsigned char>(code));
+  }
 }
 
 PdfDocument::~PdfDocument() {
@@ -207,7 +221,7 @@ void PdfDocument::Drawing::fillBlocks(const PrintedPage& page) {
   for (std::size_t li = 0; li < page.lines.size(); ++li) {
     const PrintedLine& line = page.lines[li];
     for (int c = 0; c < line.length; ++c) {
-      if (isBlock(line.cells[static_cast<std::size_t>(c)].code)) {
+      if (block[line.cells[static_cast<std::size_t>(c)].code]) {
         withBlocks.push_back(li);
         break;
       }
@@ -226,9 +240,8 @@ void PdfDocument::Drawing::fillBlocks(const PrintedPage& page) {
         for (int q = 0; q <= 2 * line.length; ++q) {
           bool filled = false;
           if (q < 2 * line.length) {
-            const Quarters quarters =
-                blockQuarters(line.cells[static_cast<std::size_t>(q / 2)].code);
-            filled = static_cast<int>(quarters[static_cast<std::size_t>(half * 2 + q % 2)]) == ink;
+            const Quarters& cell = quarters[line.cells[static_cast<std::size_t>(q / 2)].code];
+            filled = static_cast<int>(cell[static_cast<std::size_t>(half * 2 + q % 2)]) == ink;
           }
           if (filled && runStart < 0) runStart = q;
           if (!filled && runStart >= 0) {
@@ -279,28 +292,28 @@ const CellGlyph& PdfDocument::Drawing::glyphOf(const Cell& cell) {
   return *held;
 }
 
-// The cells from `from` to `to` (excluded), all of one font and one ink,
-// each glyph on its column, the text kept with its glyphs.
-void PdfDocument::Drawing::showRun(const PrintedLine& line, int from, int to, double baseline) {
-  std::string text;
-  std::vector<cairo_glyph_t> placed;
-  std::vector<cairo_text_cluster_t> clusters;
-  for (int c = from; c < to; ++c) {
-    const CellGlyph& glyph = glyphOf(line.cells[static_cast<std::size_t>(c)]);
-    text += glyph.text;
-    placed.push_back({glyph.index, geometry.left + c * geometry.columnWidth + glyph.xOffset,
-                      baseline + glyph.yOffset});
-    clusters.push_back({static_cast<int>(glyph.text.size()), 1});
-  }
-  const CellGlyph& first = glyphOf(line.cells[static_cast<std::size_t>(from)]);
+// One more glyph of the run being gathered, on its column.
+void PdfDocument::Drawing::addToRun(const CellGlyph& glyph, int column, double baseline) {
+  runText += glyph.text;
+  placed.push_back({glyph.index, geometry.left + column * geometry.columnWidth + glyph.xOffset,
+                    baseline + glyph.yOffset});
+  clusters.push_back({static_cast<int>(glyph.text.size()), 1});
+}
+
+// The run gathered, all of the font and ink of `first`, each glyph with its
+// text; the buffers are emptied for the next run.
+void PdfDocument::Drawing::showRun(const CellGlyph& first) {
   cairo_set_scaled_font(cr, first.font);
   // A block's glyph is blank on the blank page: in the text, out of sight
   // under its rectangles, with no edge of its outline showing beside them.
   const double grey = first.block ? 1.0 : 0.0;
   cairo_set_source_rgb(cr, grey, grey, grey);
-  cairo_show_text_glyphs(cr, text.c_str(), static_cast<int>(text.size()), placed.data(),
+  cairo_show_text_glyphs(cr, runText.data(), static_cast<int>(runText.size()), placed.data(),
                          static_cast<int>(placed.size()), clusters.data(),
                          static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+  runText.clear();
+  placed.clear();
+  clusters.clear();
 }
 
 // A character with no glyph of its own in the font, laid out alone at its column.
@@ -320,7 +333,10 @@ void PdfDocument::Drawing::showAlone(const Cell& cell, int column, double lineTo
 
 // The line's glyphs on the grid of columns, a run of cells of one font and
 // one ink at a time; its text sits centred in the line pitch, on the
-// deepest baseline of the fonts it uses.
+// deepest baseline of the fonts it uses. A space is no glyph: it leaves its
+// column empty, and a run goes on across it to the next cell of its font and
+// ink, since a reader of the text takes the gap for the spaces it stands for
+// and most of a printed line is spaces.
 void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
   int length = line.length;
   while (length > 0 && line.cells[static_cast<std::size_t>(length - 1)].code == ' ') --length;
@@ -333,20 +349,29 @@ void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
     shaped[static_cast<std::size_t>(c)] = &glyphOf(line.cells[static_cast<std::size_t>(c)]);
     ascent = std::max(ascent, shaped[static_cast<std::size_t>(c)]->ascent);
   }
+  const auto isSpace = [&](int c) { return line.cells[static_cast<std::size_t>(c)].code == ' '; };
   const auto runKey = [&](int c) {
     const CellGlyph& glyph = *shaped[static_cast<std::size_t>(c)];
     return std::pair{glyph.font, glyph.block};
   };
   for (int from = 0; from < length;) {
-    const auto key = runKey(from);
-    int to = from + 1;
-    while (to < length && runKey(to) == key) ++to;
-    if (key.first == nullptr) {
-      for (int c = from; c < to; ++c)
-        showAlone(line.cells[static_cast<std::size_t>(c)], c, lineTop);
-    } else {
-      showRun(line, from, to, lineTop + ascent);
+    if (isSpace(from)) {
+      ++from;
+      continue;
     }
+    const auto key = runKey(from);
+    if (key.first == nullptr) {
+      showAlone(line.cells[static_cast<std::size_t>(from)], from, lineTop);
+      ++from;
+      continue;
+    }
+    int to = from;
+    for (; to < length; ++to) {
+      if (isSpace(to)) continue;
+      if (runKey(to) != key) break;
+      addToRun(*shaped[static_cast<std::size_t>(to)], to, lineTop + ascent);
+    }
+    showRun(*shaped[static_cast<std::size_t>(from)]);
     from = to;
   }
 }
