@@ -376,13 +376,18 @@ void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
   }
 }
 
+// "page N / M", right-aligned with the last column, on the line below the
+// page's last line: its characters are cells of the normal weight, so they
+// are shaped once for the whole document rather than once a page.
 void PdfDocument::Drawing::showPageNumber() {
   const std::string text = "page " + std::to_string(pageNumber) + " / " + std::to_string(pageCount);
-  const double width = layoutWidth(text.c_str());
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_move_to(cr, geometry.left + kColumns * geometry.columnWidth - width,
-                geometry.top + kPageNumberLine * geometry.linePitch);
-  pango_cairo_show_layout(cr, layout);
+  PrintedLine line;
+  const int first = kColumns - static_cast<int>(text.size());
+  if (first < 0) return;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    line.cells[static_cast<std::size_t>(first) + i].code = static_cast<unsigned char>(text[i]);
+  line.length = kColumns;
+  showLine(line, kPageNumberLine);
 }
 
 }  // namespace printpdf
