@@ -77,8 +77,11 @@ struct PdfDocument::Drawing {
   // decided again for every ink.
   std::array<Quarters, 256> quarters{};
   std::array<bool, 256> block{};
-  // One run's glyphs, clusters and text, kept from run to run so that a
-  // line costs no allocation.
+  // The run being gathered: its first glyph (its font and ink), and its
+  // glyphs, clusters and text, kept from run to run so that a line costs no
+  // allocation. A run goes on from line to line while the font and the ink
+  // stay the same, so that most of a page is one drawing operation.
+  const CellGlyph* runFirst = nullptr;
   std::vector<cairo_glyph_t> placed;
   std::vector<cairo_text_cluster_t> clusters;
   std::string runText;
@@ -92,7 +95,7 @@ struct PdfDocument::Drawing {
   CellGlyph shape(const Cell& cell);
   void showLine(const PrintedLine& line, int index);
   void addToRun(const CellGlyph& glyph, int column, double baseline);
-  void showRun(const CellGlyph& first);
+  void showRun();
   void showAlone(const Cell& cell, int column, double lineTop);
   void showPageNumber();
   ~Drawing();
@@ -199,8 +202,9 @@ void PdfDocument::addPage(const PrintedPage& page) {
   cairo_set_source_rgb(d.cr, 0, 0, 0);
   for (std::size_t i = 0; i < page.lines.size(); ++i)
     d.showLine(page.lines[i], static_cast<int>(i));
-  d.fillBlocks(page);
   d.showPageNumber();
+  d.showRun();
+  d.fillBlocks(page);
   cairo_show_page(d.cr);
 }
 
@@ -292,17 +296,23 @@ const CellGlyph& PdfDocument::Drawing::glyphOf(const Cell& cell) {
   return *held;
 }
 
-// One more glyph of the run being gathered, on its column.
+// One more glyph on its column: of the run being gathered, or of a new one
+// when its font or its ink is another.
 void PdfDocument::Drawing::addToRun(const CellGlyph& glyph, int column, double baseline) {
+  if (runFirst != nullptr && (runFirst->font != glyph.font || runFirst->block != glyph.block))
+    showRun();
+  if (runFirst == nullptr) runFirst = &glyph;
   runText += glyph.text;
   placed.push_back({glyph.index, geometry.left + column * geometry.columnWidth + glyph.xOffset,
                     baseline + glyph.yOffset});
   clusters.push_back({static_cast<int>(glyph.text.size()), 1});
 }
 
-// The run gathered, all of the font and ink of `first`, each glyph with its
-// text; the buffers are emptied for the next run.
-void PdfDocument::Drawing::showRun(const CellGlyph& first) {
+// The run gathered, if any, all of the font and ink of its first glyph, each
+// glyph with its text; the buffers are emptied for the next run.
+void PdfDocument::Drawing::showRun() {
+  if (runFirst == nullptr) return;
+  const CellGlyph& first = *runFirst;
   cairo_set_scaled_font(cr, first.font);
   // A block's glyph is blank on the blank page: in the text, out of sight
   // under its rectangles, with no edge of its outline showing beside them.
@@ -311,6 +321,7 @@ void PdfDocument::Drawing::showRun(const CellGlyph& first) {
   cairo_show_text_glyphs(cr, runText.data(), static_cast<int>(runText.size()), placed.data(),
                          static_cast<int>(placed.size()), clusters.data(),
                          static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+  runFirst = nullptr;
   runText.clear();
   placed.clear();
   clusters.clear();
@@ -318,6 +329,7 @@ void PdfDocument::Drawing::showRun(const CellGlyph& first) {
 
 // A character with no glyph of its own in the font, laid out alone at its column.
 void PdfDocument::Drawing::showAlone(const Cell& cell, int column, double lineTop) {
+  showRun();
   const CellGlyph& glyph = glyphOf(cell);
   PangoAttrList* attributes = cellAttributes(cell, static_cast<guint>(glyph.text.size()));
   if (isBlock(cell.code))
@@ -331,12 +343,11 @@ void PdfDocument::Drawing::showAlone(const Cell& cell, int column, double lineTo
   pango_cairo_show_layout(cr, layout);
 }
 
-// The line's glyphs on the grid of columns, a run of cells of one font and
-// one ink at a time; its text sits centred in the line pitch, on the
-// deepest baseline of the fonts it uses. A space is no glyph: it leaves its
-// column empty, and a run goes on across it to the next cell of its font and
-// ink, since a reader of the text takes the gap for the spaces it stands for
-// and most of a printed line is spaces.
+// The line's glyphs on the grid of columns, added to the runs of their font
+// and ink; its text sits centred in the line pitch, on the deepest baseline
+// of the fonts it uses. A space is no glyph: it leaves its column empty,
+// since a reader of the text takes the gap for the spaces it stands for, and
+// most of a printed line is spaces.
 void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
   int length = line.length;
   while (length > 0 && line.cells[static_cast<std::size_t>(length - 1)].code == ' ') --length;
@@ -349,30 +360,14 @@ void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
     shaped[static_cast<std::size_t>(c)] = &glyphOf(line.cells[static_cast<std::size_t>(c)]);
     ascent = std::max(ascent, shaped[static_cast<std::size_t>(c)]->ascent);
   }
-  const auto isSpace = [&](int c) { return line.cells[static_cast<std::size_t>(c)].code == ' '; };
-  const auto runKey = [&](int c) {
+  for (int c = 0; c < length; ++c) {
+    const Cell& cell = line.cells[static_cast<std::size_t>(c)];
     const CellGlyph& glyph = *shaped[static_cast<std::size_t>(c)];
-    return std::pair{glyph.font, glyph.block};
-  };
-  for (int from = 0; from < length;) {
-    if (isSpace(from)) {
-      ++from;
-      continue;
-    }
-    const auto key = runKey(from);
-    if (key.first == nullptr) {
-      showAlone(line.cells[static_cast<std::size_t>(from)], from, lineTop);
-      ++from;
-      continue;
-    }
-    int to = from;
-    for (; to < length; ++to) {
-      if (isSpace(to)) continue;
-      if (runKey(to) != key) break;
-      addToRun(*shaped[static_cast<std::size_t>(to)], to, lineTop + ascent);
-    }
-    showRun(*shaped[static_cast<std::size_t>(from)]);
-    from = to;
+    if (cell.code == ' ') continue;
+    if (glyph.font == nullptr)
+      showAlone(cell, c, lineTop);
+    else
+      addToRun(glyph, c, lineTop + ascent);
   }
 }
 
