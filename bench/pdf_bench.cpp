@@ -4,15 +4,19 @@
 // the same streams: the printed 300-instalment schedule, and that schedule
 // repeated to 100 MB. Each run is a real process started with sh and waited
 // for with wait4: its time, its peak memory (the largest resident set of the
-// processes of the run) and the PDF's size per page are the counters.
+// processes of the run), the pages a second and the PDF's size per page are
+// the counters. BM_PdfBesideEnscript runs tresovia_pdf and the enscript route
+// in turn on the same stream and gives the ratio of their median times.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/child_usage.h"
 #include "console/console.h"
@@ -109,6 +113,7 @@ void measure(benchmark::State& state, const std::string& command, const fs::path
   const int pages = pagesOf(pdf);
   state.counters["peak_MiB"] = last.peakKilobytes / 1024.0;
   state.counters["pages"] = pages;
+  state.counters["pages_per_s"] = last.wallSeconds > 0 ? pages / last.wallSeconds : 0;
   state.counters["KiB_per_page"] =
       pages > 0 ? static_cast<double>(fs::file_size(pdf)) / 1024.0 / pages : 0;
   state.counters["stream_MiB"] =
@@ -116,10 +121,26 @@ void measure(benchmark::State& state, const std::string& command, const fs::path
       (1024.0 * 1024.0);
 }
 
+std::string tresoviaCommand(const fs::path& stream) {
+  return std::string(TRESOVIA_PDF_PATH) + " " + stream.string() + " -o tresovia.pdf";
+}
+
+// The plain text route: the stream turned into Latin-1 (what has no such
+// character approximated), laid out by enscript in Courier and made a PDF by
+// ps2pdf.
+std::string enscriptCommand(const fs::path& stream) {
+  return "iconv -f CP437 -t LATIN1//TRANSLIT " + stream.string() +
+         " | sed 's/\\x1b~1[01]//; s/\\r$//' | enscript -q -B -f Courier10 -o - | ps2pdf - "
+         "enscript.pdf";
+}
+
+bool enscriptAvailable() {
+  return std::system("command -v enscript >/dev/null && command -v ps2pdf >/dev/null") == 0;
+}
+
 void BM_TresoviaPdf(benchmark::State& state) {
   const fs::path stream = streamFile(static_cast<int>(state.range(0)));
-  measure(state, std::string(TRESOVIA_PDF_PATH) + " " + stream.string() + " -o tresovia.pdf",
-          scratch().path / "tresovia.pdf");
+  measure(state, tresoviaCommand(stream), scratch().path / "tresovia.pdf");
 }
 BENCHMARK(BM_TresoviaPdf)
     ->Arg(0)
@@ -147,22 +168,63 @@ BENCHMARK(BM_IconvPapsPs2pdf)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The plain text route: the stream turned into Latin-1 (what has no such
-// character approximated), laid out by enscript in Courier and made a PDF by
-// ps2pdf; skipped where enscript or ps2pdf is missing.
+// The enscript route; skipped where enscript or ps2pdf is missing.
 void BM_EnscriptPs2pdf(benchmark::State& state) {
-  if (std::system("command -v enscript >/dev/null && command -v ps2pdf >/dev/null") != 0) {
+  if (!enscriptAvailable()) {
     state.SkipWithError("enscript or ps2pdf is not installed");
     return;
   }
   const fs::path stream = streamFile(static_cast<int>(state.range(0)));
-  measure(state,
-          "iconv -f CP437 -t LATIN1//TRANSLIT " + stream.string() +
-              " | sed 's/\\x1b~1[01]//; s/\\r$//' | enscript -q -B -f Courier10 -o - | ps2pdf - "
-              "enscript.pdf",
-          scratch().path / "enscript.pdf");
+  measure(state, enscriptCommand(stream), scratch().path / "enscript.pdf");
 }
 BENCHMARK(BM_EnscriptPs2pdf)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// tresovia_pdf and the enscript route in turn, kRounds times each on the
+// same stream, so that both see the machine's load alike: their median
+// times, pages a second, and tresovia_pdf's time as a share of enscript's.
+constexpr int kRounds = 3;
+
+void BM_PdfBesideEnscript(benchmark::State& state) {
+  if (!enscriptAvailable()) {
+    state.SkipWithError("enscript or ps2pdf is not installed");
+    return;
+  }
+  const fs::path stream = streamFile(static_cast<int>(state.range(0)));
+  std::vector<double> ours;
+  std::vector<double> theirs;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const bench_support::ChildUsage mine = runShell(tresoviaCommand(stream));
+      const bench_support::ChildUsage other = runShell(enscriptCommand(stream));
+      if (!mine.succeeded() || !other.succeeded()) {
+        state.SkipWithError("a run failed");
+        return;
+      }
+      ours.push_back(mine.wallSeconds);
+      theirs.push_back(other.wallSeconds);
+    }
+    state.SetIterationTime(median(ours));
+  }
+  const int pages = pagesOf(scratch().path / "tresovia.pdf");
+  state.counters["pages"] = pages;
+  state.counters["tresovia_s"] = median(ours);
+  state.counters["enscript_s"] = median(theirs);
+  state.counters["tresovia_pages_per_s"] = pages / median(ours);
+  state.counters["enscript_pages_per_s"] =
+      pagesOf(scratch().path / "enscript.pdf") / median(theirs);
+  state.counters["ratio"] = median(ours) / median(theirs);
+}
+BENCHMARK(BM_PdfBesideEnscript)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()

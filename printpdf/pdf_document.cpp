@@ -73,6 +73,18 @@ struct PdfDocument::Drawing {
   int pageNumber = 0;
   // Each character in each weight shaped once, when first printed.
   std::array<std::array<std::optional<CellGlyph>, 256>, 2> glyphs;
+  // The quarters of each character, looked up once a cell rather than
+  // decided again for every ink.
+  std::array<Quarters, 256> quarters{};
+  std::array<bool, 256> block{};
+  // The run being gathered: its first glyph (its font and ink), and its
+  // glyphs, clusters and text, kept from run to run so that a line costs no
+  // allocation. A run goes on from line to line while the font and the ink
+  // stay the same, so that most of a page is one drawing operation.
+  const CellGlyph* runFirst = nullptr;
+  std::vector<cairo_glyph_t> placed;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string runText;
 
   static cairo_status_t writePiece(void* closure, const unsigned char* data, unsigned int length);
   void measure(const std::string& family);
@@ -82,7 +94,8 @@ struct PdfDocument::Drawing {
   const CellGlyph& glyphOf(const Cell& cell);
   CellGlyph shape(const Cell& cell);
   void showLine(const PrintedLine& line, int index);
-  void showRun(const PrintedLine& line, int from, int to, double baseline);
+  void addToRun(const CellGlyph& glyph, int column, double baseline);
+  void showRun();
   void showAlone(const Cell& cell, int column, double lineTop);
   void showPageNumber();
   ~Drawing();
@@ -167,6 +180,10 @@ PdfDocument::PdfDocument(Output output, const DocumentInfo& info, const std::str
   pango_context_set_round_glyph_positions(context, FALSE);
   pango_layout_context_changed(d.layout);
   d.measure(fontFamily);
+  for (int code = 0; code < 256; ++code) {
+    d.quarters[static_cast<std::size_t>(code)] = blockQuarters(static_cast<unsigned char>(code));
+    d.block[static_cast<std::size_t>(code)] = isBlock(static_cast<unsigned char>(code));
+  }
 }
 
 PdfDocument::~PdfDocument() {
@@ -185,8 +202,9 @@ void PdfDocument::addPage(const PrintedPage& page) {
   cairo_set_source_rgb(d.cr, 0, 0, 0);
   for (std::size_t i = 0; i < page.lines.size(); ++i)
     d.showLine(page.lines[i], static_cast<int>(i));
-  d.fillBlocks(page);
   d.showPageNumber();
+  d.showRun();
+  d.fillBlocks(page);
   cairo_show_page(d.cr);
 }
 
@@ -207,7 +225,7 @@ void PdfDocument::Drawing::fillBlocks(const PrintedPage& page) {
   for (std::size_t li = 0; li < page.lines.size(); ++li) {
     const PrintedLine& line = page.lines[li];
     for (int c = 0; c < line.length; ++c) {
-      if (isBlock(line.cells[static_cast<std::size_t>(c)].code)) {
+      if (block[line.cells[static_cast<std::size_t>(c)].code]) {
         withBlocks.push_back(li);
         break;
       }
@@ -226,9 +244,8 @@ void PdfDocument::Drawing::fillBlocks(const PrintedPage& page) {
         for (int q = 0; q <= 2 * line.length; ++q) {
           bool filled = false;
           if (q < 2 * line.length) {
-            const Quarters quarters =
-                blockQuarters(line.cells[static_cast<std::size_t>(q / 2)].code);
-            filled = static_cast<int>(quarters[static_cast<std::size_t>(half * 2 + q % 2)]) == ink;
+            const Quarters& cell = quarters[line.cells[static_cast<std::size_t>(q / 2)].code];
+            filled = static_cast<int>(cell[static_cast<std::size_t>(half * 2 + q % 2)]) == ink;
           }
           if (filled && runStart < 0) runStart = q;
           if (!filled && runStart >= 0) {
@@ -279,32 +296,40 @@ const CellGlyph& PdfDocument::Drawing::glyphOf(const Cell& cell) {
   return *held;
 }
 
-// The cells from `from` to `to` (excluded), all of one font and one ink,
-// each glyph on its column, the text kept with its glyphs.
-void PdfDocument::Drawing::showRun(const PrintedLine& line, int from, int to, double baseline) {
-  std::string text;
-  std::vector<cairo_glyph_t> placed;
-  std::vector<cairo_text_cluster_t> clusters;
-  for (int c = from; c < to; ++c) {
-    const CellGlyph& glyph = glyphOf(line.cells[static_cast<std::size_t>(c)]);
-    text += glyph.text;
-    placed.push_back({glyph.index, geometry.left + c * geometry.columnWidth + glyph.xOffset,
-                      baseline + glyph.yOffset});
-    clusters.push_back({static_cast<int>(glyph.text.size()), 1});
-  }
-  const CellGlyph& first = glyphOf(line.cells[static_cast<std::size_t>(from)]);
+// One more glyph on its column: of the run being gathered, or of a new one
+// when its font or its ink is another.
+void PdfDocument::Drawing::addToRun(const CellGlyph& glyph, int column, double baseline) {
+  if (runFirst != nullptr && (runFirst->font != glyph.font || runFirst->block != glyph.block))
+    showRun();
+  if (runFirst == nullptr) runFirst = &glyph;
+  runText += glyph.text;
+  placed.push_back({glyph.index, geometry.left + column * geometry.columnWidth + glyph.xOffset,
+                    baseline + glyph.yOffset});
+  clusters.push_back({static_cast<int>(glyph.text.size()), 1});
+}
+
+// The run gathered, if any, all of the font and ink of its first glyph, each
+// glyph with its text; the buffers are emptied for the next run.
+void PdfDocument::Drawing::showRun() {
+  if (runFirst == nullptr) return;
+  const CellGlyph& first = *runFirst;
   cairo_set_scaled_font(cr, first.font);
   // A block's glyph is blank on the blank page: in the text, out of sight
   // under its rectangles, with no edge of its outline showing beside them.
   const double grey = first.block ? 1.0 : 0.0;
   cairo_set_source_rgb(cr, grey, grey, grey);
-  cairo_show_text_glyphs(cr, text.c_str(), static_cast<int>(text.size()), placed.data(),
+  cairo_show_text_glyphs(cr, runText.data(), static_cast<int>(runText.size()), placed.data(),
                          static_cast<int>(placed.size()), clusters.data(),
                          static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+  runFirst = nullptr;
+  runText.clear();
+  placed.clear();
+  clusters.clear();
 }
 
 // A character with no glyph of its own in the font, laid out alone at its column.
 void PdfDocument::Drawing::showAlone(const Cell& cell, int column, double lineTop) {
+  showRun();
   const CellGlyph& glyph = glyphOf(cell);
   PangoAttrList* attributes = cellAttributes(cell, static_cast<guint>(glyph.text.size()));
   if (isBlock(cell.code))
@@ -318,9 +343,11 @@ void PdfDocument::Drawing::showAlone(const Cell& cell, int column, double lineTo
   pango_cairo_show_layout(cr, layout);
 }
 
-// The line's glyphs on the grid of columns, a run of cells of one font and
-// one ink at a time; its text sits centred in the line pitch, on the
-// deepest baseline of the fonts it uses.
+// The line's glyphs on the grid of columns, added to the runs of their font
+// and ink; its text sits centred in the line pitch, on the deepest baseline
+// of the fonts it uses. A space is no glyph: it leaves its column empty,
+// since a reader of the text takes the gap for the spaces it stands for, and
+// most of a printed line is spaces.
 void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
   int length = line.length;
   while (length > 0 && line.cells[static_cast<std::size_t>(length - 1)].code == ' ') --length;
@@ -333,31 +360,29 @@ void PdfDocument::Drawing::showLine(const PrintedLine& line, int index) {
     shaped[static_cast<std::size_t>(c)] = &glyphOf(line.cells[static_cast<std::size_t>(c)]);
     ascent = std::max(ascent, shaped[static_cast<std::size_t>(c)]->ascent);
   }
-  const auto runKey = [&](int c) {
+  for (int c = 0; c < length; ++c) {
+    const Cell& cell = line.cells[static_cast<std::size_t>(c)];
     const CellGlyph& glyph = *shaped[static_cast<std::size_t>(c)];
-    return std::pair{glyph.font, glyph.block};
-  };
-  for (int from = 0; from < length;) {
-    const auto key = runKey(from);
-    int to = from + 1;
-    while (to < length && runKey(to) == key) ++to;
-    if (key.first == nullptr) {
-      for (int c = from; c < to; ++c)
-        showAlone(line.cells[static_cast<std::size_t>(c)], c, lineTop);
-    } else {
-      showRun(line, from, to, lineTop + ascent);
-    }
-    from = to;
+    if (cell.code == ' ') continue;
+    if (glyph.font == nullptr)
+      showAlone(cell, c, lineTop);
+    else
+      addToRun(glyph, c, lineTop + ascent);
   }
 }
 
+// "page N / M", right-aligned with the last column, on the line below the
+// page's last line: its characters are cells of the normal weight, so they
+// are shaped once for the whole document rather than once a page.
 void PdfDocument::Drawing::showPageNumber() {
   const std::string text = "page " + std::to_string(pageNumber) + " / " + std::to_string(pageCount);
-  const double width = layoutWidth(text.c_str());
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_move_to(cr, geometry.left + kColumns * geometry.columnWidth - width,
-                geometry.top + kPageNumberLine * geometry.linePitch);
-  pango_cairo_show_layout(cr, layout);
+  PrintedLine line;
+  const int first = kColumns - static_cast<int>(text.size());
+  if (first < 0) return;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    line.cells[static_cast<std::size_t>(first) + i].code = static_cast<unsigned char>(text[i]);
+  line.length = kColumns;
+  showLine(line, kPageNumberLine);
 }
 
 }  // namespace printpdf

@@ -8,7 +8,9 @@
 // those of the next. Title cells are bold, in the same width. The block
 // characters are filled rectangles (block_cells.h), one path for each ink, so
 // that cells that meet show no seam; their glyphs are drawn too, blank on
-// the blank page, so that the text of the page is the whole line. "page N / M"
+// the blank page, so that the text of the page is the whole line. A space is
+// no glyph: its column is left empty, and readers of the text take the gap
+// for the spaces it stands for. "page N / M"
 // stands in the bottom margin, below the 80 columns, right-aligned with them.
 //
 // Each page is written out as soon as it is added; the document holds only
