@@ -21,7 +21,7 @@
 #include "shell/usage.h"
 
 int main(int argc, char* argv[]) {
-  // Not std::cout and std::cerr: their start alone would keep half a
+  // Not std::cout and std::cerr: their start alone would keep a quarter of a
   // megabyte of the standard library resident for the whole run, which
   // writes nothing on them unless something goes wrong.
   console::DescriptorMessages out(console::StandardStream::Output);
