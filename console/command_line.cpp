@@ -151,7 +151,7 @@ std::string_view programVersion() { return TRESOVIA_VERSION; }
 
 std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
                                         std::string_view programName, std::string_view helpText,
-                                        std::ostream& out, std::ostream& err) {
+                                        MessageStream out, MessageStream err) {
   switch (request.kind) {
     case CommandLineRequest::Kind::Run:
       return std::nullopt;

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/storage/message_stream.h"
 
 namespace console {
 
@@ -80,6 +81,6 @@ std::string_view programVersion();
 // Returns std::nullopt for Run and writes nothing.
 std::optional<int> answerWithoutRunning(const CommandLineRequest& request,
                                         std::string_view programName, std::string_view helpText,
-                                        std::ostream& out, std::ostream& err);
+                                        MessageStream out, MessageStream err);
 
 }  // namespace console

@@ -8,7 +8,7 @@
 namespace console {
 
 ProgramStart startProgram(const ProgramIdentity& program, int argc, const char* const argv[],
-                          FolderAtStart folder, std::ostream& out, std::ostream& err) {
+                          FolderAtStart folder, MessageStream out, MessageStream err) {
   ProgramStart start;
   // First of all: a request for help, or a mistyped argument such as
   // `tresovia_init ~/compta`, must not take the folder's lock, finish an
@@ -26,7 +26,7 @@ ProgramStart startProgram(const ProgramIdentity& program, int argc, const char* 
   return ProgramStart{std::nullopt, std::move(start.request), std::move(lock)};
 }
 
-int endWithInternalError(std::string_view program, const std::exception& error, std::ostream& err) {
+int endWithInternalError(std::string_view program, const std::exception& error, MessageStream err) {
   err << program << " : erreur interne : " << error.what() << '\n' << std::flush;
   return kExitInternalError;
 }

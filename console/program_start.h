@@ -10,12 +10,12 @@
 
 #include <exception>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string_view>
 
 #include "console/command_line.h"
 #include "console/storage/data_folder_lock.h"
+#include "console/storage/message_stream.h"
 
 namespace console {
 
@@ -46,10 +46,10 @@ struct ProgramStart {
 // status in endStatus. Then, for FolderAtStart::Repaired, runs
 // startInDataFolder on the current folder, its refusal's status in endStatus.
 ProgramStart startProgram(const ProgramIdentity& program, int argc, const char* const argv[],
-                          FolderAtStart folder, std::ostream& out, std::ostream& err);
+                          FolderAtStart folder, MessageStream out, MessageStream err);
 
 // The end of a run stopped by a failure that has no report of its own: one
 // line "PROGRAM : erreur interne : WHAT" on `err`. Returns kExitInternalError.
-int endWithInternalError(std::string_view program, const std::exception& error, std::ostream& err);
+int endWithInternalError(std::string_view program, const std::exception& error, MessageStream err);
 
 }  // namespace console

@@ -10,26 +10,30 @@
 // done).
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <memory>
 
 #include "console/console.h"
 #include "console/program_start.h"
+#include "console/storage/message_stream.h"
 #include "console/terminal/tty_terminal.h"
 #include "console/text/exit_status.h"
 #include "shell/program.h"
 #include "shell/usage.h"
 
 int main(int argc, char* argv[]) {
-  const console::ProgramStart start =
-      console::startProgram({"tresovia", tresovia::usageText()}, argc, argv,
-                            console::FolderAtStart::Repaired, std::cout, std::cerr);
+  // Not std::cout and std::cerr: their start alone would keep a quarter of a
+  // megabyte of the standard library resident for the whole run, which
+  // writes nothing on them unless something goes wrong.
+  console::DescriptorMessages out(console::StandardStream::Output);
+  console::DescriptorMessages err(console::StandardStream::Error);
+  const console::ProgramStart start = console::startProgram(
+      {"tresovia", tresovia::usageText()}, argc, argv, console::FolderAtStart::Repaired, out, err);
   if (start.endStatus) return *start.endStatus;
   std::unique_ptr<console::TtyTerminal> terminal;
   try {
     terminal = console::TtyTerminal::openStandardTerminal();
   } catch (const console::NoTerminal& e) {
-    std::cerr << "tresovia : " << e.what() << '\n' << std::flush;
+    console::MessageStream(err) << "tresovia : " << e.what() << '\n' << std::flush;
     return console::kExitNoTerminal;
   }
   int status = 0;
@@ -38,7 +42,7 @@ int main(int argc, char* argv[]) {
     status = tresovia::runProgram(con);
   } catch (const std::exception& e) {
     terminal->close();
-    return console::endWithInternalError("tresovia", e, std::cerr);
+    return console::endWithInternalError("tresovia", e, err);
   }
   terminal->close();
   return status;

@@ -31,7 +31,7 @@ constexpr const char* kForeignBackupFolder =
 // Takes the lock of `folder` as the environment asks; on a refusal, writes
 // its line and sets `refusalStatus`.
 std::optional<DataFolderLock> lockFolder(const std::filesystem::path& folder,
-                                         std::string_view program, std::ostream& err,
+                                         std::string_view program, MessageStream err,
                                          int& refusalStatus) {
   try {
     DataFolderLock lock(folder, lockRequirementFromEnvironment());
@@ -64,7 +64,7 @@ std::string otherOwnerOf(const std::filesystem::path& file) {
 }
 
 void reportAppendSetAside(const RecoveryReport& report, std::string_view program,
-                          std::ostream& err) {
+                          MessageStream err) {
   if (report.appendSetAsideCause.empty()) return;
   err << program << " : ajout interrompu non suivi (" << report.appendSetAsideCause << ") : ";
   if (report.appendSetAsideName)
@@ -75,7 +75,7 @@ void reportAppendSetAside(const RecoveryReport& report, std::string_view program
 }
 
 void reportSetAside(const std::filesystem::path& folder, const RecoveryReport& report,
-                    std::string_view program, std::ostream& err) {
+                    std::string_view program, MessageStream err) {
   reportAppendSetAside(report, program, err);
   if (report.setAsideCause.empty()) return;
   err << program << " : sauvegarde interrompue non suivie (" << report.setAsideCause << ") : ";
@@ -124,7 +124,7 @@ std::vector<std::string> sharedTemporaries(const std::filesystem::path& folder) 
 // What killed runs left besides the saves' own: the outputs' temporaries
 // (a workbook exported into the folder), each one told when it stays.
 void removeLeftovers(const std::filesystem::path& folder, std::string_view program,
-                     std::ostream& err) {
+                     MessageStream err) {
   std::vector<std::string> left = removeStaleOutputTemporaries(folder);
   for (std::string& name : sharedTemporaries(folder)) left.push_back(std::move(name));
   for (const std::string& name : left) err << program << " : " << leftTemporaryText(name) << '\n';
@@ -134,7 +134,7 @@ void removeLeftovers(const std::filesystem::path& folder, std::string_view progr
 }  // namespace
 
 std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
-                                                std::string_view program, std::ostream& err,
+                                                std::string_view program, MessageStream err,
                                                 int& refusalStatus) {
   std::optional<DataFolderLock> lock = lockFolder(folder, program, err, refusalStatus);
   if (!lock) return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& fol
 }
 
 std::optional<DataFolderLock> startReadingDataFolder(const std::filesystem::path& folder,
-                                                     std::string_view program, std::ostream& err,
+                                                     std::string_view program, MessageStream err,
                                                      int& refusalStatus) {
   std::optional<DataFolderLock> lock = lockFolder(folder, program, err, refusalStatus);
   if (!lock) return std::nullopt;

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string_view>
 
 #include "console/storage/data_folder_lock.h"
+#include "console/storage/message_stream.h"
 #include "console/text/exit_status.h"
 
 namespace console {
@@ -36,7 +36,7 @@ namespace console {
 // finished (its files are then mixed and must not be read; a later start
 // tries again). Nothing in the folder is changed in the first two cases.
 std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& folder,
-                                                std::string_view program, std::ostream& err,
+                                                std::string_view program, MessageStream err,
                                                 int& refusalStatus);
 
 // The start of a program that only reads the folder: takes the lock as
@@ -51,7 +51,7 @@ std::optional<DataFolderLock> startInDataFolder(const std::filesystem::path& fol
 // by startInDataFolder (kExitFolderInUse, kExitFolderNotLockable). Stale temporary files are left
 // where they are: no reader ever opens them.
 std::optional<DataFolderLock> startReadingDataFolder(const std::filesystem::path& folder,
-                                                     std::string_view program, std::ostream& err,
+                                                     std::string_view program, MessageStream err,
                                                      int& refusalStatus);
 
 }  // namespace console

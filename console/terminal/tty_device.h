@@ -85,6 +85,9 @@ class TtyDevice {
   // the update sent at once with the cursor.
   void showWindowMessage();
   void drawChangedCells(const Screen& screen, int top, int left);
+  // Whether cell (r, c) differs from the one last drawn (always, for a full
+  // redraw); records it as drawn.
+  bool takeChangedCell(const Screen& screen, int r, int c);
   void showInOneUpdate(const Screen& screen, int top, int left);
   // Shows the cursor as `wanted`: 0 hidden, 1 usual, 2 insert mode's block.
   void showCursor(int wanted);
