@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -138,6 +139,48 @@ TEST(TerminalTypeCheck, UnknownAndDumbTerminalsAreRefusedInFrench) {
         << (c.term ? c.term : "null");
   }
   EXPECT_EQ(console::checkTerminalType("xterm-256color", -1).refusal, "");
+}
+
+// A terminal whose description cannot set the cursor's shape still takes
+// xterm's sequence when its type is xterm's or tmux's, or when the program
+// runs inside tmux (TMUX set and not empty), whatever the type says.
+TEST(TerminalTypeCheck, TheShapeSequenceGoesToXtermAndTmuxOnly) {
+  struct Case {
+    const char* term;
+    const char* tmux;  // null: TMUX unset
+    bool shapes;
+  };
+  const Case cases[] = {
+      {"screen", nullptr, false},
+      {"screen", "", false},
+      {"screen", "/tmp/tmux-1000/default,4242,0", true},
+      {"linux", "/tmp/tmux-1000/default,4242,0", true},
+      {"vt100", nullptr, false},
+      {"xterm", nullptr, true},
+      {"xterm-256color", "", true},
+      {"tmux-256color", nullptr, true},
+  };
+  const char* outer = std::getenv("TMUX");
+  const std::optional<std::string> savedTmux =
+      outer != nullptr ? std::optional<std::string>(outer) : std::nullopt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " TMUX=" + (c.tmux != nullptr ? c.tmux : "(unset)"));
+    if (!installed(c.term)) continue;
+    if (c.tmux != nullptr) {
+      setenv("TMUX", c.tmux, 1);
+    } else {
+      unsetenv("TMUX");
+    }
+    const console::TerminalType type = console::checkTerminalType(c.term, -1);
+    EXPECT_EQ(type.refusal, "");
+    EXPECT_EQ(type.blockCursor, c.shapes ? "\x1b[1 q" : "");
+    EXPECT_EQ(type.usualCursor, c.shapes ? "\x1b[0 q" : "");
+  }
+  if (savedTmux) {
+    setenv("TMUX", savedTmux->c_str(), 1);
+  } else {
+    unsetenv("TMUX");
+  }
 }
 
 // While the program runs, the terminal sends the key strings its description
