@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -314,6 +315,8 @@ TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  struct termios before {};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -339,7 +342,15 @@ TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  // The master reads the modes of its terminal's side: the user's own again
+  // (echo and line editing on), not the program's raw ones.
+  struct termios after {};
+  ASSERT_EQ(tcgetattr(master, &after), 0);
   close(master);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_NE(bytes.find("\x1b[1 q"), std::string::npos);  // the block was shown
