@@ -180,6 +180,24 @@ INSTANTIATE_TEST_SUITE_P(
                      p.tab(3);
                    },
                    "abc\r\n  ", 3},
+        LayoutCase{"BackspaceAtColumnOneStaysThere",
+                   [](Printer& p) {
+                     p.write("\b");
+                     p.tab(3);
+                   },
+                   "\b  ", 3},
+        LayoutCase{"ByteThirtyOneStaysAndASpaceMoves",
+                   [](Printer& p) {
+                     p.write("\x1f \x1f");
+                     p.tab(4);
+                   },
+                   "\x1f \x1f  ", 4},
+        LayoutCase{"TabToTheColumnItIsOnSendsNothing",
+                   [](Printer& p) {
+                     p.tab(5);
+                     p.tab(5);
+                   },
+                   blanks(4), 5},
         LayoutCase{"BackspaceStepsBack",
                    [](Printer& p) {
                      p.write("abc\b");
