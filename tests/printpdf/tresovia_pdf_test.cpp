@@ -67,7 +67,7 @@ TEST_F(TresoviaPdf, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
   for (const Refusal& r : refusals) {
     const CommandRun run = pdf(r.arguments);
     EXPECT_EQ(run.status, 2) << r.says;
-    EXPECT_EQ(run.err.rfind(r.says, 0), 0u) << run.err;
+    EXPECT_EQ(run.err, r.says + " (tresovia_pdf --help pour l'aide)\n");
     EXPECT_EQ(run.out, "");
   }
 }
