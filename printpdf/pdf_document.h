@@ -14,7 +14,8 @@
 // stands in the bottom margin, below the 80 columns, right-aligned with them.
 //
 // Each page is written out as soon as it is added; the document holds only
-// what cairo keeps for the fonts. Never throws.
+// what cairo keeps for the fonts. Dropped before finish(), it still ends the
+// PDF on its output and frees all of cairo's state. Never throws.
 #pragma once
 
 #include <functional>

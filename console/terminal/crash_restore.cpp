@@ -34,10 +34,6 @@ void saveTerminalModes(int fd) {
   if (tcgetattr(fd, &gSavedModes) == 0) gHaveSavedModes = true;
 }
 
-void restoreSavedModes(int fd) {
-  if (gHaveSavedModes) tcsetattr(fd, TCSANOW, &gSavedModes);
-}
-
 void armCrashRestore(int fd, std::string_view sequence) {
   if (sequence.size() >= sizeof gRestoreSequence) return;
   std::memcpy(gRestoreSequence, sequence.data(), sequence.size());

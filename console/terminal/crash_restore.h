@@ -8,12 +8,10 @@
 
 namespace console {
 
-// Saves the terminal modes of `fd` for restoreSavedModes and a crash; nothing
-// is saved when `fd` is no terminal.
+// Saves the terminal modes of `fd` for a crash; nothing is saved when `fd` is
+// no terminal. A normal end needs them not: endwin gives each terminal back
+// the modes ncurses found on it.
 void saveTerminalModes(int fd);
-
-// Puts the saved modes back on `fd`; nothing when none were saved.
-void restoreSavedModes(int fd);
 
 // Keeps `sequence` to be written to `fd` (after the saved modes are put back)
 // when a crash signal arrives, and handles every crash signal still at its

@@ -232,8 +232,10 @@ void TtyDevice::close() {
   endwin();
   if (interactive_) {
     giveBackResizeSignal();
+    // endwin above gave the terminal back the modes it had at the open; the
+    // modes saved for a crash are the last opened terminal's, not always
+    // this one's.
     disarmCrashRestore();
-    restoreSavedModes(inFd_);
   }
 }
 

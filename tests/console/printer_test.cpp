@@ -165,6 +165,39 @@ INSTANTIATE_TEST_SUITE_P(
                      p.tab(4);
                    },
                    "abc\r\nd  ", 4},
+        LayoutCase{"CarriageReturnAndItsLineFeedStayOneLineEnd",
+                   [](Printer& p) {
+                     p.write("abc\r\nd");
+                     p.tab(4);
+                   },
+                   "abc\r\nd  ", 4},
+        // The text ends at the CR: the LF behind it in memory is not part of
+        // the text, so the CR still gets a line feed of its own.
+        LayoutCase{"CarriageReturnThatEndsTheTextGetsItsLineFeed",
+                   [](Printer& p) {
+                     static const std::string kHeld = "abc\r\n";
+                     p.write(std::string_view(kHeld).substr(0, 4));
+                     p.tab(3);
+                   },
+                   "abc\r\n  ", 3},
+        LayoutCase{"BackspaceAtColumnOneStaysThere",
+                   [](Printer& p) {
+                     p.write("\b");
+                     p.tab(3);
+                   },
+                   "\b  ", 3},
+        LayoutCase{"ByteThirtyOneStaysAndASpaceMoves",
+                   [](Printer& p) {
+                     p.write("\x1f \x1f");
+                     p.tab(4);
+                   },
+                   "\x1f \x1f  ", 4},
+        LayoutCase{"TabToTheColumnItIsOnSendsNothing",
+                   [](Printer& p) {
+                     p.tab(5);
+                     p.tab(5);
+                   },
+                   blanks(4), 5},
         LayoutCase{"BackspaceStepsBack",
                    [](Printer& p) {
                      p.write("abc\b");

@@ -39,6 +39,24 @@ ThreadState stateOf(pid_t tid) {
   return found;
 }
 
+// The timeout argument, as the kernel shows it in hexadecimal, of the first
+// wait in poll(2) with a timeout other than 0 that the thread `tid` of this
+// process is seen in, within five seconds; "" when none was seen.
+// Other timeouts than `passed` are looked for: "0xffffffff" is the wait
+// without one.
+std::string firstBlockingPollTimeout(pid_t tid, const std::string& passed = "") {
+  constexpr const char* kPollCall = "7 ";  // poll's number on x86-64
+  const auto deadline = steady_clock::now() + seconds(5);
+  while (steady_clock::now() < deadline) {
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    std::string number, fds, count, timeout;
+    if (!(file >> number >> fds >> count >> timeout)) continue;
+    if (number + " " == kPollCall && timeout != "0x0" && timeout != passed) return timeout;
+    std::this_thread::yield();
+  }
+  return "";
+}
+
 class ResizeSettle : public testing_support::PtyConsoleTest {
  protected:
   void SetUp() override {
@@ -100,6 +118,53 @@ TEST_F(ResizeSettle, ASizeStoredAfterTheSignalIsFollowedWithoutAKey) {
   EXPECT_TRUE(blockedAfterTheSignal) << "the wait never blocked again after the signal";
   EXPECT_TRUE(smallShown) << "the size stored after the signal was not looked at";
   EXPECT_TRUE(gridBack);
+  EXPECT_EQ(key, "x");
+}
+
+// With no wake-up by a signal there is nothing to settle: the first wait for
+// a key blocks until a key comes, with no timeout, rather than look at the
+// window's size again 50 ms later.
+TEST_F(ResizeSettle, WithoutASignalTheWaitForAKeyHasNoTimeout) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the poll call is read from /proc by its x86-64 number";
+#endif
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  const pid_t waiter = ::getpid();  // the test's thread, which waits for the key
+  std::string timeout;
+  std::thread user([&] {
+    timeout = firstBlockingPollTimeout(waiter);
+    ASSERT_EQ(write(master, "x", 1), 1);
+  });
+  const std::string key = con->keyboard.waitKey();
+  user.join();
+  EXPECT_EQ(timeout, "0xffffffff") << "the first wait for a key was not one without a timeout";
+  EXPECT_EQ(key, "x");
+}
+
+// A wake-up by the resize signal makes the next waits look at the size again
+// after 50 ms each, until it has settled.
+TEST_F(ResizeSettle, AfterTheSignalTheWaitLooksAgainAfterFiftyMilliseconds) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the poll call is read from /proc by its x86-64 number";
+#endif
+  con->screen.write("ECRAN");
+  con->terminal.present();
+  drain();
+  const pid_t waiter = ::getpid();
+  std::string blocking;
+  std::string settling;
+  std::thread user([&] {
+    blocking = firstBlockingPollTimeout(waiter);
+    ::kill(::getpid(), SIGWINCH);
+    settling = firstBlockingPollTimeout(waiter, "0xffffffff");
+    ASSERT_EQ(write(master, "x", 1), 1);
+  });
+  const std::string key = con->keyboard.waitKey();
+  user.join();
+  EXPECT_EQ(blocking, "0xffffffff");
+  EXPECT_EQ(settling, "0x32");  // 50
   EXPECT_EQ(key, "x");
 }
 

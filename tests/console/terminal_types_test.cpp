@@ -7,10 +7,12 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -138,6 +140,48 @@ TEST(TerminalTypeCheck, UnknownAndDumbTerminalsAreRefusedInFrench) {
         << (c.term ? c.term : "null");
   }
   EXPECT_EQ(console::checkTerminalType("xterm-256color", -1).refusal, "");
+}
+
+// A terminal whose description cannot set the cursor's shape still takes
+// xterm's sequence when its type is xterm's or tmux's, or when the program
+// runs inside tmux (TMUX set and not empty), whatever the type says.
+TEST(TerminalTypeCheck, TheShapeSequenceGoesToXtermAndTmuxOnly) {
+  struct Case {
+    const char* term;
+    const char* tmux;  // null: TMUX unset
+    bool shapes;
+  };
+  const Case cases[] = {
+      {"screen", nullptr, false},
+      {"screen", "", false},
+      {"screen", "/tmp/tmux-1000/default,4242,0", true},
+      {"linux", "/tmp/tmux-1000/default,4242,0", true},
+      {"vt100", nullptr, false},
+      {"xterm", nullptr, true},
+      {"xterm-256color", "", true},
+      {"tmux-256color", nullptr, true},
+  };
+  const char* outer = std::getenv("TMUX");
+  const std::optional<std::string> savedTmux =
+      outer != nullptr ? std::optional<std::string>(outer) : std::nullopt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " TMUX=" + (c.tmux != nullptr ? c.tmux : "(unset)"));
+    if (!installed(c.term)) continue;
+    if (c.tmux != nullptr) {
+      setenv("TMUX", c.tmux, 1);
+    } else {
+      unsetenv("TMUX");
+    }
+    const console::TerminalType type = console::checkTerminalType(c.term, -1);
+    EXPECT_EQ(type.refusal, "");
+    EXPECT_EQ(type.blockCursor, c.shapes ? "\x1b[1 q" : "");
+    EXPECT_EQ(type.usualCursor, c.shapes ? "\x1b[0 q" : "");
+  }
+  if (savedTmux) {
+    setenv("TMUX", savedTmux->c_str(), 1);
+  } else {
+    unsetenv("TMUX");
+  }
 }
 
 // While the program runs, the terminal sends the key strings its description
@@ -271,6 +315,8 @@ TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  struct termios before {};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -296,7 +342,15 @@ TEST(CursorShapeAfterACrash, TheUsersCursorComesBackBeforeTheCoreDump) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  // The master reads the modes of its terminal's side: the user's own again
+  // (echo and line editing on), not the program's raw ones.
+  struct termios after {};
+  ASSERT_EQ(tcgetattr(master, &after), 0);
   close(master);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_NE(bytes.find("\x1b[1 q"), std::string::npos);  // the block was shown

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -623,6 +624,55 @@ TEST(TwoTerminals, EachDrawsRingsResizesAndClosesOnItsOwnDescriptor) {
   second.con->screen.write("CCC");
   second.con->keyboard.poll();
   EXPECT_NE(second.drain().find("CCC"), std::string::npos) << "the second one still draws";
+}
+
+}  // namespace
+
+namespace {
+
+// The modes of a terminal as a comparable text: its four flag words.
+std::string modesOf(int fd) {
+  struct termios modes {};
+  if (tcgetattr(fd, &modes) != 0) return "no terminal";
+  return std::to_string(modes.c_iflag) + " " + std::to_string(modes.c_oflag) + " " +
+         std::to_string(modes.c_cflag) + " " + std::to_string(modes.c_lflag);
+}
+
+// Two terminals open at once, whose users left them in different modes (one
+// without echo): each gets back its own modes when it closes, whichever
+// closes first.
+TEST(TwoTerminals, EachGetsBackItsOwnModesWhenItCloses) {
+  for (const bool firstClosesFirst : {true, false}) {
+    SCOPED_TRACE(firstClosesFirst ? "the first closes first" : "the second closes first");
+    int master[2] = {-1, -1};
+    int slave[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+      if (openpty(&master[i], &slave[i], nullptr, nullptr, nullptr) != 0) {
+        GTEST_SKIP() << "no pseudo-terminal";
+      }
+      fcntl(master[i], F_SETFL, fcntl(master[i], F_GETFL) | O_NONBLOCK);
+    }
+    struct termios quiet {};
+    ASSERT_EQ(tcgetattr(slave[0], &quiet), 0);
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ASSERT_EQ(tcsetattr(slave[0], TCSANOW, &quiet), 0);
+    const std::string before[2] = {modesOf(slave[0]), modesOf(slave[1])};
+    ASSERT_NE(before[0], before[1]);
+    std::unique_ptr<console::TtyTerminal> terminals[2];
+    for (int i = 0; i < 2; ++i) {
+      terminals[i] = console::TtyTerminal::openTty(slave[i], slave[i], "xterm-256color");
+    }
+    const int order[2] = {firstClosesFirst ? 0 : 1, firstClosesFirst ? 1 : 0};
+    for (const int i : order) {
+      terminals[i]->close();
+      EXPECT_EQ(modesOf(slave[i]), before[i]) << "terminal " << i + 1;
+      terminals[i].reset();
+    }
+    for (int i = 0; i < 2; ++i) {
+      ::close(slave[i]);
+      ::close(master[i]);
+    }
+  }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -269,6 +271,39 @@ TEST(PdfDestinationKill, AKillAtEachCallLeavesOnlyWholeDocumentsOnceTheNextPrint
   }
   std::cout << "[ kills    ] " << kills << " kills of the PDF destination's calls\n";
   EXPECT_GE(kills, 14);
+}
+
+}  // namespace
+
+namespace {
+
+// The dated name is the local time's, with the try's number from the second
+// try on. Here the local time is an hour and a half east of UTC.
+TEST(PdfDestinationName, TheDatedNameIsTheLocalTimeAndTheTry) {
+  const char* const was = std::getenv("TZ");
+  const std::string before = was != nullptr ? was : "";
+  ::setenv("TZ", "XYZ-1:30", 1);
+  ::tzset();
+  struct Case {
+    long long when;  // seconds since 1970 UTC
+    int attempt;
+    const char* name;
+  };
+  const Case cases[] = {
+      {1799159400, 1, "tresovia-20270105-160000.pdf"},  // 2027-01-05 14:30:00 UTC
+      {1799159400, 2, "tresovia-20270105-160000-2.pdf"},
+      {1799159400, 1000, "tresovia-20270105-160000-1000.pdf"},
+      {946684799, 1, "tresovia-20000101-012959.pdf"},  // 1999-12-31 23:59:59 UTC
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printpdf::datedFileName(c.when, c.attempt), c.name) << c.when << " " << c.attempt;
+  }
+  if (was != nullptr) {
+    ::setenv("TZ", before.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
 }
 
 }  // namespace

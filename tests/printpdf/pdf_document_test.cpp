@@ -173,3 +173,31 @@ TEST_F(PdfDocumentDrawing, TitleCellsAreBoldBesideNormalOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document dropped before finish() still ends its PDF on its output, and
+// lets go of cairo's surface: the trailer follows the page already written.
+TEST(PdfDocumentEnd, ADocumentDroppedUnfinishedStillEndsItsPdf) {
+  const std::optional<std::string> family = printpdf::findMonospaceFamily();
+  if (!family) GTEST_SKIP() << "no monospace font covering code page 437 is installed";
+  std::string bytes;
+  std::size_t beforeTheEnd = 0;
+  {
+    printpdf::PdfDocument document(
+        [&bytes](std::string_view piece) {
+          bytes.append(piece);
+          return true;
+        },
+        printpdf::DocumentInfo{"essai", "2027-01-05T09:30:00+01:00", "essai"}, *family, 1);
+    PrintedPage page;
+    page.lines.push_back(lineOf({{"abandon", 0}}));
+    document.addPage(page);
+    beforeTheEnd = bytes.size();
+  }
+  ASSERT_GT(bytes.size(), beforeTheEnd);
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), "%%EOF\n");
+}
+
+}  // namespace

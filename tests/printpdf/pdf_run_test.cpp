@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "printpdf/monospace_font.h"
+#include "tests/support/file_fault_seam.h"
 #include "tests/support/test_support.h"
 
 // The runs here find their font in this process: fontconfig's configuration
@@ -139,6 +141,34 @@ TEST(PdfRun, TheCreationDateIsLocalTimeWithItsOffset) {
       during = found->stamp == stamp;
     }
     EXPECT_TRUE(during) << c.zone << ": " << found->stamp;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A stream that cannot be opened is named with the reason in French, the
+// whole line, and nothing is written on the output.
+TEST(PdfRun, AStreamThatCannotBeOpenedSaysWhy) {
+  struct Case {
+    int error;
+    const char* reason;
+  };
+  const Case cases[] = {{ENOENT, "fichier absent"}, {EACCES, "accès refusé"},
+                        {EPERM, "accès refusé"},    {EISDIR, "c'est un dossier"},
+                        {EIO, "erreur de lecture"}, {EMFILE, "erreur de lecture"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    testing_support::TempDir dir;
+    dir.write("a.prn", "texte\r\n");
+    console::injectFileFailure(console::FileCall::Open, 1, c.error);
+    const PdfOnStandardOutput run = pdfOnStandardOutput(dir, "a.prn");
+    console::clearFileFailure();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tresovia_pdf : impossible de lire « " + (dir.path() / "a.prn").string() +
+                           " » : " + c.reason + "\n");
+    EXPECT_EQ(run.document, "");
   }
 }
 

@@ -67,7 +67,7 @@ TEST_F(TresoviaPdf, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
   for (const Refusal& r : refusals) {
     const CommandRun run = pdf(r.arguments);
     EXPECT_EQ(run.status, 2) << r.says;
-    EXPECT_EQ(run.err.rfind(r.says, 0), 0u) << run.err;
+    EXPECT_EQ(run.err, r.says + " (tresovia_pdf --help pour l'aide)\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -255,6 +255,42 @@ TEST_F(TresoviaPdf, WithoutAFontItSaysWhichPackageToInstall) {
             "tresovia_pdf : aucune police à chasse fixe couvrant la page de code 437 n'est "
             "installée (paquet fonts-dejavu-core)\n");
   EXPECT_FALSE(dir.exists("a.pdf"));
+}
+
+// Only a font that says it is monospaced is taken: the fixture's one font,
+// DejaVu Sans Mono, has its spacing set when it is scanned; as a
+// proportional or a dual-width font it is refused like no font at all.
+TEST_F(TresoviaPdf, OnlyAFontMarkedMonospacedIsTaken) {
+  const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  std::filesystem::create_directory(at("polices"));
+  std::filesystem::create_symlink(font, at("polices") / font.filename());
+  dir.write("a.prn", "texte\r\n");
+  struct Case {
+    const char* spacing;  // fontconfig's: 0 proportional, 90 dual, 100 mono
+    int status;
+  };
+  for (const Case c : {Case{"0", 6}, Case{"90", 6}, Case{"100", 0}}) {
+    SCOPED_TRACE(std::string("spacing ") + c.spacing);
+    dir.write("fonts.conf",
+              std::string("<?xml version=\"1.0\"?>\n"
+                          "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>") +
+                  at("polices").string() + "</dir><cachedir>" +
+                  at(std::string("cache") + c.spacing).string() +
+                  "</cachedir><match target=\"scan\"><edit name=\"spacing\" "
+                  "mode=\"assign\"><int>" +
+                  c.spacing + "</int></edit></match></fontconfig>\n");
+    std::filesystem::remove(at("a.pdf"));
+    const CommandRun run =
+        pdf({"a.prn", "-o", "a.pdf"}, {{"FONTCONFIG_FILE", at("fonts.conf").string()}});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(dir.exists("a.pdf"), c.status == 0);
+    if (c.status != 0) {
+      EXPECT_EQ(run.err,
+                "tresovia_pdf : aucune police à chasse fixe couvrant la page de code 437 n'est "
+                "installée (paquet fonts-dejavu-core)\n");
+    }
+  }
 }
 
 class TresoviaPdfRead : public TresoviaPdf {

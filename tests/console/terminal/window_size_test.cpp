@@ -78,6 +78,15 @@ TEST(WindowSize, ASizeSettingNcursesCannotHoldIsRefusedByName) {
        "LINES=100000" + over +
            "lignes ; corrigez ou retirez LINES (la taille de la fenêtre est "
            "lue du terminal)"},
+      // 18 digits are counted, 19 are too long to count: both are over.
+      {"999999999999999999", nullptr,
+       "COLUMNS=999999999999999999" + over +
+           "colonnes ; corrigez ou retirez COLUMNS (la "
+           "taille de la fenêtre est lue du terminal)"},
+      {"80", "9999999999999999999",
+       "LINES=9999999999999999999" + over +
+           "lignes ; corrigez ou retirez LINES (la "
+           "taille de la fenêtre est lue du terminal)"},
       {"99999999999999999999999", nullptr,
        "COLUMNS=99999999999999999999999" + over +
            "colonnes ; corrigez ou retirez COLUMNS (la "

@@ -422,6 +422,8 @@ TEST(NumberRules, NumericValue) {
       {"-999999999999999E-22", -999999999999999e-22},
       {"1E-400", 0},
       {"0E999999999999", 0},
+      {"1E-9999999999999999999", 0},
+      {"1E-" + std::string(40, '9'), 0},
       {"&HFFFFFFFFFFFFFFFFF", 295147905179352825856.0},      // 2^68 - 1 rounds to 2^68
       {"&O1777777777777777777777", 18446744073709551616.0},  // 2^64 - 1 rounds to 2^64
   };
@@ -434,8 +436,15 @@ TEST(NumberRules, ZeroNeverCarriesASign) {
 }
 
 TEST(NumberRules, TooLargeForADoubleIsAnOverflow) {
-  const std::vector<std::string> texts = {"1E400", "1.8E308", "-1E309", "  99999999999 E 299",
-                                          "&H" + std::string(257, 'F')};
+  // Exponents of 19 digits and more are past any 64-bit count of tens.
+  const std::vector<std::string> texts = {"1E400",
+                                          "1.8E308",
+                                          "-1E309",
+                                          "  99999999999 E 299",
+                                          "&H" + std::string(257, 'F'),
+                                          "1E9999999999999999999",
+                                          "1E9223372036854775808",
+                                          "1E" + std::string(40, '9')};
   for (const std::string& text : texts) {
     const NumberScan scan = scanNumber(text);
     EXPECT_TRUE(scan.overflow) << text;
