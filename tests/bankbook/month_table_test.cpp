@@ -157,6 +157,27 @@ TEST_F(MonthTable, AnswersThatNameNoMonthAreAskedAgain) {
   for (const char* none : {"tt0.dat", "tt13.dat"}) EXPECT_FALSE(dir.exists(none));
 }
 
+// Each refused month is answered by a wait banner, which beeps once and
+// takes the key typed for it, and the bell; the month at last accepted, by
+// the closing banner.
+TEST_F(MonthTable, EachRefusalWaitsOnABannerBeforeAskingAgain) {
+  terminal.type(" ");
+  for (const char* answer : {"0", "13", "2.5"}) {
+    terminal.typeLine(answer);
+    terminal.type("9");  // the banner's key, never part of the next answer
+  }
+  terminal.typeLine("2");
+  terminal.type(" ");
+  tresovia::ActionFrame(con, colours);
+  tresovia::showEntryTableHeader(ui());
+  const std::int64_t bells = terminal.bellCount();
+  tresovia::showMonthTable(con);
+  EXPECT_EQ(terminal.bellCount() - bells, 3 * 2 + 1);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(con.screen.textAt(2, 1, 7), "FEVRIER");
+  EXPECT_EQ(dir.read("tt2.dat").substr(0, 3), " 2 ");
+}
+
 TEST_F(MonthTable, TheSameMonthShownTwiceGivesTheSameTotals) {
   dir.write("cb12.dat", entryLine("1", "a", "12,50", "r") + entryLine("1", "b", "abc", "d"));
   show({"12"});
