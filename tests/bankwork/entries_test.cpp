@@ -115,6 +115,9 @@ TEST_F(Entries, AMonthFileThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("tresovia_ecritures : cb2.dat : ")) << run.err;
   EXPECT_TRUE(run.err.ends_with(" ; rien n'est changé\n")) << run.err;
+  EXPECT_EQ(run.err,
+            "tresovia_ecritures : cb2.dat : Erreur de chemin d'accès/d'accès au fichier ; rien "
+            "n'est changé\n");
 }
 
 TEST_F(Entries, AFolderHeldByAnotherProgramIsRefused) {
@@ -123,6 +126,9 @@ TEST_F(Entries, AFolderHeldByAnotherProgramIsRefused) {
   const auto run = entries({"liste"});
   EXPECT_EQ(run.status, console::kExitFolderInUse);
   EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "tresovia_ecritures : Dossier de données déjà utilisé par un autre programme "
+            "TRESOVIA\n");
   const auto reversal = entries({"annule", "1:1", "--date", "10/01/2027"});
   EXPECT_EQ(reversal.status, console::kExitFolderInUse);
   EXPECT_EQ(month(1).find("ANNUL"), std::string::npos);
@@ -148,6 +154,8 @@ TEST_F(Entries, APrintedListingGoesToThePrinterOrIsToldRefused) {
   const auto run = entries({"liste", "--mois", "3", "--imprimer"});
   EXPECT_EQ(run.status, console::kExitWorkNotPrinted);
   EXPECT_TRUE(run.err.starts_with("tresovia_ecritures : impression impossible : ")) << run.err;
+  EXPECT_EQ(run.err, "tresovia_ecritures : impression impossible : Périphérique non disponible (" +
+                         (folder.path() / "absent" / "papier.prn").string() + ")\n");
   EXPECT_TRUE(run.out.starts_with("ecriture,compte,")) << run.out;
 }
 

@@ -138,6 +138,8 @@ TEST_F(Reconciliation, AStatementThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.status, console::kExitWorkRefused);
   EXPECT_TRUE(run.err.starts_with("tresovia_rapprochement : " + broken + ", ligne 2 : "))
       << run.err;
+  EXPECT_EQ(run.err, "tresovia_rapprochement : " + broken +
+                         ", ligne 2 : montant illisible « beaucoup » ; rien n'est changé\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -199,6 +201,9 @@ TEST_F(Reconciliation, AMonthFileThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.status, console::kExitWorkBooksUnsaved);
   EXPECT_TRUE(run.err.starts_with("tresovia_rapprochement : cb1.dat, écriture 1 : ")) << run.err;
   EXPECT_TRUE(run.err.ends_with(" ; rien n'est changé\n")) << run.err;
+  EXPECT_EQ(run.err,
+            "tresovia_rapprochement : cb1.dat, écriture 1 : Entrée hors des limites du fichier ; "
+            "rien n'est changé\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder.read("pointage.dat"), "");
 }

@@ -148,6 +148,9 @@ TEST_F(Reversal, AMonthFileThatCannotBeReadChangesNothing) {
   const auto run = entries({"annule", "1:1", "--date", "10/01/2027"});
   EXPECT_EQ(run.status, console::kExitWorkBooksUnsaved);
   EXPECT_TRUE(run.err.starts_with("tresovia_ecritures : cb5.dat : ")) << run.err;
+  EXPECT_EQ(run.err,
+            "tresovia_ecritures : cb5.dat : Erreur de chemin d'accès/d'accès au fichier ; rien "
+            "n'est changé\n");
   EXPECT_EQ(testing_support::folderState(folder.path()), before);
 }
 
