@@ -129,7 +129,7 @@ TEST(BookWorkbookSheets, EntriesPastASheetsShareGoOnInTheNextSheet) {
 // w characters as w + 182/256: the library's margin of five pixels at seven
 // pixels a character), then a line "NAME ROW LOOK..." per row, a cell's look
 // being "b" or "-" for bold, then "t" for a rule above it, "b" for one
-// below it, or "-" for none.
+// below it, or "-" for none, then its alignment: "l", "c", "r" or "-".
 constexpr const char* kLookScript = R"(
 import sys, zipfile, xml.etree.ElementTree as ET
 main = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
@@ -145,7 +145,9 @@ def look(s):
     border = borders[int(xf.get('borderId', 0))]
     edges = ''.join(e[0] for e in ('top', 'bottom')
                     if border.find(main + e) is not None and border.find(main + e).get('style'))
-    return ('b' if bold else '-') + (edges or '-')
+    placed = xf.find(main + 'alignment')
+    side = placed.get('horizontal', '-')[0] if placed is not None else '-'
+    return ('b' if bold else '-') + (edges or '-') + side
 targets = {r.get('Id'): r.get('Target') for r in
            ET.fromstring(book.read('xl/_rels/workbook.xml.rels'))}
 for sheet in ET.fromstring(book.read('xl/workbook.xml')).iter(main + 'sheet'):
@@ -158,8 +160,9 @@ for sheet in ET.fromstring(book.read('xl/workbook.xml')).iter(main + 'sheet'):
 )";
 
 // The headings are bold above a rule, the year's totals bold below one, the
-// other rows plain; each column is as wide as its widest cell or heading
-// (8 at least) and three more, 60 at most.
+// other rows plain, every row of a column aligned alike (a month and a kind
+// centred, a text at the left, an amount at the right); each column is as wide as its widest cell
+// or heading (8 at least) and three more, 60 at most.
 TEST(BookWorkbookLook, HeadingsAndTotalsStandOutAndColumnsFitTheirWidestCell) {
   if (!testing_support::commandAvailable("python3"))
     GTEST_SKIP() << "python3 is not installed (scripts/install-deps installs it)";
@@ -176,12 +179,13 @@ TEST(BookWorkbookLook, HeadingsAndTotalsStandOutAndColumnsFitTheirWidestCell) {
   const testing_support::CommandRun read =
       testing_support::runCommand({"python3", "-c", kLookScript, target.string()});
   ASSERT_EQ(read.status, 0) << read.err;
-  auto rows = [](const std::string& sheet, int columns, int totalRow) {
+  // The rows of `sheet`, its columns aligned as `sides` says.
+  auto rows = [](const std::string& sheet, const std::string& sides, int totalRow) {
     std::string looks;
     for (int row = 1; row <= std::max(totalRow, 2); ++row) {
       const char* look = row == 1 ? "bb" : row == totalRow ? "bt" : "--";
       looks += sheet + " " + std::to_string(row);
-      for (int c = 0; c < columns; ++c) looks += std::string(" ") + look;
+      for (char side : sides) looks += std::string(" ") + look + side;
       looks += "\n";
     }
     return looks;
@@ -191,9 +195,10 @@ TEST(BookWorkbookLook, HeadingsAndTotalsStandOutAndColumnsFitTheirWidestCell) {
   // 12,345,678.50 (13), "Dép/Rec" (7, so 8), the date (10), -12,345,678.50
   // (14). Mois and Comptes: the same figures in their columns, "Sans compte"
   // (11).
-  EXPECT_EQ(read.out, "Écritures widths 11 11 16 60 12 16 11 13 17\n" + rows("Écritures", 9, 0) +
-                          "Mois widths 11 11 16 17\n" + rows("Mois", 4, 14) +
-                          "Comptes widths 11 11 17 11 11 11 14\n" + rows("Comptes", 7, 14));
+  EXPECT_EQ(read.out, "Écritures widths 11 11 16 60 12 16 11 13 17\n" +
+                          rows("Écritures", "cllllrccr", 0) + "Mois widths 11 11 16 17\n" +
+                          rows("Mois", "crrr", 14) + "Comptes widths 11 11 17 11 11 11 14\n" +
+                          rows("Comptes", "crrrrrr", 14));
 }
 
 // A kill at each call of the workbook's file (its creation, lock, mode,
