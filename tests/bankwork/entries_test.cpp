@@ -98,6 +98,30 @@ TEST_F(Entries, ARequestThatCannotBeMetIsRefusedInOneLine) {
       {{"annule", "3-1"},
        "tresovia_ecritures : annule attend le nom d'une écriture, M:K (3:17 "
        "par exemple) (tresovia_ecritures --help pour l'aide)\n"},
+      {{"annule"},
+       "tresovia_ecritures : annule attend le nom d'une écriture, M:K "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"annule", "1:1", "1:2"},
+       "tresovia_ecritures : annule attend le nom d'une écriture, M:K "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "1:1"},
+       "tresovia_ecritures : liste ne prend pas d'autre argument "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"cherche", "LOYER", "EDF"},
+       "tresovia_ecritures : cherche attend un seul TEXTE (entre guillemets) "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"cherche", "--montant", "douze"},
+       "tresovia_ecritures : --montant attend un montant, 12,50 ou 12.50 : « douze » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "--compte", "6"},
+       "tresovia_ecritures : --compte attend un numéro de compte de 1 à 5 : « 6 » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "--mois", "0"},
+       "tresovia_ecritures : --mois attend un mois de 1 à 12 : « 0 » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"montre"},
+       "tresovia_ecritures : nommez ce qu'il faut faire : liste, cherche ou annule "
+       "(tresovia_ecritures --help pour l'aide)\n"},
   };
   for (const Case& c : cases) {
     const auto run = entries(c.args);
