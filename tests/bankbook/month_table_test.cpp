@@ -125,6 +125,18 @@ TEST_F(MonthTable, KindsOtherThanAnExpenseCountAsReceipts) {
                                      " 1 " + std::string(11, ' ') + " 16 \r\n");
 }
 
+TEST_F(MonthTable, EachMonthIsNamedAboveItsEntries) {
+  const std::string names[12] = {"JANVIER",   "FEVRIER", "MARS",     "AVRIL",
+                                 "MAI",       "JUIN",    "JUILLET",  "AOUT",
+                                 "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE"};
+  for (int m = 1; m <= 12; ++m) {
+    show({std::to_string(m).c_str()});
+    const std::string& name = names[m - 1];
+    const int width = static_cast<int>(name.size());
+    EXPECT_EQ(con.screen.textAt(2, 1, width + 1), name + " ") << m;
+  }
+}
+
 TEST_F(MonthTable, AnEmptyMonthShowsTheDoubleLineAndZeros) {
   show({"2"});
   const console::Screen& s = con.screen;
