@@ -113,6 +113,8 @@ TEST_F(EntryCapture, TheEntrysLastAnswerIsGreetedByTwoBeeps) {
   EXPECT_EQ(s.cell(9, 40).ch, 0xC8);
   EXPECT_EQ(s.cell(9, 77).ch, 0xBC);
   EXPECT_EQ(s.cell(7, 77).ch, 0xBA);
+  EXPECT_EQ(s.textAt(7, 42, 21), "Autre Saisie O/N :   ");
+  EXPECT_EQ(s.cell(7, 42).fg, 10);
 }
 
 TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
