@@ -129,9 +129,11 @@ TEST(BookWorkbookSheets, EntriesPastASheetsShareGoOnInTheNextSheet) {
 // w characters as w + 182/256: the library's margin of five pixels at seven
 // pixels a character), then a line "NAME ROW LOOK..." per row, a cell's look
 // being "b" or "-" for bold, then "t" for a rule above it, "b" for one
-// below it, or "-" for none, then its alignment: "l", "c", "r" or "-".
-constexpr const char* kLookScript = R"(
-import sys, zipfile, xml.etree.ElementTree as ET
+// below it, or "-" for none, then its alignment: "l", "c", "r" or "-"; then
+// a line per chart: its texts (title, axis name) joined by "|", the number
+// format of its values' axis and where its legend stands ("b": below).
+constexpr const char* kLookScript = R"py(
+import re, sys, zipfile, xml.etree.ElementTree as ET
 main = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
 rel = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'
 book = zipfile.ZipFile(sys.argv[1])
@@ -157,7 +159,13 @@ for sheet in ET.fromstring(book.read('xl/workbook.xml')).iter(main + 'sheet'):
                                    for c in tree.iter(main + 'col')))
     for row in tree.iter(main + 'row'):
         print(name, row.get('r'), ' '.join(look(c.get('s', 0)) for c in row.iter(main + 'c')))
-)";
+for chart in sorted(n for n in book.namelist() if n.startswith('xl/charts/chart')):
+    xml = book.read(chart).decode('utf-8')
+    values = re.search(r'<c:valAx>.*?<c:numFmt formatCode="([^"]*)"', xml, re.S)
+    legend = re.search(r'<c:legendPos val="([^"]*)"', xml)
+    print(chart, '|'.join(re.findall(r'<a:t>([^<]*)</a:t>', xml)),
+          values.group(1) if values else None, legend.group(1) if legend else None)
+)py";
 
 // The headings are bold above a rule, the year's totals bold below one, the
 // other rows plain, every row of a column aligned alike (a month and a kind
@@ -198,7 +206,9 @@ TEST(BookWorkbookLook, HeadingsAndTotalsStandOutAndColumnsFitTheirWidestCell) {
   EXPECT_EQ(read.out, "Écritures widths 11 11 16 60 12 16 11 13 17\n" +
                           rows("Écritures", "cllllrccr", 0) + "Mois widths 11 11 16 17\n" +
                           rows("Mois", "crrr", 14) + "Comptes widths 11 11 17 11 11 11 14\n" +
-                          rows("Comptes", "crrrrrr", 14));
+                          rows("Comptes", "crrrrrr", 14) +
+                          "xl/charts/chart1.xml Recettes et dépenses par mois|Mois #,##0 b\n"
+                          "xl/charts/chart2.xml Solde par mois|Mois #,##0 b\n");
 }
 
 // A kill at each call of the workbook's file (its creation, lock, mode,
