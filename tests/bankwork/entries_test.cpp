@@ -116,6 +116,9 @@ TEST_F(Entries, ARequestThatCannotBeMetIsRefusedInOneLine) {
       {{"liste", "--compte", "6"},
        "tresovia_ecritures : --compte attend un numéro de compte de 1 à 5 : « 6 » "
        "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "--compte", "0"},
+       "tresovia_ecritures : --compte attend un numéro de compte de 1 à 5 : « 0 » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
       {{"liste", "--mois", "0"},
        "tresovia_ecritures : --mois attend un mois de 1 à 12 : « 0 » "
        "(tresovia_ecritures --help pour l'aide)\n"},
@@ -128,6 +131,29 @@ TEST_F(Entries, ARequestThatCannotBeMetIsRefusedInOneLine) {
     EXPECT_EQ(run.status, console::kExitRefusedCommandLine);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// The first and the last month and account are taken, and each keeps only
+// its own entries.
+TEST_F(Entries, TheFirstAndLastMonthAndAccountAreTaken) {
+  folder.write("cb12.dat", entryLine({"5", "NOEL", "", "30", "D", "24/12/2027"}));
+  const std::string heading = "ecriture,compte,libelle,cheque,montant,date\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string listed;
+  };
+  const Case cases[] = {
+      {{"liste", "--mois", "1", "--compte", "2"}, "1:2,2,Électricité,1234,-120.50,20/01/2027\r\n"},
+      {{"liste", "--mois", "12"}, "12:1,5,NOEL,,-30.00,24/12/2027\r\n"},
+      {{"liste", "--compte", "5"}, "12:1,5,NOEL,,-30.00,24/12/2027\r\n"},
+      {{"liste", "--compte", "1", "--mois", "3"},
+       "3:1,1,ELECTRICITE mars,\" 77 \",-120.50,02/03/2027\r\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = entries(c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, heading + c.listed);
   }
 }
 
