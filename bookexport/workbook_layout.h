@@ -45,7 +45,7 @@ class WorkbookFormats {
 
 // The characters `cell` takes in a column of `style` as the spreadsheet
 // shows it: an amount with its separators and two decimals ("-10 000,00" is
-// 10), a date 10, a text its code points.
+// 10), any other number (a month) 4, a date 10, a text its code points.
 double shownWidth(const Cell& cell, ColumnStyle style);
 // The width of a UTF-8 text: its code points.
 double textWidth(std::string_view text);

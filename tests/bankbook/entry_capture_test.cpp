@@ -113,6 +113,8 @@ TEST_F(EntryCapture, TheEntrysLastAnswerIsGreetedByTwoBeeps) {
   EXPECT_EQ(s.cell(9, 40).ch, 0xC8);
   EXPECT_EQ(s.cell(9, 77).ch, 0xBC);
   EXPECT_EQ(s.cell(7, 77).ch, 0xBA);
+  EXPECT_EQ(s.textAt(7, 42, 21), "Autre Saisie O/N :   ");
+  EXPECT_EQ(s.cell(7, 42).fg, 10);
 }
 
 TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
@@ -142,6 +144,38 @@ TEST_F(EntryCapture, TheScreenShowsCounterAccountsAndPromptsInTheirColours) {
   EXPECT_EQ(s.cell(17, 33).fg, 11);
   EXPECT_EQ(con.speaker.lastTune().empty(), false);
   EXPECT_EQ(dir.read("compteur.dat"), " 57           12 \r\n");
+}
+
+// Each question of an entry on its own row at column 6, in its own colour,
+// the answer after it; the five account lines and the legend beside them.
+TEST_F(EntryCapture, EachQuestionAndAccountLineStandsOnItsRowInItsColour) {
+  terminal.typeLine("0");
+  typeEntry({"2", "Essence", "77", "40", "D", "04/05", "5"});
+  terminal.typeLine("n");
+  EXPECT_THROW(tresovia::captureEntries(ui(), accountNames, counter, currentEntry),
+               console::KeysExhausted);  // waiting at the check
+  struct Line {
+    int row;
+    int column;
+    std::string text;
+    int colour;
+  };
+  const Line lines[] = {
+      {4, 6, "COMPTE  1.2.3.4.5 :  2", 2},   {5, 6, "LIBELLE           :  Essence", 3},
+      {6, 6, "Chèque N°         :  77", 4},  {7, 6, "MONTANT           :  40", 5},
+      {8, 6, "CHOIX R ou D      :  D", 9},   {9, 6, "DATE              :  04/05", 11},
+      {16, 52, " N° Compte 1: BNP 123", 2},  {17, 52, " N° Compte 2: Caisse", 3},
+      {18, 52, " N° Compte 3: CCP", 5},      {19, 52, " N° Compte 4: ", 6},
+      {20, 52, " N° Compte 5: Livret", 7},   {16, 6, " Ventilation dépense: D", 4},
+      {17, 6, " Ventilation recette: R", 9},
+  };
+  const console::Screen& s = con.screen;
+  for (const Line& line : lines) {
+    const int width = static_cast<int>(cp437(line.text).size());
+    EXPECT_EQ(s.textAt(line.row, line.column, width), line.text) << line.row;
+    EXPECT_EQ(s.textAt(line.row, line.column + width, 1), " ") << line.row << ": nothing after";
+    EXPECT_EQ(s.cell(line.row, line.column).fg, line.colour) << line.row;
+  }
 }
 
 // A correction typed long enough to wrap onto row 2: the corrected counter is

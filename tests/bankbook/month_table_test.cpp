@@ -125,6 +125,18 @@ TEST_F(MonthTable, KindsOtherThanAnExpenseCountAsReceipts) {
                                      " 1 " + std::string(11, ' ') + " 16 \r\n");
 }
 
+TEST_F(MonthTable, EachMonthIsNamedAboveItsEntries) {
+  const std::string names[12] = {"JANVIER",   "FEVRIER", "MARS",     "AVRIL",
+                                 "MAI",       "JUIN",    "JUILLET",  "AOUT",
+                                 "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE"};
+  for (int m = 1; m <= 12; ++m) {
+    show({std::to_string(m).c_str()});
+    const std::string& name = names[m - 1];
+    const int width = static_cast<int>(name.size());
+    EXPECT_EQ(con.screen.textAt(2, 1, width + 1), name + " ") << m;
+  }
+}
+
 TEST_F(MonthTable, AnEmptyMonthShowsTheDoubleLineAndZeros) {
   show({"2"});
   const console::Screen& s = con.screen;
@@ -155,6 +167,27 @@ TEST_F(MonthTable, AnswersThatNameNoMonthAreAskedAgain) {
   EXPECT_GE(terminal.bellCount() - bells, 3 + 3) << "a banner cycle and the bell for each refusal";
   EXPECT_EQ(dir.read("tt2.dat").substr(0, 3), " 2 ");
   for (const char* none : {"tt0.dat", "tt13.dat"}) EXPECT_FALSE(dir.exists(none));
+}
+
+// Each refused month is answered by a wait banner, which beeps once and
+// takes the key typed for it, and the bell; the month at last accepted, by
+// the closing banner.
+TEST_F(MonthTable, EachRefusalWaitsOnABannerBeforeAskingAgain) {
+  terminal.type(" ");
+  for (const char* answer : {"0", "13", "2.5"}) {
+    terminal.typeLine(answer);
+    terminal.type("9");  // the banner's key, never part of the next answer
+  }
+  terminal.typeLine("2");
+  terminal.type(" ");
+  tresovia::ActionFrame(con, colours);
+  tresovia::showEntryTableHeader(ui());
+  const std::int64_t bells = terminal.bellCount();
+  tresovia::showMonthTable(con);
+  EXPECT_EQ(terminal.bellCount() - bells, 3 * 2 + 1);
+  EXPECT_EQ(terminal.scriptedKeysLeft(), 0u);
+  EXPECT_EQ(con.screen.textAt(2, 1, 7), "FEVRIER");
+  EXPECT_EQ(dir.read("tt2.dat").substr(0, 3), " 2 ");
 }
 
 TEST_F(MonthTable, TheSameMonthShownTwiceGivesTheSameTotals) {

@@ -98,12 +98,62 @@ TEST_F(Entries, ARequestThatCannotBeMetIsRefusedInOneLine) {
       {{"annule", "3-1"},
        "tresovia_ecritures : annule attend le nom d'une écriture, M:K (3:17 "
        "par exemple) (tresovia_ecritures --help pour l'aide)\n"},
+      {{"annule"},
+       "tresovia_ecritures : annule attend le nom d'une écriture, M:K "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"annule", "1:1", "1:2"},
+       "tresovia_ecritures : annule attend le nom d'une écriture, M:K "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "1:1"},
+       "tresovia_ecritures : liste ne prend pas d'autre argument "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"cherche", "LOYER", "EDF"},
+       "tresovia_ecritures : cherche attend un seul TEXTE (entre guillemets) "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"cherche", "--montant", "douze"},
+       "tresovia_ecritures : --montant attend un montant, 12,50 ou 12.50 : « douze » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "--compte", "6"},
+       "tresovia_ecritures : --compte attend un numéro de compte de 1 à 5 : « 6 » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "--compte", "0"},
+       "tresovia_ecritures : --compte attend un numéro de compte de 1 à 5 : « 0 » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"liste", "--mois", "0"},
+       "tresovia_ecritures : --mois attend un mois de 1 à 12 : « 0 » "
+       "(tresovia_ecritures --help pour l'aide)\n"},
+      {{"montre"},
+       "tresovia_ecritures : nommez ce qu'il faut faire : liste, cherche ou annule "
+       "(tresovia_ecritures --help pour l'aide)\n"},
   };
   for (const Case& c : cases) {
     const auto run = entries(c.args);
     EXPECT_EQ(run.status, console::kExitRefusedCommandLine);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// The first and the last month and account are taken, and each keeps only
+// its own entries.
+TEST_F(Entries, TheFirstAndLastMonthAndAccountAreTaken) {
+  folder.write("cb12.dat", entryLine({"5", "NOEL", "", "30", "D", "24/12/2027"}));
+  const std::string heading = "ecriture,compte,libelle,cheque,montant,date\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string listed;
+  };
+  const Case cases[] = {
+      {{"liste", "--mois", "1", "--compte", "2"}, "1:2,2,Électricité,1234,-120.50,20/01/2027\r\n"},
+      {{"liste", "--mois", "12"}, "12:1,5,NOEL,,-30.00,24/12/2027\r\n"},
+      {{"liste", "--compte", "5"}, "12:1,5,NOEL,,-30.00,24/12/2027\r\n"},
+      {{"liste", "--compte", "1", "--mois", "3"},
+       "3:1,1,ELECTRICITE mars,\" 77 \",-120.50,02/03/2027\r\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = entries(c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, heading + c.listed);
   }
 }
 
@@ -115,6 +165,9 @@ TEST_F(Entries, AMonthFileThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("tresovia_ecritures : cb2.dat : ")) << run.err;
   EXPECT_TRUE(run.err.ends_with(" ; rien n'est changé\n")) << run.err;
+  EXPECT_EQ(run.err,
+            "tresovia_ecritures : cb2.dat : Erreur de chemin d'accès/d'accès au fichier ; rien "
+            "n'est changé\n");
 }
 
 TEST_F(Entries, AFolderHeldByAnotherProgramIsRefused) {
@@ -123,6 +176,9 @@ TEST_F(Entries, AFolderHeldByAnotherProgramIsRefused) {
   const auto run = entries({"liste"});
   EXPECT_EQ(run.status, console::kExitFolderInUse);
   EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "tresovia_ecritures : Dossier de données déjà utilisé par un autre programme "
+            "TRESOVIA\n");
   const auto reversal = entries({"annule", "1:1", "--date", "10/01/2027"});
   EXPECT_EQ(reversal.status, console::kExitFolderInUse);
   EXPECT_EQ(month(1).find("ANNUL"), std::string::npos);
@@ -148,6 +204,8 @@ TEST_F(Entries, APrintedListingGoesToThePrinterOrIsToldRefused) {
   const auto run = entries({"liste", "--mois", "3", "--imprimer"});
   EXPECT_EQ(run.status, console::kExitWorkNotPrinted);
   EXPECT_TRUE(run.err.starts_with("tresovia_ecritures : impression impossible : ")) << run.err;
+  EXPECT_EQ(run.err, "tresovia_ecritures : impression impossible : Périphérique non disponible (" +
+                         (folder.path() / "absent" / "papier.prn").string() + ")\n");
   EXPECT_TRUE(run.out.starts_with("ecriture,compte,")) << run.out;
 }
 

@@ -111,6 +111,41 @@ TEST_F(Reconciliation, PointedTheCheckCashedNextMonthClosesIt) {
   EXPECT_EQ(next.out.find("livre_seul"), std::string::npos) << next.out;
 }
 
+// January pointed, February's table counts January's open cheque apart,
+// cashed now and matched by its number alone; the fee the book lacks is to
+// be typed, since an import would add the cheque a second time.
+TEST_F(Reconciliation, AnEntryLeftOpenBeforeIsCountedApartInTheTable) {
+  ASSERT_EQ(reconcile({"--compte", "1", "--pointer", january}).status, 0);
+  const std::string withFee =
+      statement("fevrier-frais.csv", kFebruaryStatement + "28/02/2027;FRAIS;-8,00;\n");
+  const auto run =
+      reconcile({"--compte", "1", "--solde-initial", "2442", "--solde-final", "1664", withFee});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "ÉTAT DE RAPPROCHEMENT, compte 1, relevé du 03/02/2027 au 28/02/2027\n"
+            "Relevé : " +
+                withFee +
+                "\n"
+                "\n"
+                "Écritures pointées sur le relevé (2)\n"
+                "  1:3      EDF                            1234          -120.00 20/01/2027\n"
+                "  2:1      LOYER FEVRIER                                -650.00 05/02/2027\n"
+                "Écritures du livre absentes du relevé (0)\n"
+                "Mouvements du relevé absents du livre (1)\n"
+                "  ligne 4    FRAIS                                        -8.00 28/02/2027\n"
+                "  Pour les ajouter au livre, saisissez-les (tresovia_import ajouterait aussi les\n"
+                "  chèques pointés ici par leur seul numéro)\n"
+                "\n"
+                "Solde initial du relevé (donné)                                    2442.00\n"
+                "+ Écritures du livre de la période (1)                             -650.00\n"
+                "+ Écritures ouvertes des mois précédents (1)                       -120.00\n"
+                "- Écritures du livre absentes du relevé (0)                           0.00\n"
+                "+ Mouvements du relevé absents du livre (1)                          -8.00\n"
+                "= Solde attendu au relevé                                          1664.00\n"
+                "Solde final du relevé (donné)                                      1664.00\n"
+                "Écart                                                                 0.00\n");
+}
+
 TEST_F(Reconciliation, WithoutPointerNothingIsWritten) {
   const std::map<std::string, std::string> before = testing_support::folderState(folder.path());
   ASSERT_EQ(reconcile({"--compte", "1", january}).status, 0);
@@ -138,6 +173,8 @@ TEST_F(Reconciliation, AStatementThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.status, console::kExitWorkRefused);
   EXPECT_TRUE(run.err.starts_with("tresovia_rapprochement : " + broken + ", ligne 2 : "))
       << run.err;
+  EXPECT_EQ(run.err, "tresovia_rapprochement : " + broken +
+                         ", ligne 2 : montant illisible « beaucoup » ; rien n'est changé\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -199,6 +236,9 @@ TEST_F(Reconciliation, AMonthFileThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.status, console::kExitWorkBooksUnsaved);
   EXPECT_TRUE(run.err.starts_with("tresovia_rapprochement : cb1.dat, écriture 1 : ")) << run.err;
   EXPECT_TRUE(run.err.ends_with(" ; rien n'est changé\n")) << run.err;
+  EXPECT_EQ(run.err,
+            "tresovia_rapprochement : cb1.dat, écriture 1 : Entrée hors des limites du fichier ; "
+            "rien n'est changé\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder.read("pointage.dat"), "");
 }

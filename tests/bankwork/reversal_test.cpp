@@ -107,6 +107,31 @@ TEST_F(Reversal, ATrialLeavesTheFolderByteForByte) {
             std::string::npos);
 }
 
+// On a terminal the two entries stand in the table, then one sentence names
+// the reversal and the entry it reverses, in the conditional for a trial.
+TEST_F(Reversal, OnATerminalTheTableEndsWithTheSentenceOfTheReversal) {
+  const std::string table =
+      "Écriture Cpte Libellé                        Chèque          Montant Date\n"
+      "1:1      1    LOYER JANVIER                                  -650.00 05/01/2027\n"
+      "1:3      1    ANNUL 1:1 LOYER JANVIER                         650.00 10/01/2027\n"
+      "2 écritures\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {{"annule", "1:1", "--date", "10/01/2027", "--essai"},
+       "Essai : l'écriture 1:3 annulerait 1:1 ; rien n'est changé.\n"},
+      {{"annule", "1:1", "--date", "10/01/2027"}, "L'écriture 1:3 annule 1:1.\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = entries(c.args, bankwork_testing::Output::Terminal);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, table + c.sentence);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 // A long label keeps the field's 255 characters, the name in front.
 TEST_F(Reversal, ALongLabelIsCutToTheField) {
   folder.write("cb4.dat", entryLine({"3", std::string(255, 'L'), "88", "9.99", "d", "01/04/2027"}));
@@ -123,6 +148,9 @@ TEST_F(Reversal, AMonthFileThatCannotBeReadChangesNothing) {
   const auto run = entries({"annule", "1:1", "--date", "10/01/2027"});
   EXPECT_EQ(run.status, console::kExitWorkBooksUnsaved);
   EXPECT_TRUE(run.err.starts_with("tresovia_ecritures : cb5.dat : ")) << run.err;
+  EXPECT_EQ(run.err,
+            "tresovia_ecritures : cb5.dat : Erreur de chemin d'accès/d'accès au fichier ; rien "
+            "n'est changé\n");
   EXPECT_EQ(testing_support::folderState(folder.path()), before);
 }
 

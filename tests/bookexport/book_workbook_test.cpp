@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
@@ -121,6 +122,93 @@ TEST(BookWorkbookSheets, EntriesPastASheetsShareGoOnInTheNextSheet) {
                         "Écritures 3 filter=A1:I2\n" +
                         headings + "3|1||E||5|D|02/03|-5\n");
   EXPECT_NE(read.out.find("\nComptes filter="), std::string::npos) << read.out;
+}
+
+// The look of each sheet, read with Python's own zip and XML readers: a line
+// "NAME widths W..." with each column's width in characters (the file keeps
+// w characters as w + 182/256: the library's margin of five pixels at seven
+// pixels a character), then a line "NAME ROW LOOK..." per row, a cell's look
+// being "b" or "-" for bold, then "t" for a rule above it, "b" for one
+// below it, or "-" for none, then its alignment: "l", "c", "r" or "-"; then
+// a line per chart: its texts (title, axis name) joined by "|", the number
+// format of its values' axis and where its legend stands ("b": below).
+constexpr const char* kLookScript = R"py(
+import re, sys, zipfile, xml.etree.ElementTree as ET
+main = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+rel = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'
+book = zipfile.ZipFile(sys.argv[1])
+styles = ET.fromstring(book.read('xl/styles.xml'))
+fonts = list(styles.find(main + 'fonts'))
+borders = list(styles.find(main + 'borders'))
+xfs = list(styles.find(main + 'cellXfs'))
+def look(s):
+    xf = xfs[int(s)]
+    bold = fonts[int(xf.get('fontId', 0))].find(main + 'b') is not None
+    border = borders[int(xf.get('borderId', 0))]
+    edges = ''.join(e[0] for e in ('top', 'bottom')
+                    if border.find(main + e) is not None and border.find(main + e).get('style'))
+    placed = xf.find(main + 'alignment')
+    side = placed.get('horizontal', '-')[0] if placed is not None else '-'
+    return ('b' if bold else '-') + (edges or '-') + side
+targets = {r.get('Id'): r.get('Target') for r in
+           ET.fromstring(book.read('xl/_rels/workbook.xml.rels'))}
+for sheet in ET.fromstring(book.read('xl/workbook.xml')).iter(main + 'sheet'):
+    name = sheet.get('name')
+    tree = ET.fromstring(book.read('xl/' + targets[sheet.get(rel + 'id')]))
+    print(name, 'widths', ' '.join('%g' % (float(c.get('width')) - 182 / 256)
+                                   for c in tree.iter(main + 'col')))
+    for row in tree.iter(main + 'row'):
+        print(name, row.get('r'), ' '.join(look(c.get('s', 0)) for c in row.iter(main + 'c')))
+for chart in sorted(n for n in book.namelist() if n.startswith('xl/charts/chart')):
+    xml = book.read(chart).decode('utf-8')
+    values = re.search(r'<c:valAx>.*?<c:numFmt formatCode="([^"]*)"', xml, re.S)
+    legend = re.search(r'<c:legendPos val="([^"]*)"', xml)
+    print(chart, '|'.join(re.findall(r'<a:t>([^<]*)</a:t>', xml)),
+          values.group(1) if values else None, legend.group(1) if legend else None)
+)py";
+
+// The headings are bold above a rule, the year's totals bold below one, the
+// other rows plain, every row of a column aligned alike (a month and a kind
+// centred, a text at the left, an amount at the right); each column is as wide as its widest cell
+// or heading (8 at least) and three more, 60 at most.
+TEST(BookWorkbookLook, HeadingsAndTotalsStandOutAndColumnsFitTheirWidestCell) {
+  if (!testing_support::commandAvailable("python3"))
+    GTEST_SKIP() << "python3 is not installed (scripts/install-deps installs it)";
+  testing_support::TempDir books, elsewhere;
+  for (int m = 1; m <= 12; ++m) books.write("cb" + std::to_string(m) + ".dat", "");
+  books.write("cb2.dat", "\"2\",\"" + std::string(70, 'L') +
+                             "\",\"1234\",\"12345678.5\",\"D\",\"01/02/2027\"\r\n");
+  const std::filesystem::path target = elsewhere.path() / "livre.xlsx";
+  {
+    bookexport::BookWorkbook workbook(target, books.path());
+    workbook.writeBook(books.path());
+    workbook.finish();
+  }
+  const testing_support::CommandRun read =
+      testing_support::runCommand({"python3", "-c", kLookScript, target.string()});
+  ASSERT_EQ(read.status, 0) << read.err;
+  // The rows of `sheet`, its columns aligned as `sides` says.
+  auto rows = [](const std::string& sheet, const std::string& sides, int totalRow) {
+    std::string looks;
+    for (int row = 1; row <= std::max(totalRow, 2); ++row) {
+      const char* look = row == 1 ? "bb" : row == totalRow ? "bt" : "--";
+      looks += sheet + " " + std::to_string(row);
+      for (char side : sides) looks += std::string(" ") + look + side;
+      looks += "\n";
+    }
+    return looks;
+  };
+  // Écritures: "Mois" and the month (4, so 8), "Compte" (6, so 8), "Nom du
+  // compte" (13), the label (70, cut to 60 with its margin), "Chèque N°" (9),
+  // 12,345,678.50 (13), "Dép/Rec" (7, so 8), the date (10), -12,345,678.50
+  // (14). Mois and Comptes: the same figures in their columns, "Sans compte"
+  // (11).
+  EXPECT_EQ(read.out, "Écritures widths 11 11 16 60 12 16 11 13 17\n" +
+                          rows("Écritures", "cllllrccr", 0) + "Mois widths 11 11 16 17\n" +
+                          rows("Mois", "crrr", 14) + "Comptes widths 11 11 17 11 11 11 14\n" +
+                          rows("Comptes", "crrrrrr", 14) +
+                          "xl/charts/chart1.xml Recettes et dépenses par mois|Mois #,##0 b\n"
+                          "xl/charts/chart2.xml Solde par mois|Mois #,##0 b\n");
 }
 
 // A kill at each call of the workbook's file (its creation, lock, mode,

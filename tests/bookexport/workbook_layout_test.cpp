@@ -47,4 +47,33 @@ TEST(ShownWidth, AnAmountWithItsSeparatorsAndTwoDecimals) {
   EXPECT_EQ(bookexport::shownWidth(text, ColumnStyle::Text), 6) << "code points, not bytes";
 }
 
+// Outside an amount column a number is a month, shown in four characters
+// whatever its digits; a date as dd/mm/yyyy takes ten; a text its code points.
+TEST(ShownWidth, AMonthFourADateTenATextItsCodePoints) {
+  using bookexport::ColumnStyle;
+  bookexport::Cell date;
+  date.kind = bookexport::CellKind::Date;
+  date.date = {2027, 1, 5};
+  bookexport::Cell text;
+  text.text = "Dép/Rec";
+  bookexport::Cell empty;
+  struct Case {
+    const char* what;
+    bookexport::Cell cell;
+    ColumnStyle style;
+    double width;
+  };
+  const Case cases[] = {
+      {"month 1", number(1), ColumnStyle::Month, 4},
+      {"month 12", number(12), ColumnStyle::Month, 4},
+      {"a number in a text column", number(123456), ColumnStyle::Text, 4},
+      {"a date", date, ColumnStyle::Date, 10},
+      {"a date in a text column", date, ColumnStyle::Text, 10},
+      {"a text", text, ColumnStyle::Text, 7},
+      {"a text in an amount column", text, ColumnStyle::Amount, 7},
+      {"an empty text", empty, ColumnStyle::Code, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bookexport::shownWidth(c.cell, c.style), c.width) << c.what;
+}
+
 }  // namespace

@@ -641,6 +641,52 @@ TEST(DataFilesSetup, EveryReportLineFitsOnOneRow) {
   }
 }
 
+// Each system call of the creations failing once, in an empty folder: the
+// report names the error, the step and the file with its rank among the 37
+// creations, and the folder is left empty, no file and no temporary in it.
+// A failure of the unit's own record or rename names the step that puts the
+// files in place.
+TEST(DataFilesSetup, EachFailingCallOfTheCreationsIsReportedAndLeavesNothing) {
+  struct Case {
+    console::FileCall call;
+    int occurrence;
+    int error;
+    std::string report;
+  };
+  const Case cases[] = {
+      {console::FileCall::Open, 1, EACCES,
+       "Erreur 70 : Accès refusé (création de coul.dat, 1re sur 37)"},
+      {console::FileCall::Open, 10, EACCES,
+       "Erreur 70 : Accès refusé (création de cb1.dat, 10e sur 37)"},
+      {console::FileCall::Open, 37, EACCES,
+       "Erreur 70 : Accès refusé (création de pointage.dat, 37e sur 37)"},
+      // The first file with contents is the counter, the seventh creation.
+      {console::FileCall::Write, 2, EACCES,
+       "Erreur 70 : Accès refusé (fermeture de compteur.dat, 7e sur 37)"},
+      {console::FileCall::FileFlush, 2, EACCES,
+       "Erreur 70 : Accès refusé (fermeture de banq.dat, 2e sur 37)"},
+      {console::FileCall::FileFlush, 3, ENOSPC,
+       "Erreur 61 : Disque saturé (fermeture de empr1.dat, 3e sur 37)"},
+      {console::FileCall::Close, 36, EACCES,
+       "Erreur 70 : Accès refusé (fermeture de empr.dat, 36e sur 37)"},
+      {console::FileCall::Rename, 1, EACCES,
+       "Erreur 70 : Accès refusé (mise en place de coul.dat, 37e sur 37)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    testing_support::ScriptedTerminal terminal;
+    console::Console con(terminal, dir.path());
+    std::ostringstream out;
+    std::ostringstream err;
+    console::injectFileFailure(c.call, c.occurrence, c.error);
+    const int status = runWithPlainLines(con, out, err);
+    console::clearFileFailure();
+    EXPECT_EQ(status, console::kExitSetupFailed) << c.report;
+    EXPECT_EQ(err.str(), c.report + "\n");
+    EXPECT_TRUE(fs::is_empty(dir.path())) << c.report;
+  }
+}
+
 // --- The built program, run as a script runs it.
 
 struct ProgramRun {
