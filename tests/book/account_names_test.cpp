@@ -40,6 +40,12 @@ TEST(BookAccountNames, LabelsLeaveEmptyWhatAMissingOrShortFileLacks) {
            {"", {"", "", "", "", ""}},
            {"BNP\r\nCaisse\r\n", {"BNP", "Caisse", "", "", ""}},
            {"BNP\r\nCaisse\r\n   \r\n", {"BNP", "Caisse", "", "", ""}},
+           // Blanks with no line end after them: the reading of a third name
+           // finds the end of the data, which only ends the names.
+           {"BNP\r\nCaisse\r\n   ", {"BNP", "Caisse", "", "", ""}},
+           {"BNP\r\n  \x1a"
+            "Caisse\r\n",
+            {"BNP", "", "", "", ""}},
            {"a\r\nb\r\nc\r\nd\r\ne\r\n", {"a", "b", "c", "d", "e"}},
        }) {
     testing_support::TempDir dir;
