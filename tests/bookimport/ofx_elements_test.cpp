@@ -1,0 +1,92 @@
+// The values of an OFX 1 statement in SGML with their character references
+// read: the five named ones, the no-break space, decimal and hexadecimal
+// code points; an "&" that opens no reference stays as it is written.
+#include "bookimport/ofx_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+// The values handed over, "NAME=text" each.
+class Values : public bookimport::OfxElementSink {
+ public:
+  void opened(const std::string&, int) override {}
+  void closed(const std::string&) override {}
+  void value(const std::string& name, const std::string& text, int) override {
+    values.push_back(name + "=" + text);
+  }
+  std::vector<std::string> values;
+};
+
+// The text of a NAME value written as `written` in an SGML statement.
+std::string nameRead(const std::string& written) {
+  testing_support::TempDir dir;
+  dir.write("r.ofx", "OFXHEADER:100\r\n\r\n<OFX><NAME>" + written + "</NAME></OFX>\r\n");
+  bookimport::StatementFile file(dir.path() / "r.ofx");
+  Values sink;
+  bookimport::readSgmlElements(file, sink);
+  std::string read;
+  for (const std::string& value : sink.values) read += (read.empty() ? "" : " | ") + value;
+  return read.starts_with("NAME=") ? read.substr(5) : read;
+}
+
+TEST(SgmlReferences, AreReadInTheValues) {
+  struct Case {
+    const char* written;
+    const char* read;  // UTF-8
+  };
+  const Case cases[] = {
+      {"A &amp; B", "A & B"},
+      {"&lt;x&gt;", "<x>"},
+      {"&quot;q&apos;", "\"q'"},
+      {"a&nbsp;b",
+       "a\xC2\xA0"
+       "b"},
+      {"caf&#233;", "caf\xC3\xA9"},
+      {"caf&#xE9;", "caf\xC3\xA9"},
+      {"caf&#XE9;", "caf\xC3\xA9"},
+      {"caf&#xe9;", "caf\xC3\xA9"},
+      {"&#x0000E9;", "\xC3\xA9"},  // the longest name read: "#x" and six digits
+      {"&#000233;", "\xC3\xA9"},   // six decimal digits
+      {"&#1;", "\x01"},            // the lowest code point
+      {"&#xD7FF;", "\xED\x9F\xBF"},
+      {"&#xE000;", "\xEE\x80\x80"},
+      {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},  // the highest
+      {"&#123456;", "\xF0\x9E\x89\x80"},
+      {"&amp;amp;", "&amp;"},  // read once
+      {"&&amp;", "&&"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nameRead(c.written), c.read) << c.written;
+}
+
+TEST(SgmlReferences, AnAmpersandThatOpensNoReferenceStays) {
+  const char* const kept[] = {
+      "A & B",       "AT&T",        "&#0;",  "&#x110000;", "&#xD800;", "&#xDFFF;",  "&#0000233;",
+      "&#x00000E9;", "&#;",         "&#x;",  "&#12a;",     "&#xG1;",   "&unknown;", "&AMP;",
+      "&nbsp",       "&abcdefghi;", "&#-1;", "& amp;",     "&",        "a&",
+  };
+  for (const char* text : kept) EXPECT_EQ(nameRead(text), text);
+}
+
+// After an "&" that opens no reference, the text goes on being read.
+TEST(SgmlReferences, TheReferencesAfterAnAmpersandThatOpensNoneAreRead) {
+  struct Case {
+    const char* written;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"AT&T; &amp;", "AT&T; &"},
+      {"&abcdefghi;&amp;", "&abcdefghi;&"},  // a name one longer than the longest
+      {"R&D ventes de juin ; &amp; &#233;", "R&D ventes de juin ; & \xC3\xA9"},
+      {"&#xD800;&lt;", "&#xD800;<"},
+      {"A & B &lt;", "A & B <"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nameRead(c.written), c.read) << c.written;
+}
+
+}  // namespace
