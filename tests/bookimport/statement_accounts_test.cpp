@@ -119,14 +119,27 @@ TEST_F(StatementAccounts, AccountsNotChosenWithoutAPlainAccountAreLeftAsideAndSa
 }
 
 TEST_F(StatementAccounts, AChosenNumberNoStatementHasIsRefused) {
-  const std::string path = statement("r.ofx", kThreeAccounts);
-  const auto before = testing_support::folderState(folder.path());
-  auto run = import({"--compte", "1", "--compte", "2=2222222", path});
-  EXPECT_EQ(run.status, console::kExitStatementRefused);
-  EXPECT_EQ(run.err,
-            "tresovia_import : --compte 2=2222222 : aucun relevé n'a ce compte (comptes des "
-            "relevés : 11111111, 22222222, 4970) ; rien n'est importé\n");
-  EXPECT_EQ(testing_support::folderState(folder.path()), before);
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"r.ofx", kThreeAccounts,
+       "tresovia_import : --compte 2=2222222 : aucun relevé n'a ce compte (comptes des relevés : "
+       "11111111, 22222222, 4970) ; rien n'est importé\n"},
+      {"r.csv", "Date;Libellé;Montant\n05/01/2027;EDF;-60\n",
+       "tresovia_import : --compte 2=2222222 : aucun relevé n'a ce compte (les relevés ne nomment "
+       "aucun compte) ; rien n'est importé\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = statement(c.file, c.bytes);
+    const auto before = testing_support::folderState(folder.path());
+    auto run = import({"--compte", "1", "--compte", "2=2222222", path});
+    EXPECT_EQ(run.status, console::kExitStatementRefused) << c.file;
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_EQ(testing_support::folderState(folder.path()), before) << c.file;
+  }
 }
 
 TEST_F(StatementAccounts, AStatementWithoutAccountNumbersNeedsThePlainAccount) {
