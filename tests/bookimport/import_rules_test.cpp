@@ -344,9 +344,10 @@ TEST_F(ImportRules, NamedColumnsOverAFirstLineThatIsAMovementAreRefused) {
     auto run = import({"--compte", "1", "--colonnes", "date,libelle,montant",
                        statement("r.csv", mark + "01/01/2027;A;1\n02/01/2027;B;2\n")});
     EXPECT_EQ(run.status, console::kExitStatementRefused) << mark.size();
-    EXPECT_NE(run.err.find("r.csv, ligne 1 : la première ligne est un mouvement"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err, "tresovia_import : " + statements.path().string() +
+                           "/r.csv, ligne 1 : la première ligne est un mouvement, non un "
+                           "en-tête : ajoutez une ligne d'en-tête avant elle ; rien n'est "
+                           "importé\n");
     EXPECT_EQ(month(1), "");
   }
 }
