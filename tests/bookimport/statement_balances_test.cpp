@@ -3,9 +3,11 @@
 // its movements; none in a QIF. The movements are those read without them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bookimport/csv_balance_line.h"
 #include "bookimport/statement_error.h"
 #include "bookimport/statement_reader.h"
 #include "tests/support/test_support.h"
@@ -152,6 +154,65 @@ TEST(CsvBalanceColumns, ABalanceAboveAHeaderOfNamedColumnsIsNoHeader) {
   ASSERT_TRUE(opening);
   EXPECT_EQ(opening->cents, 100000);
   EXPECT_EQ(opening->date, (CalendarDate{2026, 12, 31}));
+}
+
+// One row a balance line may be: each word that names its end, the
+// debtor's sign, the amount in a later field or after a ':', and the rows
+// that are no balance at all.
+TEST(CsvBalanceLine, EachTitleWordAmountAndSign) {
+  struct Case {
+    std::vector<std::string> fields;
+    int debitColumn;
+    const char* read;  // "end cents date", "-" for no end or no date; "none"
+  };
+  const Case cases[] = {
+      {{"Solde au 31/01/2027", "", "2 442,00"}, -1, "- 244200 2027-01-31"},
+      {{"Ancien solde", "", "1000"}, -1, "ouverture 100000 -"},
+      {{"Nouveau solde", "", "1000"}, -1, "cl\u00f4ture 100000 -"},
+      {{"Solde initial", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde pr\u00e9c\u00e9dent", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde d'ouverture", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde en d\u00e9but de p\u00e9riode", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde final", "10"}, -1, "cl\u00f4ture 1000 -"},
+      {{"Solde \u00e0 la cl\u00f4ture", "10"}, -1, "cl\u00f4ture 1000 -"},
+      {{"Solde en fin de mois", "10"}, -1, "cl\u00f4ture 1000 -"},
+      {{"SOLDE CREDITEUR", "58,00"}, -1, "- 5800 -"},
+      {{"Solde d\u00e9biteur", "58,00"}, -1, "- -5800 -"},
+      {{"Solde d\u00e9biteur", "-58,00"}, -1, "- -5800 -"},
+      {{"Solde", "", "58,00", ""}, 2, "- -5800 -"},
+      {{"Solde", "", "58,00"}, 1, "- 5800 -"},
+      {{"Solde", "1,00", "2,00"}, -1, "- 200 -"},  // the last amount
+      {{"", " ", "Solde au 05/01/2027", "3"}, -1, "- 300 2027-01-05"},
+      {{"Solde initial : 1000,00 EUR"}, -1, "ouverture 100000 -"},
+      {{"Solde final : 12,5", "x"}, -1, "cl\u00f4ture 1250 -"},
+      {{"Solde", "31/01/2027", "7"}, -1, "- 700 2027-01-31"},
+      // No balance: no title, no amount, "solde" not first.
+      {{"Soldes", "10"}, -1, "none"},
+      {{"Vieux solde", "10"}, -1, "none"},
+      {{"Total solde", "10"}, -1, "none"},
+      {{"SOLDE CARTE", "x"}, -1, "none"},
+      {{"Solde"}, -1, "none"},
+      {{"", ""}, -1, "none"},
+      {{}, -1, "none"},
+  };
+  for (const Case& c : cases) {
+    const auto balance =
+        bookimport::csvBalanceLine(c.fields, bookimport::DecimalMark::Comma, c.debitColumn);
+    std::string read = "none";
+    if (balance) {
+      char date[16] = "-";
+      if (balance->date)
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", balance->date->year,
+                      balance->date->month, balance->date->day);
+      read = std::string(!balance->end                          ? "-"
+                         : *balance->end == BalanceEnd::Opening ? "ouverture"
+                                                                : "cl\u00f4ture") +
+             " " + std::to_string(balance->cents) + " " + date;
+    }
+    std::string shown;
+    for (const std::string& field : c.fields) shown += field + ";";
+    EXPECT_EQ(read, c.read) << shown;
+  }
 }
 
 TEST(QifBalances, AQifStatesNone) {
