@@ -279,10 +279,12 @@ void XMLCALL documentType(void* data, const XML_Char*, const XML_Char*, const XM
       StatementError(reading.line(), "déclaration de type de document refusée dans un relevé OFX"));
 }
 
-// The French reason for an XML fault.
-std::string xmlFault(XML_Error code) {
+// The French reason for an XML fault. Expat says "no element found" too
+// for a document that ends with elements still open: that one is cut short.
+std::string xmlFault(XML_Error code, bool elementsOpen) {
   switch (code) {
     case XML_ERROR_NO_ELEMENTS:
+      if (elementsOpen) return "XML illisible : le fichier s'arrête au milieu d'un élément";
       return "XML sans aucun élément";
     case XML_ERROR_TAG_MISMATCH:
       return "XML illisible : balise fermante d'un autre élément que le dernier ouvert";
@@ -321,7 +323,7 @@ void readXmlElements(StatementFile& file, OfxElementSink& sink) {
     if (reading.fault) throw *reading.fault;
     if (status != XML_STATUS_OK)
       throw StatementError(static_cast<int>(XML_GetCurrentLineNumber(parser.get())),
-                           xmlFault(XML_GetErrorCode(parser.get())));
+                           xmlFault(XML_GetErrorCode(parser.get()), !reading.open.empty()));
   }
 }
 

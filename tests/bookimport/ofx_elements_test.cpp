@@ -1,6 +1,7 @@
 // The values of an OFX 1 statement in SGML with their character references
 // read: the five named ones, the no-break space, decimal and hexadecimal
-// code points; an "&" that opens no reference stays as it is written.
+// code points; an "&" that opens no reference stays as it is written. And
+// the French reason of each fault of an OFX 2 statement's XML.
 #include "bookimport/ofx_elements.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bookimport/statement_error.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -87,6 +89,48 @@ TEST(SgmlReferences, TheReferencesAfterAnAmpersandThatOpensNoneAreRead) {
       {"A & B &lt;", "A & B <"},
   };
   for (const Case& c : cases) EXPECT_EQ(nameRead(c.written), c.read) << c.written;
+}
+
+}  // namespace
+
+namespace {
+
+// "line: reason" of the refusal of an XML statement `bytes`; "read" when none.
+std::string xmlRefusal(const std::string& bytes) {
+  testing_support::TempDir dir;
+  dir.write("r.ofx", bytes);
+  bookimport::StatementFile file(dir.path() / "r.ofx");
+  Values sink;
+  try {
+    bookimport::readXmlElements(file, sink);
+  } catch (const bookimport::StatementError& e) {
+    return std::to_string(e.line) + ": " + e.reason;
+  }
+  return "read";
+}
+
+TEST(XmlElements, EachFaultOfTheXmlIsSaidInFrench) {
+  struct Case {
+    const char* bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?>\n", "2: XML sans aucun élément"},
+      {"<?xml version=\"1.0\"?>\n<!-- rien -->\n", "3: XML sans aucun élément"},
+      // Cut short with its elements open, or inside a tag.
+      {"<?xml version=\"1.0\"?>\n<OFX>\n<NAME>A",
+       "3: XML illisible : le fichier s'arrête au milieu d'un élément"},
+      {"<?xml version=\"1.0\"?>\n<OFX>\n<NAM",
+       "3: XML illisible : le fichier s'arrête au milieu d'un élément"},
+      {"<?xml version=\"1.0\"?>\n<OFX>\n<NAME>&eacute;</NAME></OFX>\n",
+       "3: XML illisible : référence à une entité inconnue"},
+      {"<?xml version=\"1.0\"?>\n<OFX>\n<NAME a=1>A</NAME></OFX>\n",
+       "3: XML mal formé (erreur 4 d'expat)"},
+      {"<?xml version=\"1.0\"?>\n<OFX>\n<NAME>A</MEMO></OFX>\n",
+       "3: XML illisible : balise fermante d'un autre élément que le dernier ouvert"},
+      {"<?xml version=\"1.0\"?>\n<OFX><NAME>A &amp; B</NAME></OFX>\n", "read"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(xmlRefusal(c.bytes), c.said) << c.bytes;
 }
 
 }  // namespace
