@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ ImportCommand read(std::vector<std::string> args) {
 
 TEST(ImportOptions, AFullRequest) {
   ImportCommand c = read({"--compte=3", "--essai", "--annee", "2027", "--colonnes",
-                          "Date,-,Libellé,Débit,Crédit", "a.csv", "--", "--b.qif"});
+                          "Date,-,Libellé,Débit,Crédit", "-", "a.csv", "--", "--b.qif"});
   ASSERT_EQ(c.kind, ImportCommand::Kind::Run) << c.refusal;
   EXPECT_EQ(c.request.account, 3);
   EXPECT_TRUE(c.request.dryRun);
@@ -27,8 +28,8 @@ TEST(ImportOptions, AFullRequest) {
   EXPECT_EQ(c.request.columns,
             (std::vector<ColumnRole>{ColumnRole::Date, ColumnRole::Ignored, ColumnRole::Label,
                                      ColumnRole::Debit, ColumnRole::Credit}));
-  ASSERT_EQ(c.request.statements.size(), 2u);
-  EXPECT_EQ(c.request.statements[1], "--b.qif");
+  // A lone "-" is a file's name, as every argument after "--".
+  EXPECT_EQ(c.request.statements, (std::vector<std::filesystem::path>{"-", "a.csv", "--b.qif"}));
 }
 
 TEST(ImportOptions, AccountsChosenByTheirStatementNumbersAndTheDateOrder) {
