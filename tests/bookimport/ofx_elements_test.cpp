@@ -25,16 +25,40 @@ class Values : public bookimport::OfxElementSink {
   std::vector<std::string> values;
 };
 
-// The text of a NAME value written as `written` in an SGML statement.
-std::string nameRead(const std::string& written) {
+// The values of an SGML statement whose OFX element holds `elements`,
+// "NAME=text" each, " | " between them.
+std::string valuesRead(const std::string& elements) {
   testing_support::TempDir dir;
-  dir.write("r.ofx", "OFXHEADER:100\r\n\r\n<OFX><NAME>" + written + "</NAME></OFX>\r\n");
+  dir.write("r.ofx", "OFXHEADER:100\r\n\r\n<OFX>" + elements + "</OFX>\r\n");
   bookimport::StatementFile file(dir.path() / "r.ofx");
   Values sink;
   bookimport::readSgmlElements(file, sink);
   std::string read;
   for (const std::string& value : sink.values) read += (read.empty() ? "" : " | ") + value;
+  return read;
+}
+
+// The text of a NAME value written as `written`.
+std::string nameRead(const std::string& written) {
+  const std::string read = valuesRead("<NAME>" + written + "</NAME>");
   return read.starts_with("NAME=") ? read.substr(5) : read;
+}
+
+// A tag name is read up to 256 characters and refused beyond, a value's
+// text kept up to 4096 bytes and cut beyond.
+TEST(SgmlLimits, TheLongestTagAndTheLongestValue) {
+  const std::string longest(256, 'A');
+  EXPECT_EQ(valuesRead("<" + longest + ">x"), longest + "=x");
+  try {
+    valuesRead("\n<" + longest + "A>x");
+    ADD_FAILURE() << "a tag of 257 characters was read";
+  } catch (const bookimport::StatementError& e) {
+    EXPECT_EQ(e.line, 4);
+    EXPECT_EQ(e.reason, "balise sans « > » « <" + std::string(39, 'A') + "... »");
+  }
+  const std::string kept(4096, 'a');
+  EXPECT_EQ(nameRead(kept), kept);
+  EXPECT_EQ(nameRead(kept + "b"), kept);
 }
 
 TEST(SgmlReferences, AreReadInTheValues) {
