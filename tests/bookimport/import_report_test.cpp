@@ -210,4 +210,54 @@ TEST(ImportReportLines, ARunThatAddsNothingAndOneThatReopensTwoMonths) {
   }
 }
 
+// A dry run that would add nothing names the account the entries would have
+// gone to: the plain --compte N, or else the first chosen by its number.
+TEST(ImportReportLines, ADryRunThatWouldAddNothingNamesTheAccountNamed) {
+  struct Case {
+    int account;
+    std::vector<bookimport::AccountChoice> chosen;
+    const char* first;  // the dry run's first line
+    const char* last;
+  };
+  const Case cases[] = {
+      {2,
+       {},
+       "Essai : rien n'est chang\u00e9. Compte 2, ann\u00e9e 2027.\n",
+       "Essai : 0 \u00e9criture serait ajout\u00e9e au compte 2 ; rien n'est chang\u00e9.\n"},
+      {0,
+       {{"4970", 3}, {"111", 4}},
+       "Essai : rien n'est chang\u00e9. Compte 3 pour 4970, compte 4 pour 111, ann\u00e9e 2027.\n",
+       "Essai : 0 \u00e9criture serait ajout\u00e9e au compte 3 ; rien n'est chang\u00e9.\n"},
+      {1,
+       {{"4970", 3}},
+       "Essai : rien n'est chang\u00e9. Compte 1, compte 3 pour 4970, ann\u00e9e 2027.\n",
+       "Essai : 0 \u00e9criture serait ajout\u00e9e au compte 1 ; rien n'est chang\u00e9.\n"},
+  };
+  for (const Case& c : cases) {
+    bookimport::ImportRequest request;
+    request.account = c.account;
+    request.accountsByNumber = c.chosen;
+    request.dryRun = true;
+    std::ostringstream out;
+    bookimport::ImportReport report(out, request, 2027, 57, 0);
+    report.startStatement("r.ofx", bookimport::StatementFormat::Ofx,
+                          bookimport::TextEncoding::Utf8);
+    const auto present = movementOf(2, {2027, 3, 1}, -500, "EDF");
+    report.movement(present, bookimport::plannedEntry(present, 1), bookimport::Decision::Present);
+    report.endStatement({{"", 1, 1}}, {});
+    report.finish();
+    EXPECT_EQ(out.str(),
+              std::string(c.first) +
+                  "\n"
+                  "r.ofx (OFX) :\n"
+                  "  Ligne  Date        Montant      D/R  Libell\u00e9                   "
+                  "      Suite\n" +
+                  row("2", "01/03/2027", "5.00", 'D', "EDF", "d\u00e9j\u00e0 pr\u00e9sent") +
+                  "  r.ofx : 1 mouvement, 0 \u00e0 ajouter, 1 d\u00e9j\u00e0 "
+                  "pr\u00e9sent\n"
+                  "\n" +
+                  c.last);
+  }
+}
+
 }  // namespace
