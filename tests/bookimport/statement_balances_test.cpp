@@ -90,6 +90,10 @@ const std::string kMovements =
     "28/01/2027;SALAIRE;2100,00\n"
     "31/01/2027;FRAIS TENUE DE COMPTE;-8,00\n";
 const std::string kHeader = "Date;Libellé;Montant\n";
+const std::string kOneDay =
+    "05/01/2027;LOYER JANVIER;-650,00\n"
+    "05/01/2027;SALAIRE;2100,00\n"
+    "05/01/2027;FRAIS TENUE DE COMPTE;-8,00\n";
 const CalendarDate kEnd{2027, 1, 31};
 
 class CsvBalances : public testing::TestWithParam<CsvCase> {};
@@ -122,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
             "solde au, dessus, avant la période",
             "Solde au 31/12/2026;1000,00\n" + kHeader + kMovements + "Solde au 31/01/2027;;2442\n",
             100000, 244200, kEnd},
+        // Dated within the period, a plain balance takes its end from its place.
+        CsvCase{"solde au, dessus, au milieu de la période",
+                "Solde au 15/01/2027;;1000,00\n" + kHeader + kMovements, 100000, std::nullopt,
+                std::nullopt},
+        CsvCase{"solde au, dessous, au milieu de la période",
+                kHeader + kMovements + "Solde au 15/01/2027;;2442,00\n", std::nullopt, 244200,
+                CalendarDate{2027, 1, 15}},
+        CsvCase{"solde au, dessous, le premier de plusieurs jours",
+                kHeader + kMovements + "Solde au 05/01/2027;;1000,00\n", 100000, std::nullopt,
+                std::nullopt},
+        // Movements of one day: a balance of that day is neither before nor
+        // after them, its place tells.
+        CsvCase{"solde au, dessus, d'un seul jour",
+                "Solde au 05/01/2027;;1000,00\n" + kHeader + kOneDay, 100000, std::nullopt,
+                std::nullopt},
+        CsvCase{"solde au, dessous, d'un seul jour",
+                kHeader + kOneDay + "Solde au 05/01/2027;;2442,00\n", std::nullopt, 244200,
+                CalendarDate{2027, 1, 5}},
         CsvCase{"ancien et nouveau solde",
                 kHeader + "Ancien solde;;1 000,00\n" + kMovements + "Nouveau solde;;2 442,00\n",
                 100000, 244200, std::nullopt},
