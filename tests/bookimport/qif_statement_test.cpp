@@ -70,4 +70,23 @@ TEST(QifStatement, TheFieldsTakenAndThosePassedOver) {
     EXPECT_EQ(readQif("!Type:Bank\n" + c.record), std::vector<std::string>{c.read}) << c.record;
 }
 
+// The lines of options and of accounts around the bank movements: passed
+// over, an account's own fields left aside; any other "!" line refused.
+TEST(QifStatement, TheOptionAndAccountLinesArePassedOver) {
+  struct Case {
+    std::string bytes;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"!Option:AutoSwitch\n!Type:Bank\n" + kRecord, "20270105 -150 EDF|"},
+      {"!Clear:AutoSwitch\n!Type:Bank\n" + kRecord, "20270105 -150 EDF|"},
+      {"!Type:Bank\n" + kRecord + "!Clear:AutoSwitch\n", "20270105 -150 EDF|"},
+      {"!Account\nNCourant\nTBank\n^\n!Type:Bank\n" + kRecord, "20270105 -150 EDF|"},
+      {"!Type:Bank\n!Memorized\n" + kRecord, "2: ligne illisible « !Memorized »"},
+      {"!Cat:Liste\n!Type:Bank\n" + kRecord, "1: ligne illisible « !Cat:Liste »"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(readQif(c.bytes), std::vector<std::string>{c.read}) << c.bytes;
+}
+
 }  // namespace
