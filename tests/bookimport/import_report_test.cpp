@@ -34,9 +34,11 @@ const char* const kPresentInMarch = "\"1\",\"CB CAFE\",\"\",\"4.50\",\"D\",\"05/
 // 7, the date, the amount right-aligned in 11, D or R, the label in 30.
 std::string row(const std::string& line, const std::string& date, const std::string& amount,
                 char kind, const std::string& label, const std::string& outcome) {
+  std::size_t characters = 0;  // of the UTF-8 label: its bytes but the continuation ones
+  for (char c : label) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return std::string(7 - line.size(), ' ') + line + "  " + date + "  " +
          std::string(11 - amount.size(), ' ') + amount + "  " + kind + "    " + label +
-         std::string(30 - label.size(), ' ') + "  " + outcome + "\n";
+         std::string(30 - characters, ' ') + "  " + outcome + "\n";
 }
 
 TEST_F(ImportReport, ARunTellsTheLeftOutRowsTheCountsAndTheWhole) {
@@ -119,11 +121,19 @@ TEST(ImportReportLines, EachOutcomeNoteAndMonthOfADryRun) {
   std::string months;
   for (int m = 1; m <= 12; ++m) {
     const std::string file = "cb" + std::to_string(m) + ".dat";
-    const auto movement = movementOf(m + 1, {2027, m, 15}, -100 * m, "LOYER");
+    // Labels of accented letters, the first at the label's start, the second
+    // cut to the row's 30 characters.
+    const std::string label = m == 1   ? "\u00c9cole"
+                              : m == 2 ? "Caf\u00e9 Caf\u00e9 Caf\u00e9 Caf\u00e9 Caf\u00e9 "
+                                         "Caf\u00e9 Caf\u00e9 Caf\u00e9"
+                                       : "LOYER";
+    const auto movement = movementOf(m + 1, {2027, m, 15}, -100 * m, label);
     report.movement(movement, bookimport::plannedEntry(movement, 1), bookimport::Decision::Added);
     char date[16];
     std::snprintf(date, sizeof date, "15/%02d/2027", m);
-    rows += row(std::to_string(m + 1), date, std::to_string(m) + ".00", 'D', "LOYER",
+    const std::string shown =
+        m == 2 ? "Caf\u00e9 Caf\u00e9 Caf\u00e9 Caf\u00e9 Caf\u00e9 Caf\u00e9 " : label;
+    rows += row(std::to_string(m + 1), date, std::to_string(m) + ".00", 'D', shown,
                 "\u00e0 ajouter (" + file + ")");
     months += file + ", ";
   }
