@@ -219,9 +219,10 @@ void ImportReport::tellClosedMonths() {
                 datafiles::monthFileName(m) + ")";
       ++count;
     }
-  out_ << (count > 1 ? "Mois déjà clôturés" : "Mois déjà clôturé")
-       << (request_.dryRun ? " qui recevrait des écritures : " : " qui reçoit des écritures : ")
-       << months << " ; montrez " << (count > 1 ? "leur" : "son")
+  const char* const receives = request_.dryRun ? (count > 1 ? "recevraient" : "recevrait")
+                                               : (count > 1 ? "reçoivent" : "reçoit");
+  out_ << (count > 1 ? "Mois déjà clôturés" : "Mois déjà clôturé") << " qui " << receives
+       << " des écritures : " << months << " ; montrez " << (count > 1 ? "leur" : "son")
        << " TABLEAU MENSUEL puis refaites " << (count > 1 ? "leur" : "sa")
        << " CLOTURE MOIS, et la CLOTURE GENERALE si elle est faite.\n";
 }

@@ -80,7 +80,6 @@ std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const Impor
                                  ProgressLine& progress) {
   std::map<int, YearSurvey> years;
   for (Statement& statement : statements) {
-    long movements = 0;
     progress.restart();
     try {
       readStatement(*statement.file, request.columns, request.dates, [&](const Movement& m) {
@@ -88,11 +87,8 @@ std::map<int, YearSurvey> survey(std::vector<Statement>& statements, const Impor
         ++year.movements;
         year.months |= 1u << (m.date.month - 1);
         ++accountOf(statement, m.account).movements;
-        ++movements;
         progress.movement(statement.shown, "vérifiés");
       });
-      // A statement with content that yields nothing is never a success.
-      if (movements == 0) throw StatementError(0, "aucun mouvement dans le relevé");
     } catch (const StatementError& e) {
       throw statementRefusal(statement, e);
     }

@@ -57,26 +57,25 @@ std::optional<std::string> referenced(std::string_view name) {
   return utf8;
 }
 
-// `text` with its character references read; one that names nothing stays.
+// The longest name a reference has: "#x" and six hexadecimal digits.
+constexpr std::size_t kLongestReferenceName = 8;
+
+// `text` with its character references read; an "&" that opens none stays,
+// and the text after it is read on, so that "R&D ; &amp;" keeps its "&"
+// and reads the reference after it.
 std::string withReferencesRead(std::string_view text) {
   std::string result;
   std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t amp = text.find('&', at);
-    const std::size_t semicolon = amp == std::string_view::npos ? amp : text.find(';', amp);
-    if (semicolon == std::string_view::npos || semicolon - amp > 10) {
-      result.append(text.substr(at));
-      break;
-    }
+  for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', at)) {
     result.append(text.substr(at, amp - at));
-    if (auto character = referenced(text.substr(amp + 1, semicolon - amp - 1))) {
-      result += *character;
-      at = semicolon + 1;
-    } else {
-      result += '&';
-      at = amp + 1;
-    }
+    const std::string_view name = text.substr(amp + 1, kLongestReferenceName + 1);
+    const std::size_t semicolon = name.find(';');
+    const std::optional<std::string> character =
+        semicolon == std::string_view::npos ? std::nullopt : referenced(name.substr(0, semicolon));
+    result += character ? *character : "&";
+    at = character ? amp + semicolon + 2 : amp + 1;
   }
+  result.append(text.substr(at));
   return result;
 }
 
@@ -280,10 +279,12 @@ void XMLCALL documentType(void* data, const XML_Char*, const XML_Char*, const XM
       StatementError(reading.line(), "déclaration de type de document refusée dans un relevé OFX"));
 }
 
-// The French reason for an XML fault.
-std::string xmlFault(XML_Error code) {
+// The French reason for an XML fault. Expat says "no element found" too
+// for a document that ends with elements still open: that one is cut short.
+std::string xmlFault(XML_Error code, bool elementsOpen) {
   switch (code) {
     case XML_ERROR_NO_ELEMENTS:
+      if (elementsOpen) return "XML illisible : le fichier s'arrête au milieu d'un élément";
       return "XML sans aucun élément";
     case XML_ERROR_TAG_MISMATCH:
       return "XML illisible : balise fermante d'un autre élément que le dernier ouvert";
@@ -322,7 +323,7 @@ void readXmlElements(StatementFile& file, OfxElementSink& sink) {
     if (reading.fault) throw *reading.fault;
     if (status != XML_STATUS_OK)
       throw StatementError(static_cast<int>(XML_GetCurrentLineNumber(parser.get())),
-                           xmlFault(XML_GetErrorCode(parser.get())));
+                           xmlFault(XML_GetErrorCode(parser.get()), !reading.open.empty()));
   }
 }
 

@@ -40,7 +40,7 @@ Movement movementOf(const OfxTransaction& t, const std::string& account) {
 struct OfxBalance {
   int line = 0;
   std::string amount, date;
-  int amountLine = 0;
+  int amountLine = 0, dateLine = 0;
 };
 
 StatementBalance balanceOf(const OfxBalance& b, const std::string& account) {
@@ -52,7 +52,8 @@ StatementBalance balanceOf(const OfxBalance& b, const std::string& account) {
   balance.cents = *cents;
   if (!b.date.empty()) {
     balance.date = readOfxDate(b.date);
-    if (!balance.date) throw StatementError(b.line, "date illisible " + quotedInMessage(b.date));
+    if (!balance.date)
+      throw StatementError(b.dateLine, "date illisible " + quotedInMessage(b.date));
   }
   balance.account = account;
   balance.line = b.line;
@@ -70,7 +71,7 @@ class OfxTransactions : public OfxElementSink {
   void opened(const std::string& name, int line) override {
     if (name == "STMTRS" || name == "CCSTMTRS" || name == "INVSTMTRS") account_.clear();
     if (name == "STMTTRN") transaction_ = OfxTransaction{line, "", "", "", "", "", 0, 0};
-    if (name == "LEDGERBAL" && !transaction_) balance_ = OfxBalance{line, "", "", 0};
+    if (name == "LEDGERBAL" && !transaction_) balance_ = OfxBalance{line, "", "", 0, 0};
     open_.push_back(name);
   }
   void closed(const std::string& name) override {
@@ -88,7 +89,7 @@ class OfxTransactions : public OfxElementSink {
   void value(const std::string& name, const std::string& text, int line) override {
     if (balance_ && !transaction_) {
       if (name == "BALAMT") balance_->amount = text, balance_->amountLine = line;
-      if (name == "DTASOF") balance_->date = text;
+      if (name == "DTASOF") balance_->date = text, balance_->dateLine = line;
       return;
     }
     if (!transaction_) {

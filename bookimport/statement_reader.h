@@ -68,7 +68,9 @@ struct StatementNotes {
 // `sink`, in the statement's order, then tells the balances it found. `columns`, when not empty,
 // names the columns of a CSV statement (the other forms name their own fields); `dates` the order
 // of a QIF statement's dates. Throws StatementError at the first line that cannot be read; the
-// movements already handed over are then to be forgotten.
+// movements already handed over are then to be forgotten. A statement that yields no movement is
+// refused too (StatementError, with the reason of its form): an import never succeeds with
+// nothing imported.
 StatementNotes readStatement(StatementFile& file, const std::vector<ColumnRole>& columns,
                              DateOrder dates, const MovementSink& sink);
 

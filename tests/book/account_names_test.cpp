@@ -4,8 +4,10 @@
 #include "book/account_names.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ TEST(BookAccountNames, LabelsLeaveEmptyWhatAMissingOrShortFileLacks) {
            {"", {"", "", "", "", ""}},
            {"BNP\r\nCaisse\r\n", {"BNP", "Caisse", "", "", ""}},
            {"BNP\r\nCaisse\r\n   \r\n", {"BNP", "Caisse", "", "", ""}},
+           // Blanks with no line end after them: the reading of a third name
+           // finds the end of the data, which only ends the names.
+           {"BNP\r\nCaisse\r\n   ", {"BNP", "Caisse", "", "", ""}},
+           {"BNP\r\n  \x1a"
+            "Caisse\r\n",
+            {"BNP", "", "", "", ""}},
            {"a\r\nb\r\nc\r\nd\r\ne\r\n", {"a", "b", "c", "d", "e"}},
        }) {
     testing_support::TempDir dir;
@@ -62,6 +70,26 @@ TEST(BookAccountNames, TheBankBookNeedsAllFive) {
   } catch (const console::RunTimeError& e) {
     EXPECT_EQ(e.code, console::ErrorCode::InputPastEnd);
   }
+}
+
+// A compte.dat whose reading fails after its first block fails the labels
+// too, the file released. /proc/self/pagemap is a regular file of size 0
+// whose reading gives far more than a data file may hold, zeros at its start
+// (no page is mapped that low): the reading of the first name fails once it
+// passes the data files' limit.
+TEST(BookAccountNames, LabelsFailWhenTheReadingOfANameFails) {
+  if (::access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no /proc/self/pagemap to read";
+  testing_support::TempDir dir;
+  std::filesystem::create_symlink("/proc/self/pagemap", dir.path() / "compte.dat");
+  console::RecordFiles files(dir.path());
+  try {
+    tresovia::loadAccountNamesLabels(files);
+    ADD_FAILURE() << "a reading that failed gave labels";
+  } catch (const console::RunTimeError& e) {
+    EXPECT_EQ(e.code, console::ErrorCode::OutOfMemory);
+    EXPECT_EQ(e.place, "compte.dat");
+  }
+  EXPECT_NO_THROW(files.open(1, "other.dat", console::FileMode::Output).abandon());
 }
 
 }  // namespace

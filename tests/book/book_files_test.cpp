@@ -1,7 +1,9 @@
 // The counter, the month rewrite and the closed months as the library reads
 // and writes them, byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,28 @@ TEST(BookClosedMonths, ALastLineCutShortIsRefusedOrEndsTheClosings) {
   // The file was let go each time: it opens again under the same number.
   EXPECT_EQ(tresovia::readMonthClosings(files, 1, tresovia::CutClosing::EndsTheClosings).of(2), 1);
   EXPECT_EQ(dir.read("ttg.dat"), file) << "only ever read";
+}
+
+// Only a line cut short ends the closings: any other failure of the
+// reading is passed on whatever the reading makes of a cut line, the file
+// released. /proc/self/pagemap is a regular file of size 0 whose reading
+// gives zeros on past the data files' limit.
+TEST(BookClosedMonths, AReadingThatFailsIsPassedOnEitherWay) {
+  if (::access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no /proc/self/pagemap to read";
+  testing_support::TempDir dir;
+  std::filesystem::create_symlink("/proc/self/pagemap", dir.path() / "ttg.dat");
+  console::RecordFiles files(dir.path());
+  for (tresovia::CutClosing cut :
+       {tresovia::CutClosing::Refused, tresovia::CutClosing::EndsTheClosings}) {
+    try {
+      tresovia::readMonthClosings(files, 1, cut);
+      ADD_FAILURE() << "a reading that failed gave closings";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::OutOfMemory);
+      EXPECT_EQ(e.place, "ttg.dat");
+    }
+    EXPECT_NO_THROW(files.open(1, "other.dat", console::FileMode::Output).abandon());
+  }
 }
 
 TEST(BookClosedMonths, AClosingIsAppendedAsOneLine) {

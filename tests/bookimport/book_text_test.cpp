@@ -25,6 +25,9 @@ TEST(BookText, EachCharacterInItsCodePageForm) {
   const TextCase cases[] = {
       {"accents kept", "Café à Noël", "Caf\x82 \x85 No\x89l", 0, false},
       {"a letter and its combining mark", "Cafe\xCC\x81", "Caf\x82", 0, false},
+      // The combining marks run from U+0300 to U+036F.
+      {"the first combining mark", "e\xCC\x80", "\x8A", 0, false},
+      {"a character just past the combining marks", "e\xCD\xB0", "e?", 1, false},
       {"a ligature spelt out", "\xC5\x93uvre", "oeuvre", 0, false},
       {"the euro sign", "5 \xE2\x82\xAC", "5 EUR", 0, false},
       {"a tab and line ends become blanks", "a\tb\rc\nd", "a b c d", 0, false},

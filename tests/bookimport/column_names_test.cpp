@@ -97,6 +97,122 @@ TEST(ColumnNames, HeaderNamesFrenchAndEnglishInEveryPlace) {
   }
 }
 
+// Every name a column is known by, as banks write it, with its role and its
+// rank (0 the usual name, higher a name taken only when no better one is
+// there). Of two columns of one role the lower rank takes it, the leftmost on
+// a tie: checked for every pair of names of each role, in both orders.
+TEST(ColumnNames, EachKnownNameTakesItsRoleByItsRank) {
+  constexpr ColumnRole D = ColumnRole::Date, L = ColumnRole::Label, A = ColumnRole::Amount,
+                       De = ColumnRole::Debit, Cr = ColumnRole::Credit, Ch = ColumnRole::Cheque,
+                       X = ColumnRole::Ignored;
+  struct Known {
+    std::string name;  // UTF-8
+    ColumnRole role;
+    int rank;
+  };
+  const std::vector<Known> known = {
+      {"Date de valeur", D, 1},
+      {"Date valeur", D, 1},
+      {"Valeur", D, 1},
+      {"Value date", D, 1},
+      {"Date", D, 0},
+      {"Date op" E_ACUTE "ration", D, 0},
+      {"Transaction Date", D, 0},
+      {"Posting Date", D, 0},
+      {"Posted Date", D, 0},
+      {"Booking Date", D, 0},
+      {"Libell" E_ACUTE, L, 0},
+      {"Intitul" E_ACUTE, L, 0},
+      {"Description", L, 0},
+      {"D" E_ACUTE "signation", L, 0},
+      {"Transaction Description", L, 0},
+      {"Payee", L, 1},
+      {"B" E_ACUTE "n" E_ACUTE "ficiaire", L, 1},
+      {"Details", L, 1},
+      {"Narrative", L, 1},
+      {"Memo", L, 2},
+      {"Op" E_ACUTE "ration", L, 3},
+      {"Nature de l'op" E_ACUTE "ration", L, 3},
+      {"Nature op" E_ACUTE "ration", L, 3},
+      {"Montant", A, 0},
+      {"Montant (EUR)", A, 0},
+      {"Amount", A, 0},
+      {"Montant d" E_ACUTE "bit", De, 0},
+      {"Montant du d" E_ACUTE "bit", De, 0},
+      {"D" E_ACUTE "bit", De, 0},
+      {"Debits", De, 0},
+      {"Withdrawal", De, 0},
+      {"Withdrawals", De, 0},
+      {"Paid out", De, 0},
+      {"Money out", De, 0},
+      {"Montant cr" E_ACUTE "dit", Cr, 0},
+      {"Montant du cr" E_ACUTE "dit", Cr, 0},
+      {"Cr" E_ACUTE "dit", Cr, 0},
+      {"Credits", Cr, 0},
+      {"Deposit", Cr, 0},
+      {"Deposits", Cr, 0},
+      {"Paid in", Cr, 0},
+      {"Money in", Cr, 0},
+      {"Ch" E_GRAVE "que", Ch, 0},
+      {"N\xC2\xB0 ch" E_GRAVE "que", Ch, 0},
+      {"No ch" E_GRAVE "que", Ch, 0},
+      {"Num ch" E_GRAVE "que", Ch, 0},
+      {"Num" E_ACUTE "ro ch" E_GRAVE "que", Ch, 0},
+      {"N\xC2\xB0 de ch" E_GRAVE "que", Ch, 0},
+      {"N\xC2\xB0 du ch" E_GRAVE "que", Ch, 0},
+      {"Num" E_ACUTE "ro de ch" E_GRAVE "que", Ch, 0},
+      {"Num" E_ACUTE "ro du ch" E_GRAVE "que", Ch, 0},
+      {"Ch" E_GRAVE "que n\xC2\xB0", Ch, 0},
+      {"Ch" E_GRAVE "que No", Ch, 0},
+      {"Cheque number", Ch, 0},
+      {"Check", Ch, 0},
+      {"Check number", Ch, 0},
+      {"Check no", Ch, 0},
+      {"R" E_ACUTE "f" E_ACUTE "rence", Ch, 1},
+      {"R" E_ACUTE "f", Ch, 1},
+  };
+  // The columns a header needs beside those of `role`, and their roles.
+  auto others = [=](ColumnRole role) -> std::vector<std::pair<std::string, ColumnRole>> {
+    const std::pair<std::string, ColumnRole> date{"Date", D}, label{"Libell" E_ACUTE, L},
+        amount{"Montant", A};
+    switch (role) {
+      case ColumnRole::Date:
+        return {label, amount};
+      case ColumnRole::Label:
+        return {date, amount};
+      case ColumnRole::Amount:
+        return {date, label};
+      case ColumnRole::Debit:
+        return {date, label, {"Cr" E_ACUTE "dit", Cr}};
+      case ColumnRole::Credit:
+        return {date, label, {"D" E_ACUTE "bit", De}};
+      default:
+        return {date, label, amount};
+    }
+  };
+  // The roles read from `names` followed by the other columns, and the
+  // roles expected: the column of index `taker` takes `role`.
+  auto check = [&](const std::vector<std::string>& names, std::size_t taker, ColumnRole role) {
+    std::vector<std::string> header = names;
+    std::vector<ColumnRole> expected(names.size(), X);
+    expected[taker] = role;
+    for (const auto& [name, other] : others(role)) {
+      header.push_back(name);
+      expected.push_back(other);
+    }
+    std::string shown;
+    for (const std::string& name : header) shown += name + ";";
+    EXPECT_EQ(bookimport::recognisedColumns(header), expected) << shown;
+  };
+  for (const Known& first : known) {
+    check({first.name}, 0, first.role);
+    for (const Known& second : known) {
+      if (&first == &second || first.role != second.role) continue;
+      check({first.name, second.name}, first.rank <= second.rank ? 0 : 1, first.role);
+    }
+  }
+}
+
 TEST(ColumnNames, TheNamesOfTheColumnsOption) {
   EXPECT_EQ(bookimport::roleNamed("Amount"), ColumnRole::Amount);
   EXPECT_EQ(bookimport::roleNamed("description"), ColumnRole::Label);

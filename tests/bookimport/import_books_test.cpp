@@ -105,7 +105,7 @@ TEST_F(ImportBooks, TwoClosedMonthsAreNamedInOneLineOfTheDryRun) {
       {"--compte", "1", "--essai",
        statement("r.csv", "Date;Libellé;Montant\n06/01/2027;EDF;-60\n07/02/2027;GAZ;-20\n")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Mois déjà clôturés qui recevrait des écritures : janvier (cb1.dat), "
+  EXPECT_NE(run.out.find("Mois déjà clôturés qui recevraient des écritures : janvier (cb1.dat), "
                          "février (cb2.dat) ; montrez leur TABLEAU MENSUEL puis refaites leur "
                          "CLOTURE MOIS"),
             std::string::npos)

@@ -9,6 +9,7 @@
 
 #include "bookimport/import_options.h"
 #include "bookimport/usage.h"
+#include "console/text/exit_status.h"
 #include "tests/bookimport/import_fixture.h"
 #include "tests/support/folder_state.h"
 
@@ -61,6 +62,32 @@ TEST_F(ImportEdges, BlankRowsAboveTheHeaderArePassedOver) {
           << "[" << blank << "] " << named.size();
     }
   }
+}
+
+// The header is looked for in the first ten rows that are not blank: nine
+// rows of a bank's own above it are passed over, ten are not, and the first
+// of them is named as the header it could not read.
+TEST_F(ImportEdges, TheHeaderIsLookedForInTheFirstTenRows) {
+  auto rowsAbove = [](int count) {
+    std::string rows;
+    for (int k = 1; k <= count; ++k) rows += "Compte courant " + std::to_string(k) + ";;\n\n";
+    return rows;
+  };
+  const std::string header = "Date;Libellé;Montant\n05/03/2027;EDF;-60\n";
+  const auto nine = import({"--compte", "2", statement("r9.csv", rowsAbove(9) + header)});
+  EXPECT_EQ(nine.status, 0) << nine.err;
+  EXPECT_EQ(month(3), "\"2\",\"EDF\",\"\",\"60.00\",\"D\",\"05/03/2027\"\r\n");
+  const auto before = testing_support::folderState(folder.path());
+  const std::string ten = statement("r10.csv", rowsAbove(10) + header);
+  const auto refused = import({"--compte", "2", ten});
+  EXPECT_EQ(refused.status, console::kExitStatementRefused);
+  EXPECT_EQ(refused.err,
+            "tresovia_import : " + ten +
+                ", ligne 1 : colonnes non reconnues dans l'en-tête « Compte courant 1;; » : "
+                "nommez-les avec --colonnes (par exemple --colonnes date,libelle,montant ou "
+                "date,libelle,debit,credit ; - pour une colonne à laisser) ; rien n'est "
+                "importé\n");
+  EXPECT_EQ(testing_support::folderState(folder.path()), before);
 }
 
 // An OFX 2 statement whose XML holds no line break: its transactions, their

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ ImportCommand read(std::vector<std::string> args) {
 
 TEST(ImportOptions, AFullRequest) {
   ImportCommand c = read({"--compte=3", "--essai", "--annee", "2027", "--colonnes",
-                          "Date,-,Libellé,Débit,Crédit", "a.csv", "--", "--b.qif"});
+                          "Date,-,Libellé,Débit,Crédit", "-", "a.csv", "--", "--b.qif"});
   ASSERT_EQ(c.kind, ImportCommand::Kind::Run) << c.refusal;
   EXPECT_EQ(c.request.account, 3);
   EXPECT_TRUE(c.request.dryRun);
@@ -27,8 +28,8 @@ TEST(ImportOptions, AFullRequest) {
   EXPECT_EQ(c.request.columns,
             (std::vector<ColumnRole>{ColumnRole::Date, ColumnRole::Ignored, ColumnRole::Label,
                                      ColumnRole::Debit, ColumnRole::Credit}));
-  ASSERT_EQ(c.request.statements.size(), 2u);
-  EXPECT_EQ(c.request.statements[1], "--b.qif");
+  // A lone "-" is a file's name, as every argument after "--".
+  EXPECT_EQ(c.request.statements, (std::vector<std::filesystem::path>{"-", "a.csv", "--b.qif"}));
 }
 
 TEST(ImportOptions, AccountsChosenByTheirStatementNumbersAndTheDateOrder) {
@@ -63,7 +64,32 @@ TEST(ImportOptions, Refusals) {
       {{"--compte", "1", "--colonnes", "date,libelle", "a.csv"},
        "--colonnes attend les colonnes du relevé dans leur ordre, parmi date, libelle, montant (ou "
        "debit et credit), cheque et - pour une colonne à laisser : « date,libelle »"},
-      {{"--compte", "1", "--colonnes", "date,libelle,montant,montant", "a.csv"}, nullptr},
+      {{"--compte", "1", "--colonnes", "date,libelle,montant,montant", "a.csv"},
+       "--colonnes attend les colonnes du relevé dans leur ordre, parmi date, libelle, montant (ou "
+       "debit et credit), cheque et - pour une colonne à laisser : « date,libelle,montant,montant "
+       "»"},
+      {{"--compte", "1", "--colonnes"},
+       "--colonnes attend les colonnes du relevé dans leur ordre, parmi date, libelle, montant (ou "
+       "debit et credit), cheque et - pour une colonne à laisser"},
+      // Each side of the accounts 1 to 5 and of a four-digit year.
+      {{"--compte", "0", "a.csv"}, "--compte attend un numéro de compte de 1 à 5 : « 0 »"},
+      {{"--compte", "12", "a.csv"}, "--compte attend un numéro de compte de 1 à 5 : « 12 »"},
+      {{"--compte", "x", "a.csv"}, "--compte attend un numéro de compte de 1 à 5 : « x »"},
+      {{"--compte", "0=123", "a.ofx"}, "--compte attend un numéro de compte de 1 à 5 : « 0=123 »"},
+      {{"--compte", "1", "--annee", "0999", "a.csv"},
+       "--annee attend une année de quatre chiffres : « 0999 »"},
+      {{"--compte", "1", "--annee", "20271", "a.csv"},
+       "--annee attend une année de quatre chiffres : « 20271 »"},
+      {{"--compte", "1", "--annee", "2o27", "a.csv"},
+       "--annee attend une année de quatre chiffres : « 2o27 »"},
+      {{"--compte", "1", "--annee"}, "--annee attend une année de quatre chiffres"},
+      // A statement account holding a control character cannot be the one meant.
+      {{"--compte", "2=12\x01", "a.ofx"},
+       "--compte N=NUMERO attend après « = » le numéro du compte dans le relevé : « 2=12? »"},
+      {{"--compte", "2=12\x7f", "a.ofx"},
+       "--compte N=NUMERO attend après « = » le numéro du compte dans le relevé : « 2=12? »"},
+      {{"--compte", "2=12\x1f", "a.ofx"},
+       "--compte N=NUMERO attend après « = » le numéro du compte dans le relevé : « 2=12? »"},
       {{"--help", "--vite"}, "option inconnue « --vite »"},
       {{"--compte", "6=123", "a.ofx"}, "--compte attend un numéro de compte de 1 à 5 : « 6=123 »"},
       {{"--compte", "2=", "a.ofx"},
@@ -87,6 +113,23 @@ TEST(ImportOptions, Refusals) {
                                      " (tresovia_import --help pour l'aide)");
     }
   }
+}
+
+// The values just inside each bound are taken.
+TEST(ImportOptions, TheEdgesOfTheAccountsAndTheYearsAreTaken) {
+  const ImportCommand five = read({"--compte", "5", "--annee", "1000", "a.csv"});
+  ASSERT_EQ(five.kind, ImportCommand::Kind::Run) << five.refusal;
+  EXPECT_EQ(five.request.account, 5);
+  EXPECT_EQ(five.request.year, 1000);
+  const ImportCommand one = read({"--compte",
+                                  "1=12\x20"
+                                  "A~",
+                                  "--annee", "9999", "a.ofx"});
+  ASSERT_EQ(one.kind, ImportCommand::Kind::Run) << one.refusal;
+  ASSERT_EQ(one.request.accountsByNumber.size(), 1u);
+  EXPECT_EQ(one.request.accountsByNumber[0].account, 1);
+  EXPECT_EQ(one.request.accountsByNumber[0].statementAccount, "12 A~");
+  EXPECT_EQ(one.request.year, 9999);
 }
 
 TEST(ImportOptions, HelpAndVersionNeedNothingElse) {

@@ -215,6 +215,20 @@ TEST_F(ImportRules, EachBadLineKindImportsNothingAndNamesTheFileAndTheLine) {
        "releve.csv, ligne 2 : déclaration de type de document refusée dans un relevé OFX"},
       {"OFXHEADER:100\n\n<OFX><BANKTRANLIST>\n</BANKTRANLIST></OFX>\n",
        "releve.csv : relevé OFX sans aucune transaction (STMTTRN)"},
+      // A transaction or a balance lacking a field is named at its opening
+      // tag, an unreadable field at its own line.
+      {"OFXHEADER:100\n\n<OFX><STMTTRN>\n<TRNAMT>1</STMTTRN></OFX>\n",
+       "releve.csv, ligne 3 : transaction sans date (DTPOSTED)"},
+      {"OFXHEADER:100\n\n<OFX><STMTTRN>\n<DTPOSTED>20270105</STMTTRN></OFX>\n",
+       "releve.csv, ligne 3 : transaction sans montant (TRNAMT)"},
+      {"OFXHEADER:100\n\n<OFX><STMTTRN>\n<DTPOSTED>20271305\n<TRNAMT>1</STMTTRN></OFX>\n",
+       "releve.csv, ligne 4 : date illisible « 20271305 »"},
+      {"OFXHEADER:100\n\n<OFX><STMTTRN><DTPOSTED>20270105<TRNAMT>1</STMTTRN>\n<LEDGERBAL>\n"
+       "<DTASOF>20270110</LEDGERBAL></OFX>\n",
+       "releve.csv, ligne 4 : solde sans montant (BALAMT)"},
+      {"OFXHEADER:100\n\n<OFX><STMTTRN><DTPOSTED>20270105<TRNAMT>1</STMTTRN>\n<LEDGERBAL>\n"
+       "<BALAMT>10\n<DTASOF>le 10 janvier</LEDGERBAL></OFX>\n",
+       "releve.csv, ligne 6 : date illisible « le 10 janvier »"},
       {"OFXHEADER:100\n\n<OFX><STMTTRN>\n<DTPOSTED>20270105<NAME\n",
        "releve.csv, ligne 4 : balise sans « > » « <NAME? »"},
       {"<?xml version=\"1.0\"?>\n<OFX><STMTTRN>\n<NAME>A</MEMO></STMTTRN></OFX>\n",
@@ -330,9 +344,10 @@ TEST_F(ImportRules, NamedColumnsOverAFirstLineThatIsAMovementAreRefused) {
     auto run = import({"--compte", "1", "--colonnes", "date,libelle,montant",
                        statement("r.csv", mark + "01/01/2027;A;1\n02/01/2027;B;2\n")});
     EXPECT_EQ(run.status, console::kExitStatementRefused) << mark.size();
-    EXPECT_NE(run.err.find("r.csv, ligne 1 : la première ligne est un mouvement"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err, "tresovia_import : " + statements.path().string() +
+                           "/r.csv, ligne 1 : la première ligne est un mouvement, non un "
+                           "en-tête : ajoutez une ligne d'en-tête avant elle ; rien n'est "
+                           "importé\n");
     EXPECT_EQ(month(1), "");
   }
 }

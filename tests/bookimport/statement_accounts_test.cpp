@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/text/exit_status.h"
 #include "tests/bookimport/import_fixture.h"
@@ -38,17 +39,45 @@ const char* const kBookshop = "\"3\",\"LIBRAIRIE\",\"\",\"9.99\",\"D\",\"07/01/2
 
 class StatementAccounts : public ImportTest {};
 
+// An OFX statement of one debit in each account of `numbers`.
+std::string statementOf(const std::vector<std::string>& numbers) {
+  std::string ofx = "OFXHEADER:100\n\n<OFX><BANKMSGSRSV1>\n";
+  for (const std::string& number : numbers)
+    ofx += "<STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>" + number +
+           "</BANKACCTFROM><BANKTRANLIST>\n<STMTTRN><DTPOSTED>20270105<TRNAMT>-1<NAME>FRAIS"
+           "</STMTTRN>\n</BANKTRANLIST></STMTRS></STMTTRNRS>\n";
+  return ofx + "</BANKMSGSRSV1></OFX>\n";
+}
+
+// From two accounts on, and however many: the example names one book
+// account a statement account, the fifth for all beyond it.
 TEST_F(StatementAccounts, SeveralAccountsWithOnlyThePlainAccountAreRefusedNamingEach) {
-  const std::string path = statement("r.ofx", kThreeAccounts);
-  const auto before = testing_support::folderState(folder.path());
-  auto run = import({"--compte", "1", path});
-  EXPECT_EQ(run.status, console::kExitStatementRefused);
-  EXPECT_EQ(run.err, "tresovia_import : " + path +
-                         " : relevé de 3 comptes (11111111 : 2 mouvements, 22222222 : 1 "
-                         "mouvement, 4970 : 1 mouvement) : nommez le compte du livre de chacun, "
-                         "par exemple --compte 1=11111111 --compte 2=22222222 --compte 3=4970 ; "
-                         "rien n'est importé\n");
-  EXPECT_EQ(testing_support::folderState(folder.path()), before);
+  struct Case {
+    std::string ofx;
+    std::string said;  // after the statement's path
+  };
+  const Case cases[] = {
+      {kThreeAccounts,
+       " : relevé de 3 comptes (11111111 : 2 mouvements, 22222222 : 1 mouvement, 4970 : 1 "
+       "mouvement) : nommez le compte du livre de chacun, par exemple --compte 1=11111111 "
+       "--compte 2=22222222 --compte 3=4970 ; rien n'est importé\n"},
+      {statementOf({"111", "222"}),
+       " : relevé de 2 comptes (111 : 1 mouvement, 222 : 1 mouvement) : nommez le compte du "
+       "livre de chacun, par exemple --compte 1=111 --compte 2=222 ; rien n'est importé\n"},
+      {statementOf({"A1", "A2", "A3", "A4", "A5", "A6"}),
+       " : relevé de 6 comptes (A1 : 1 mouvement, A2 : 1 mouvement, A3 : 1 mouvement, A4 : 1 "
+       "mouvement, A5 : 1 mouvement, A6 : 1 mouvement) : nommez le compte du livre de chacun, "
+       "par exemple --compte 1=A1 --compte 2=A2 --compte 3=A3 --compte 4=A4 --compte 5=A5 "
+       "--compte 5=A6 ; rien n'est importé\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = statement("r.ofx", c.ofx);
+    const auto before = testing_support::folderState(folder.path());
+    auto run = import({"--compte", "1", path});
+    EXPECT_EQ(run.status, console::kExitStatementRefused);
+    EXPECT_EQ(run.err, "tresovia_import : " + path + c.said);
+    EXPECT_EQ(testing_support::folderState(folder.path()), before);
+  }
 }
 
 TEST_F(StatementAccounts, EachChosenAccountGoesToItsBookAccountAndTheReportSaysWhere) {
@@ -90,14 +119,27 @@ TEST_F(StatementAccounts, AccountsNotChosenWithoutAPlainAccountAreLeftAsideAndSa
 }
 
 TEST_F(StatementAccounts, AChosenNumberNoStatementHasIsRefused) {
-  const std::string path = statement("r.ofx", kThreeAccounts);
-  const auto before = testing_support::folderState(folder.path());
-  auto run = import({"--compte", "1", "--compte", "2=2222222", path});
-  EXPECT_EQ(run.status, console::kExitStatementRefused);
-  EXPECT_EQ(run.err,
-            "tresovia_import : --compte 2=2222222 : aucun relevé n'a ce compte (comptes des "
-            "relevés : 11111111, 22222222, 4970) ; rien n'est importé\n");
-  EXPECT_EQ(testing_support::folderState(folder.path()), before);
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"r.ofx", kThreeAccounts,
+       "tresovia_import : --compte 2=2222222 : aucun relevé n'a ce compte (comptes des relevés : "
+       "11111111, 22222222, 4970) ; rien n'est importé\n"},
+      {"r.csv", "Date;Libellé;Montant\n05/01/2027;EDF;-60\n",
+       "tresovia_import : --compte 2=2222222 : aucun relevé n'a ce compte (les relevés ne nomment "
+       "aucun compte) ; rien n'est importé\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = statement(c.file, c.bytes);
+    const auto before = testing_support::folderState(folder.path());
+    auto run = import({"--compte", "1", "--compte", "2=2222222", path});
+    EXPECT_EQ(run.status, console::kExitStatementRefused) << c.file;
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_EQ(testing_support::folderState(folder.path()), before) << c.file;
+  }
 }
 
 TEST_F(StatementAccounts, AStatementWithoutAccountNumbersNeedsThePlainAccount) {

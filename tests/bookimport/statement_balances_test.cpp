@@ -3,9 +3,11 @@
 // its movements; none in a QIF. The movements are those read without them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bookimport/csv_balance_line.h"
 #include "bookimport/statement_error.h"
 #include "bookimport/statement_reader.h"
 #include "tests/support/test_support.h"
@@ -88,6 +90,10 @@ const std::string kMovements =
     "28/01/2027;SALAIRE;2100,00\n"
     "31/01/2027;FRAIS TENUE DE COMPTE;-8,00\n";
 const std::string kHeader = "Date;Libellé;Montant\n";
+const std::string kOneDay =
+    "05/01/2027;LOYER JANVIER;-650,00\n"
+    "05/01/2027;SALAIRE;2100,00\n"
+    "05/01/2027;FRAIS TENUE DE COMPTE;-8,00\n";
 const CalendarDate kEnd{2027, 1, 31};
 
 class CsvBalances : public testing::TestWithParam<CsvCase> {};
@@ -120,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
             "solde au, dessus, avant la période",
             "Solde au 31/12/2026;1000,00\n" + kHeader + kMovements + "Solde au 31/01/2027;;2442\n",
             100000, 244200, kEnd},
+        // Dated within the period, a plain balance takes its end from its place.
+        CsvCase{"solde au, dessus, au milieu de la période",
+                "Solde au 15/01/2027;;1000,00\n" + kHeader + kMovements, 100000, std::nullopt,
+                std::nullopt},
+        CsvCase{"solde au, dessous, au milieu de la période",
+                kHeader + kMovements + "Solde au 15/01/2027;;2442,00\n", std::nullopt, 244200,
+                CalendarDate{2027, 1, 15}},
+        CsvCase{"solde au, dessous, le premier de plusieurs jours",
+                kHeader + kMovements + "Solde au 05/01/2027;;1000,00\n", 100000, std::nullopt,
+                std::nullopt},
+        // Movements of one day: a balance of that day is neither before nor
+        // after them, its place tells.
+        CsvCase{"solde au, dessus, d'un seul jour",
+                "Solde au 05/01/2027;;1000,00\n" + kHeader + kOneDay, 100000, std::nullopt,
+                std::nullopt},
+        CsvCase{"solde au, dessous, d'un seul jour",
+                kHeader + kOneDay + "Solde au 05/01/2027;;2442,00\n", std::nullopt, 244200,
+                CalendarDate{2027, 1, 5}},
         CsvCase{"ancien et nouveau solde",
                 kHeader + "Ancien solde;;1 000,00\n" + kMovements + "Nouveau solde;;2 442,00\n",
                 100000, 244200, std::nullopt},
@@ -152,6 +176,65 @@ TEST(CsvBalanceColumns, ABalanceAboveAHeaderOfNamedColumnsIsNoHeader) {
   ASSERT_TRUE(opening);
   EXPECT_EQ(opening->cents, 100000);
   EXPECT_EQ(opening->date, (CalendarDate{2026, 12, 31}));
+}
+
+// One row a balance line may be: each word that names its end, the
+// debtor's sign, the amount in a later field or after a ':', and the rows
+// that are no balance at all.
+TEST(CsvBalanceLine, EachTitleWordAmountAndSign) {
+  struct Case {
+    std::vector<std::string> fields;
+    int debitColumn;
+    const char* read;  // "end cents date", "-" for no end or no date; "none"
+  };
+  const Case cases[] = {
+      {{"Solde au 31/01/2027", "", "2 442,00"}, -1, "- 244200 2027-01-31"},
+      {{"Ancien solde", "", "1000"}, -1, "ouverture 100000 -"},
+      {{"Nouveau solde", "", "1000"}, -1, "cl\u00f4ture 100000 -"},
+      {{"Solde initial", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde pr\u00e9c\u00e9dent", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde d'ouverture", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde en d\u00e9but de p\u00e9riode", "10"}, -1, "ouverture 1000 -"},
+      {{"Solde final", "10"}, -1, "cl\u00f4ture 1000 -"},
+      {{"Solde \u00e0 la cl\u00f4ture", "10"}, -1, "cl\u00f4ture 1000 -"},
+      {{"Solde en fin de mois", "10"}, -1, "cl\u00f4ture 1000 -"},
+      {{"SOLDE CREDITEUR", "58,00"}, -1, "- 5800 -"},
+      {{"Solde d\u00e9biteur", "58,00"}, -1, "- -5800 -"},
+      {{"Solde d\u00e9biteur", "-58,00"}, -1, "- -5800 -"},
+      {{"Solde", "", "58,00", ""}, 2, "- -5800 -"},
+      {{"Solde", "", "58,00"}, 1, "- 5800 -"},
+      {{"Solde", "1,00", "2,00"}, -1, "- 200 -"},  // the last amount
+      {{"", " ", "Solde au 05/01/2027", "3"}, -1, "- 300 2027-01-05"},
+      {{"Solde initial : 1000,00 EUR"}, -1, "ouverture 100000 -"},
+      {{"Solde final : 12,5", "x"}, -1, "cl\u00f4ture 1250 -"},
+      {{"Solde", "31/01/2027", "7"}, -1, "- 700 2027-01-31"},
+      // No balance: no title, no amount, "solde" not first.
+      {{"Soldes", "10"}, -1, "none"},
+      {{"Vieux solde", "10"}, -1, "none"},
+      {{"Total solde", "10"}, -1, "none"},
+      {{"SOLDE CARTE", "x"}, -1, "none"},
+      {{"Solde"}, -1, "none"},
+      {{"", ""}, -1, "none"},
+      {{}, -1, "none"},
+  };
+  for (const Case& c : cases) {
+    const auto balance =
+        bookimport::csvBalanceLine(c.fields, bookimport::DecimalMark::Comma, c.debitColumn);
+    std::string read = "none";
+    if (balance) {
+      char date[16] = "-";
+      if (balance->date)
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", balance->date->year,
+                      balance->date->month, balance->date->day);
+      read = std::string(!balance->end                          ? "-"
+                         : *balance->end == BalanceEnd::Opening ? "ouverture"
+                                                                : "cl\u00f4ture") +
+             " " + std::to_string(balance->cents) + " " + date;
+    }
+    std::string shown;
+    for (const std::string& field : c.fields) shown += field + ";";
+    EXPECT_EQ(read, c.read) << shown;
+  }
 }
 
 TEST(QifBalances, AQifStatesNone) {

@@ -70,7 +70,8 @@ TEST(StatementEncoding, AStrayByteAfterTheByteOrderMarkIsRefused) {
     ADD_FAILURE() << "read as "
                   << (file.encoding() == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252");
   } catch (const bookimport::StatementError& e) {
-    EXPECT_NE(e.reason.find("n'est pas de l'UTF-8"), std::string::npos) << e.reason;
+    EXPECT_EQ(e.line, 2);
+    EXPECT_EQ(e.reason, "octet 0xE9 qui n'est pas de l'UTF-8, alors que le reste du relevé l'est");
   }
 }
 

@@ -25,6 +25,16 @@ TEST(StatementDates, TheThreeFormsAndTheirRefusals) {
       {"2027-03-09", CalendarDate{2027, 3, 9}},
       {"29/02/2028", CalendarDate{2028, 2, 29}},
       {"29/02/2027", std::nullopt},
+      // A century is a leap year only when it divides by 400.
+      {"29/02/2000", CalendarDate{2000, 2, 29}},
+      {"29/02/1900", std::nullopt},
+      {"29/02/2100", std::nullopt},
+      {"29/02/2400", CalendarDate{2400, 2, 29}},
+      {"29/02/00", CalendarDate{2000, 2, 29}},
+      // The first year of four digits is 1000.
+      {"01/01/1000", CalendarDate{1000, 1, 1}},
+      {"31/12/0999", std::nullopt},
+      {"0999-12-31", std::nullopt},
       {"31/04/2027", std::nullopt},
       {"00/01/2027", std::nullopt},
       {"05/13/2027", std::nullopt},
@@ -73,6 +83,12 @@ TEST(StatementDates, OfxDatesKeepTheStatementsOwnDay) {
   EXPECT_EQ(bookimport::readOfxDate("20270131235959[+1:CET]"), (CalendarDate{2027, 1, 31}));
   EXPECT_EQ(bookimport::readOfxDate("20270101000000.000[-5:EST]"), (CalendarDate{2027, 1, 1}));
   EXPECT_EQ(bookimport::readOfxDate("2027x"), std::nullopt);
+  EXPECT_EQ(bookimport::readOfxDate("20270131[0:GMT]"), (CalendarDate{2027, 1, 31}));
+  EXPECT_EQ(bookimport::readOfxDate("20270131T120000"), std::nullopt);
+  EXPECT_EQ(bookimport::readOfxDate("2027013"), std::nullopt);
+  EXPECT_EQ(bookimport::readOfxDate("  20270131  "), (CalendarDate{2027, 1, 31}));
+  EXPECT_EQ(bookimport::readOfxDate("20000229"), (CalendarDate{2000, 2, 29}));
+  EXPECT_EQ(bookimport::readOfxDate("19000229"), std::nullopt);
   EXPECT_EQ(bookimport::readOfxDate("20271301"), std::nullopt);
 }
 
