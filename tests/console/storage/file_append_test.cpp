@@ -783,5 +783,80 @@ TEST_F(FileAppendTest, AReadOnlyFileOrFolderRefusesTheAppend) {
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
+// The record lists the books' files and their bytes: only its owner may read
+// or write it, whatever the folder lets others do.
+TEST_F(FileAppendTest, TheRecordIsTheOwnersAlone) {
+  plant(directory_ / "cb5.dat", kOld);
+  RecordFiles files(directory_);
+  RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+  writeEntry(file);
+  file.close();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(permissionsOf(directory_ / kAppendRecordName), 0600 & ~mask);
+  removeSettledAppendRecords();
+}
+
+// A month file gone between its measure and the writing of the entry is told
+// by the system's own reason, not as a file of the wrong kind.
+TEST_F(FileAppendTest, AMonthGoneBeforeTheEntryIsWrittenIsToldByItsReason) {
+  plant(directory_ / "cb5.dat", kOld);
+  RecordFiles files(directory_);
+  auto failure = failureOf([&] {
+    RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+    writeEntry(file);
+    fs::remove(directory_ / "cb5.dat");
+    file.close();
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, codeForSystemError(ENOENT));
+  EXPECT_EQ(failure->place, "cb5.dat");
+  EXPECT_FALSE(fs::exists(directory_ / "cb5.dat"));
+  removeSettledAppendRecords();
+}
+
+// A unit whose counter could not be rewritten is not settled: its record
+// stays at the run's end for the next start to finish the counter by.
+TEST_F(FileAppendTest, ARecordWhoseCounterIsStillToRewriteOutlivesTheRun) {
+  plant(directory_ / "cb5.dat", kOld);
+  plant(directory_ / "compteur.dat", " 7 \r\n");
+  std::optional<AppendedFile> append = measureForAppend(directory_, "cb5.dat");
+  std::optional<RewrittenFile> rewrite = measureForRewrite(directory_, "compteur.dat");
+  ASSERT_TRUE(append && rewrite);
+  append->bytes = kEntry;
+  rewrite->newBytes = " 8 \r\n";
+  // Another file in the counter's place: the rewrite in place refuses it.
+  plant(directory_ / "autre", " 7 \r\n");
+  fs::rename(directory_ / "autre", directory_ / "compteur.dat");
+  auto failure = failureOf([&] { commitInPlace(directory_, {*append}, {*rewrite}); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->place, "compteur.dat, " + std::string(kFinishedAtNextStart));
+  removeSettledAppendRecords();
+  EXPECT_TRUE(fs::exists(directory_ / kAppendRecordName));
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
+}
+
+// Removing the record answers by its own unlink alone, whatever an earlier
+// call left in errno.
+TEST_F(FileAppendTest, RemovingTheRecordAnswersByItsOwnRemoval) {
+  struct Case {
+    const char* what;
+    int planted;  // 0: nothing, 1: a record file, 2: a folder in its place
+    int expected;
+  } cases[] = {
+      {"a record", 1, 0},
+      {"no record", 0, 0},
+      {"a folder in the record's place", 2, EISDIR},
+  };
+  for (const Case& c : cases) {
+    if (c.planted == 1) plant(directory_ / kAppendRecordName, "x");
+    if (c.planted == 2) fs::create_directory(directory_ / kAppendRecordName);
+    errno = EACCES;
+    EXPECT_EQ(removeAppendRecord(directory_), c.expected) << c.what;
+    EXPECT_EQ(fs::exists(directory_ / kAppendRecordName), c.planted == 2) << c.what;
+    fs::remove(directory_ / kAppendRecordName);
+  }
+}
+
 }  // namespace
 }  // namespace console
