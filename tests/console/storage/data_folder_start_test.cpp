@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/storage/append_record.h"
 #include "console/storage/date_stamp.h"
 #include "console/storage/save_unit.h"
 #include "tests/support/test_support.h"
@@ -221,6 +222,30 @@ TEST(DataFolderStart, ARecordThatCannotBeSetAsideIsToldWithTheWayOut) {
             "refusé), aucun fichier touché ; retirez ce fichier ou les anciens "
             "sauvegarde-en-cours-ecartee-*\n");
   EXPECT_EQ(dir.read(kIntentRecordName), "pas un enregistrement\n");
+}
+
+// The same for the append record: its every set-aside name taken, it stays
+// as it is, and the line says so whole.
+TEST(DataFolderStart, AnAppendRecordThatCannotBeSetAsideIsLeftAsItIs) {
+  testing_support::TempDir dir;
+  dir.write("cb5.dat", "\"1\",\"a\"\r\n");
+  // A whole record that lists no file: no append of this program's.
+  const std::string record = appendRecordText({AppendDecision::ByTheFiles, {}, {}});
+  dir.write(kAppendRecordName, record);
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second <= now + 2; ++second) {
+    const std::string stamp = "ajout-en-cours-ecarte-" + stampOf(second);
+    for (int suffix = 1; suffix <= 99; ++suffix)
+      dir.write(suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix), "");
+  }
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  EXPECT_EQ(err.str(),
+            "tresovia : ajout interrompu non suivi (enregistrement d'ajout abîmé) : "
+            ".ajout-en-cours laissé tel quel, aucun fichier touché\n");
+  EXPECT_EQ(dir.read(kAppendRecordName), record);
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n");
 }
 
 }  // namespace
