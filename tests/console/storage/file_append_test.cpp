@@ -858,5 +858,77 @@ TEST_F(FileAppendTest, RemovingTheRecordAnswersByItsOwnRemoval) {
   }
 }
 
+// Each reason the start does not follow a whole record is named in its
+// cause, the first file of the record that fails first: an append checked
+// before the counter's rewrite. Nothing is cut, nothing rewritten.
+TEST_F(FileAppendTest, EachFileTheStartMayNotTouchIsNamedWithItsReason) {
+  const fs::path month = directory_ / "cb5.dat";
+  const fs::path counter = directory_ / "compteur.dat";
+  auto replace = [&](const fs::path& path) {
+    const std::string bytes = slurp(path);
+    plant(directory_ / "autre", bytes);
+    fs::rename(directory_ / "autre", path);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"the month gone", [&] { fs::remove(month); }, "cb5.dat absent ou n'est pas un fichier"},
+      {"a folder in the month's place",
+       [&] {
+         fs::remove(month);
+         fs::create_directory(month);
+       },
+       "cb5.dat absent ou n'est pas un fichier"},
+      {"another month in its place", [&] { replace(month); },
+       "cb5.dat n'est plus le fichier mesuré"},
+      {"the month with a second name", [&] { fs::create_hard_link(month, directory_ / "copie"); },
+       "cb5.dat a plusieurs liens"},
+      {"the month shorter than before the append", [&] { fs::resize_file(month, kOld.size() - 1); },
+       "cb5.dat n'a pas la longueur de l'ajout"},
+      {"the month longer than the append made it", [&] { plant(month, kOld + kEntry + "x"); },
+       "cb5.dat n'a pas la longueur de l'ajout"},
+      {"the month's old data changed in place",
+       [&] { plant(month, "\"9" + (kOld + kEntry).substr(2)); },
+       "cb5.dat a changé depuis la mesure"},
+      {"the month unreadable", [&] { injectFileFailure(FileCall::Open, 1, EIO); },
+       "cb5.dat illisible"},
+      {"the counter gone", [&] { fs::remove(counter); },
+       "compteur.dat absent ou n'est pas un fichier"},
+      {"another counter in its place", [&] { replace(counter); },
+       "compteur.dat n'est plus le fichier mesuré"},
+      {"the counter with a second name",
+       [&] { fs::create_hard_link(counter, directory_ / "copie"); },
+       "compteur.dat a plusieurs liens"},
+      {"the counter neither old nor new", [&] { plant(counter, " 9 \r\n"); },
+       "compteur.dat a changé depuis la mesure"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : entriesOf(directory_)) fs::remove_all(directory_ / name);
+    plant(month, kOld + kEntry);
+    plant(counter, " 7 \r\n");
+    struct stat monthStatus {};
+    struct stat counterStatus {};
+    ASSERT_EQ(::lstat(month.c_str(), &monthStatus), 0);
+    ASSERT_EQ(::lstat(counter.c_str(), &counterStatus), 0);
+    const std::string lines =
+        recordLineOf({"cb5.dat", kOld, "", kEntry}, monthStatus.st_dev, monthStatus.st_ino) + "r " +
+        counted("compteur.dat") + " " + std::to_string(counterStatus.st_dev) + " " +
+        std::to_string(counterStatus.st_ino) + " " + counted(" 7 \r\n") + " " + counted(" 8 \r\n") +
+        "\n";
+    plant(directory_ / kAppendRecordName, wholeRecord(lines));
+    c.spoil();
+    const std::string monthBefore = fs::is_regular_file(month) ? slurp(month) : "";
+    const std::string counterBefore = fs::is_regular_file(counter) ? slurp(counter) : "";
+    EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, c.cause) << c.what;
+    clearFileFailure();
+    EXPECT_EQ(fs::is_regular_file(month) ? slurp(month) : "", monthBefore) << c.what;
+    EXPECT_EQ(fs::is_regular_file(counter) ? slurp(counter) : "", counterBefore) << c.what;
+    EXPECT_FALSE(fs::exists(directory_ / kAppendRecordName)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace console
