@@ -122,6 +122,18 @@ TEST(FinishedFile, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
          fs::create_symlink(t.parent_path().parent_path(), t);
        },
        "c'est un dossier, non remplacé"},
+      // 41 links: one more than is followed, the last one's own file unseen.
+      {"a chain of links longer than is followed",
+       [](const fs::path& t, const TempDir&) {
+         const fs::path outer = t.parent_path().parent_path();
+         std::ofstream(outer / "fin") << "x";
+         fs::create_symlink(outer / "l1", t);
+         for (int i = 1; i < 40; ++i)
+           fs::create_symlink(outer / ("l" + std::to_string(i + 1)),
+                              outer / ("l" + std::to_string(i)));
+         fs::create_symlink(outer / "fin", outer / "l40");
+       },
+       "trop de liens symboliques à suivre"},
   };
   for (const Case& c : cases) {
     TempDir outer, devices;
