@@ -4,6 +4,7 @@
 #include "console/storage/data_folder_start.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +199,25 @@ TEST(ReadingDataFolder, AnotherUsersRecordIsNamedWithTheWayOut) {
   EXPECT_EQ(status, kExitUnfinishedSave);
   EXPECT_EQ(err.str(),
             "lecteur : sauvegarde interrompue de l'utilisateur nobody (.sauvegarde-en-cours) : "
+            "qu'il lance tresovia dans ce dossier pour l'achever, ou retirez ce fichier\n");
+  EXPECT_EQ(contentsOf(dir), before);
+}
+
+// An owner the system has no name for is told by number.
+TEST(ReadingDataFolder, ARecordOfAnUnnamedOwnerIsToldByNumber) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a record to another user";
+  constexpr uid_t kUnnamed = 54321;
+  if (::getpwuid(kUnnamed) != nullptr) GTEST_SKIP() << "user 54321 has a name here";
+  testing_support::TempDir dir;
+  plantHalfDoneSave(dir);
+  ASSERT_EQ(::chown((dir.path() / kIntentRecordName).c_str(), kUnnamed, kUnnamed), 0);
+  const auto before = contentsOf(dir);
+  std::ostringstream err;
+  int status = 0;
+  EXPECT_FALSE(startReadingDataFolder(dir.path(), "lecteur", err, status));
+  EXPECT_EQ(status, kExitUnfinishedSave);
+  EXPECT_EQ(err.str(),
+            "lecteur : sauvegarde interrompue de l'utilisateur n° 54321 (.sauvegarde-en-cours) : "
             "qu'il lance tresovia dans ce dossier pour l'achever, ou retirez ce fichier\n");
   EXPECT_EQ(contentsOf(dir), before);
 }
