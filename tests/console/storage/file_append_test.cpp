@@ -930,5 +930,72 @@ TEST_F(FileAppendTest, EachFileTheStartMayNotTouchIsNamedWithItsReason) {
   }
 }
 
+// Only the entry counter, a regular file alone under its name of at most
+// 4096 bytes, is rewritten in place; anything else is replaced whole.
+TEST_F(FileAppendTest, OnlyASmallCounterAloneUnderItsNameIsMeasuredForARewrite) {
+  const fs::path counter = directory_ / "compteur.dat";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void()> make;
+    std::optional<std::string> measured;  // the old bytes, or nullopt: replaced whole
+  };
+  const std::vector<Case> cases = {
+      {"a counter", "compteur.dat", [&] { plant(counter, " 7 \r\n"); }, " 7 \r\n"},
+      {"a counter of 4096 bytes", "compteur.dat", [&] { plant(counter, std::string(4096, '7')); },
+       std::string(4096, '7')},
+      {"a counter of 4097 bytes", "compteur.dat", [&] { plant(counter, std::string(4097, '7')); },
+       std::nullopt},
+      {"an empty counter", "compteur.dat", [&] { plant(counter, ""); }, ""},
+      {"no counter", "compteur.dat", [] {}, std::nullopt},
+      {"another data file", "cb5.dat", [&] { plant(directory_ / "cb5.dat", " 7 \r\n"); },
+       std::nullopt},
+      {"a link to a counter", "compteur.dat",
+       [&] {
+         plant(directory_ / "ailleurs", " 7 \r\n");
+         fs::create_symlink(directory_ / "ailleurs", counter);
+       },
+       std::nullopt},
+      {"a counter of two names", "compteur.dat",
+       [&] {
+         plant(counter, " 7 \r\n");
+         fs::create_hard_link(counter, directory_ / "copie");
+       },
+       std::nullopt},
+      {"a folder", "compteur.dat", [&] { fs::create_directory(counter); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : entriesOf(directory_)) fs::remove_all(directory_ / name);
+    c.make();
+    const std::optional<RewrittenFile> file = measureForRewrite(directory_, c.name);
+    ASSERT_EQ(file.has_value(), c.measured.has_value()) << c.what;
+    if (!file) continue;
+    EXPECT_EQ(file->oldBytes, *c.measured) << c.what;
+    EXPECT_EQ(file->name, c.name) << c.what;
+    EXPECT_EQ(file->target, directory_ / c.name) << c.what;
+    EXPECT_EQ(file->inode, static_cast<std::uint64_t>(inodeOf(counter))) << c.what;
+  }
+}
+
+// What follows the first byte 26 goes into the record to be put back: up to
+// 64 KiB of it the file is appended to, beyond it replaced whole.
+TEST_F(FileAppendTest, ATailOfUpTo64KibIsAppendedInPlace) {
+  const std::size_t longest = 64 * 1024;
+  struct Case {
+    std::size_t tail;  // bytes from the byte 26 on
+    bool inPlace;
+  } cases[] = {{1, true}, {longest, true}, {longest + 1, false}};
+  for (const Case& c : cases) {
+    const std::string tail = "\x1a" + std::string(c.tail - 1, 'r');
+    plant(directory_ / "cb5.dat", kOld + tail);
+    const std::optional<AppendedFile> file = measureForAppend(directory_, "cb5.dat");
+    ASSERT_EQ(file.has_value(), c.inPlace) << c.tail;
+    if (!file) continue;
+    EXPECT_EQ(file->tail, tail) << c.tail;
+    EXPECT_EQ(file->dataEnd, static_cast<off_t>(kOld.size())) << c.tail;
+    EXPECT_EQ(file->lengthBefore, static_cast<off_t>(kOld.size() + tail.size())) << c.tail;
+  }
+}
+
 }  // namespace
 }  // namespace console
