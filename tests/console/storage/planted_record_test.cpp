@@ -420,5 +420,33 @@ TEST_F(PlantedRecordTest, EachRecordNotFollowedIsToldWholeWithItsCause) {
   }
 }
 
+// A record of up to 1 MiB is read and judged by its bytes; one byte more is
+// larger than any save writes, and is not read at all.
+TEST_F(PlantedRecordTest, ARecordIsReadUpTo1MiB) {
+  const struct {
+    std::size_t size;
+    const char* cause;
+  } cases[] = {
+      {std::size_t{1} << 20, "enregistrement incomplet ou abîmé"},
+      {(std::size_t{1} << 20) + 1, "enregistrement trop grand"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    plant(data() / kIntentRecordName, std::string(c.size, 'x'));
+    int status = 0;
+    const std::string said = start(status);
+    EXPECT_EQ(status, 0) << said;
+    std::string setAside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data()))
+      if (entry.path().filename().string().rfind("sauvegarde-en-cours-ecartee-", 0) == 0)
+        setAside = entry.path().filename().string();
+    ASSERT_FALSE(setAside.empty()) << said;
+    EXPECT_EQ(said, std::string("tresovia : sauvegarde interrompue non suivie (") + c.cause +
+                        ") : mise de côté dans " + setAside + ", aucun fichier touché\n");
+    EXPECT_EQ(fs::file_size(data() / setAside), c.size);
+    fs::remove(data() / setAside);
+  }
+}
+
 }  // namespace
 }  // namespace console
