@@ -402,6 +402,25 @@ TEST(FinishedFile, ADescriptorReleasedIsNeverClosedAgain) {
   }
 }
 
+// With standard input closed the look at a killed run's temporary opens it
+// on descriptor 0, a descriptor like any other: the temporary goes, and the
+// descriptor is given back.
+TEST(FinishedFile, AKilledRunsTemporaryGoesWithStandardInputClosed) {
+  TempDir dir;
+  const std::string killed = outputTemporaryNameFor("tue.pdf");
+  dir.write(killed, "%PDF");
+  const int savedInput = ::dup(0);
+  ASSERT_GE(savedInput, 0);
+  ASSERT_EQ(::close(0), 0);
+  const std::vector<std::string> left = removeStaleOutputTemporaries(dir.path());
+  const bool zeroReleased = ::fcntl(0, F_GETFD) == -1;
+  ASSERT_EQ(::dup2(savedInput, 0), 0);
+  ::close(savedInput);
+  EXPECT_TRUE(left.empty());
+  EXPECT_TRUE(zeroReleased);
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{});
+}
+
 // With standard input closed the temporary gets descriptor 0, a descriptor
 // like any other: the output is written and put in place under either kind
 // of name, and the descriptor is given back.
