@@ -18,6 +18,8 @@ struct Armed {
   bool nameWasGiven = false;
   std::string linkName;  // empty: no link reading to fail
   int linkError = 0;
+  std::string removedName;  // empty: no removal to fail
+  int removalError = 0;
 };
 
 Armed& armed() {
@@ -62,6 +64,11 @@ void failLinkReading(const std::string& name, int error) {
   armed().linkError = error;
 }
 
+void failRemoval(const std::string& name, int error) {
+  armed().removedName = name;
+  armed().removalError = error;
+}
+
 void clearLibraryCallFailures() { armed() = Armed{}; }
 
 }  // namespace console
@@ -89,6 +96,17 @@ ssize_t readlink(const char* path, char* buffer, size_t size) noexcept {
   }
   static auto* real = console::next<ssize_t(const char*, char*, size_t)>("readlink");
   return real(path, buffer, size);
+}
+
+int unlink(const char* path) noexcept {
+  console::Armed& state = console::armed();
+  if (!state.removedName.empty() && std::string_view(path).ends_with(state.removedName)) {
+    state.removedName.clear();
+    errno = state.removalError;
+    return -1;
+  }
+  static auto* real = console::next<int(const char*)>("unlink");
+  return real(path);
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
 // Makes a C library call that the file layer reaches through the standard
 // library fail once, as a failing disk or a file changed under the reader
 // would: a folder listing cut short, a link that vanished between its lstat
-// and its reading. The test program's own definitions of readdir and
-// readlink stand before the C library's; unarmed they only call it. Test
+// and its reading, a removal refused. The test program's own definitions of
+// readdir, readlink and unlink stand before the C library's; unarmed they only call it. Test
 // only, not thread-safe.
 #pragma once
 
@@ -17,7 +17,10 @@ void failListingAfter(const std::string& name, int error);
 // The next readlink() of a path ending in `name` fails with `error`, once.
 void failLinkReading(const std::string& name, int error);
 
-// Disarms both.
+// The next unlink() of a path ending in `name` fails with `error`, once.
+void failRemoval(const std::string& name, int error);
+
+// Disarms all three.
 void clearLibraryCallFailures();
 
 }  // namespace console
