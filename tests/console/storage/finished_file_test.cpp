@@ -238,6 +238,9 @@ TEST(FinishedFile, NamesUpToTheSystemsLimitAreWritten) {
   std::string accented;
   while (accented.size() + 2 <= 250) accented += "é";
   names.push_back(accented + ".pdf");
+  // The same shifted by one byte, so that the cut falls inside a character
+  // whichever the length the temporary keeps.
+  names.push_back("a" + accented.substr(2) + ".pdf");
   for (const std::string& name : names) {
     EXPECT_EQ(writeOutput(dir.path() / name, dir.path()), "") << name.size();
     EXPECT_EQ(Sentinel::slurp(dir.path() / name), "%PDF") << name.size();
