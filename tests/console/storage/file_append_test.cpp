@@ -997,5 +997,37 @@ TEST_F(FileAppendTest, ATailOfUpTo64KibIsAppendedInPlace) {
   }
 }
 
+// A record as large as a save can write (every data file with the longest
+// tail, and old and new bytes of the largest rewrite, and its line) is read
+// whole and judged by its bytes; a larger one is none of this program's.
+TEST_F(FileAppendTest, ARecordIsReadWholeUpToTheLargestASaveWrites) {
+  const std::size_t largest = datafiles::kAllDataFiles.size() * (64 * 1024 + 2 * 4096 + 512);
+  const std::string heading = "TRESOVIA ajout 2\n";
+  // A whole record of `size` bytes whose one line lists no file it knows.
+  auto recordOfSize = [&](std::size_t size) {
+    std::string bytes;
+    std::size_t hashDigits = 20;
+    for (int round = 0; round < 3; ++round) {
+      const std::string body =
+          heading + std::string(size - heading.size() - 4 - hashDigits - 2, 'x') + "\n";
+      const std::string hash = std::to_string(fnv1a(body));
+      bytes = body + "fin " + hash + "\n";
+      hashDigits = hash.size();
+    }
+    return bytes;
+  };
+  const struct {
+    std::size_t size;
+    const char* cause;  // "" when the record is taken for one cut short
+  } cases[] = {{largest, "enregistrement d'ajout abîmé"}, {largest + 4097, ""}};
+  for (const auto& c : cases) {
+    const std::string record = recordOfSize(c.size);
+    ASSERT_EQ(record.size(), c.size);
+    plant(directory_ / kAppendRecordName, record);
+    EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, c.cause) << c.size;
+    for (const std::string& name : entriesOf(directory_)) fs::remove(directory_ / name);
+  }
+}
+
 }  // namespace
 }  // namespace console
