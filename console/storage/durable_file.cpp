@@ -74,21 +74,6 @@ int renameFile(const fs::path& from, const fs::path& to) {
   return systemCalls().rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// The path that `path` leads to once every symbolic link of its last part is
-// followed, whether or not a file is there yet. A chain longer than the
-// system follows is left as it is, and fails where it is used (ELOOP).
-fs::path followLinks(fs::path path) {
-  constexpr int kMostLinksFollowed = 40;
-  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) break;
-    fs::path next = fs::read_symlink(path, error);
-    if (error) break;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return path;
-}
-
 // open(), tried again when a signal interrupts it. A signal that ends the
 // run ends it here: it is no file error, and must not be reported as one.
 int openRetrying(const fs::path& path, int flags, mode_t permissions) {

@@ -78,10 +78,6 @@ int changePermissions(int descriptor, mode_t permissions);
 // rename() of `from` over `to`: 0 or the error number.
 int renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// The path that `path` leads to once every symbolic link of its last part is
-// followed, whether or not a file is there yet.
-std::filesystem::path followLinks(std::filesystem::path path);
-
 // open(), tried again when a signal interrupts it: the descriptor, or -1 with
 // errno set. A signal that ends the run ends it here.
 int openRetrying(const std::filesystem::path& path, int flags, mode_t permissions);

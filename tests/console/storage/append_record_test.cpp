@@ -91,5 +91,30 @@ TEST(AppendRecord, TheFirstFormIsKnownAndNeverRead) {
   EXPECT_EQ(readAppendRecord("", "/d", read), RecordBytes::CutShort);
 }
 
+// Only a record under this program's heading is read, whatever else about
+// it holds: another heading over the same lines, its end's hash right for
+// its own bytes, is none of this program's.
+TEST(AppendRecord, OnlyItsOwnHeadingIsRead) {
+  const std::string written =
+      appendRecordText({AppendDecision::ByTheFiles, {appendOf("cb3.dat", "ligne\r\n")}, {}});
+  const std::string heading = "TRESOVIA ajout 2\n";
+  ASSERT_EQ(written.rfind(heading, 0), 0u);
+  const std::string lines = written.substr(heading.size(), written.rfind("fin ") - heading.size());
+  const struct {
+    std::string heading;
+    RecordBytes read;
+  } cases[] = {
+      {"TRESOVIA ajout 2\n", RecordBytes::Whole},
+      {"TRESOVIA ajout 3\n", RecordBytes::CutShort},
+      {"TRESOVIA ajouT 2\n", RecordBytes::CutShort},
+  };
+  for (const auto& c : cases) {
+    const std::string body = c.heading + lines;
+    const std::string bytes = body + "fin " + std::to_string(contentHash(body)) + "\n";
+    AppendRecord read;
+    EXPECT_EQ(readAppendRecord(bytes, "/d", read), c.read) << c.heading;
+  }
+}
+
 }  // namespace
 }  // namespace console

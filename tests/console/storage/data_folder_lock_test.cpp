@@ -146,5 +146,27 @@ TEST(DataFolderLock, TheMessageFitsOneRowAfterEitherProgramName) {
   }
 }
 
+// Each refusal of the lock is told by what the user can act on; another
+// is named by the system's own name for it, or its number when it has none.
+TEST(DataFolderLock, EachRefusalIsToldByItsCause) {
+  const std::string start = "Dossier de données impossible à verrouiller : ";
+  const struct {
+    int error;
+    const char* cause;
+  } cases[] = {
+      {EACCES, "accès refusé"},
+      {EPERM, "accès refusé"},
+      {ENOENT, "dossier introuvable"},
+      {ENOTDIR, "dossier introuvable"},
+      {ENOLCK, "verrous refusés par le système"},
+      {EOPNOTSUPP, "verrous refusés par le système"},
+      {EIO, "erreur système EIO"},
+      {EROFS, "erreur système EROFS"},
+      {4000, "erreur système 4000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(folderNotLockableMessage(c.error), start + c.cause) << c.error;
+}
+
 }  // namespace
 }  // namespace console

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/console/storage/library_call_failure.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -57,6 +59,18 @@ TEST(DataFolderPresence, AFolderThatCannotBeReadIsNotCalledEmpty) {
   const bool books = console::holdsAnyDataFile(dir.path());
   fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_TRUE(books);
+}
+
+// A listing that fails part-way may have hidden the data files: the folder
+// is left to the program's own reading, as one that cannot be listed at all.
+TEST(DataFolderPresence, AListingCutShortIsNotCalledEmpty) {
+  testing_support::TempDir dir;
+  dir.write("notes.txt", "");
+  console::failListingAfter("notes.txt", EIO);
+  const bool books = console::holdsAnyDataFile(dir.path());
+  console::clearLibraryCallFailures();
+  EXPECT_TRUE(books);
+  EXPECT_FALSE(console::holdsAnyDataFile(dir.path())) << "the folder listed whole holds none";
 }
 
 TEST(DataFolderPresence, TheLineSaysWhatTheFolderIsNotAndHowToMakeOne) {

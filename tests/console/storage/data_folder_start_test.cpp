@@ -4,6 +4,7 @@
 #include "console/storage/data_folder_start.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/storage/append_record.h"
 #include "console/storage/date_stamp.h"
 #include "console/storage/save_unit.h"
 #include "tests/support/test_support.h"
@@ -201,6 +203,25 @@ TEST(ReadingDataFolder, AnotherUsersRecordIsNamedWithTheWayOut) {
   EXPECT_EQ(contentsOf(dir), before);
 }
 
+// An owner the system has no name for is told by number.
+TEST(ReadingDataFolder, ARecordOfAnUnnamedOwnerIsToldByNumber) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a record to another user";
+  constexpr uid_t kUnnamed = 54321;
+  if (::getpwuid(kUnnamed) != nullptr) GTEST_SKIP() << "user 54321 has a name here";
+  testing_support::TempDir dir;
+  plantHalfDoneSave(dir);
+  ASSERT_EQ(::chown((dir.path() / kIntentRecordName).c_str(), kUnnamed, kUnnamed), 0);
+  const auto before = contentsOf(dir);
+  std::ostringstream err;
+  int status = 0;
+  EXPECT_FALSE(startReadingDataFolder(dir.path(), "lecteur", err, status));
+  EXPECT_EQ(status, kExitUnfinishedSave);
+  EXPECT_EQ(err.str(),
+            "lecteur : sauvegarde interrompue de l'utilisateur n° 54321 (.sauvegarde-en-cours) : "
+            "qu'il lance tresovia dans ce dossier pour l'achever, ou retirez ce fichier\n");
+  EXPECT_EQ(contentsOf(dir), before);
+}
+
 // A record that cannot be set aside, every name of the second being taken:
 // the start says so, and how to get out of it.
 TEST(DataFolderStart, ARecordThatCannotBeSetAsideIsToldWithTheWayOut) {
@@ -221,6 +242,30 @@ TEST(DataFolderStart, ARecordThatCannotBeSetAsideIsToldWithTheWayOut) {
             "refusé), aucun fichier touché ; retirez ce fichier ou les anciens "
             "sauvegarde-en-cours-ecartee-*\n");
   EXPECT_EQ(dir.read(kIntentRecordName), "pas un enregistrement\n");
+}
+
+// The same for the append record: its every set-aside name taken, it stays
+// as it is, and the line says so whole.
+TEST(DataFolderStart, AnAppendRecordThatCannotBeSetAsideIsLeftAsItIs) {
+  testing_support::TempDir dir;
+  dir.write("cb5.dat", "\"1\",\"a\"\r\n");
+  // A whole record that lists no file: no append of this program's.
+  const std::string record = appendRecordText({AppendDecision::ByTheFiles, {}, {}});
+  dir.write(kAppendRecordName, record);
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second <= now + 2; ++second) {
+    const std::string stamp = "ajout-en-cours-ecarte-" + stampOf(second);
+    for (int suffix = 1; suffix <= 99; ++suffix)
+      dir.write(suffix == 1 ? stamp : stamp + "-" + std::to_string(suffix), "");
+  }
+  std::ostringstream err;
+  int status = 0;
+  ASSERT_TRUE(startInDataFolder(dir.path(), "tresovia", err, status));
+  EXPECT_EQ(err.str(),
+            "tresovia : ajout interrompu non suivi (enregistrement d'ajout abîmé) : "
+            ".ajout-en-cours laissé tel quel, aucun fichier touché\n");
+  EXPECT_EQ(dir.read(kAppendRecordName), record);
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n");
 }
 
 }  // namespace

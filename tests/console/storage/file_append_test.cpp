@@ -783,5 +783,251 @@ TEST_F(FileAppendTest, AReadOnlyFileOrFolderRefusesTheAppend) {
   EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"}));
 }
 
+// The record lists the books' files and their bytes: only its owner may read
+// or write it, whatever the folder lets others do.
+TEST_F(FileAppendTest, TheRecordIsTheOwnersAlone) {
+  plant(directory_ / "cb5.dat", kOld);
+  RecordFiles files(directory_);
+  RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+  writeEntry(file);
+  file.close();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(permissionsOf(directory_ / kAppendRecordName), 0600 & ~mask);
+  removeSettledAppendRecords();
+}
+
+// A month file gone between its measure and the writing of the entry is told
+// by the system's own reason, not as a file of the wrong kind.
+TEST_F(FileAppendTest, AMonthGoneBeforeTheEntryIsWrittenIsToldByItsReason) {
+  plant(directory_ / "cb5.dat", kOld);
+  RecordFiles files(directory_);
+  auto failure = failureOf([&] {
+    RecordFile& file = files.open(1, "cb5.dat", FileMode::Append);
+    writeEntry(file);
+    fs::remove(directory_ / "cb5.dat");
+    file.close();
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, codeForSystemError(ENOENT));
+  EXPECT_EQ(failure->place, "cb5.dat");
+  EXPECT_FALSE(fs::exists(directory_ / "cb5.dat"));
+  removeSettledAppendRecords();
+}
+
+// A unit whose counter could not be rewritten is not settled: its record
+// stays at the run's end for the next start to finish the counter by.
+TEST_F(FileAppendTest, ARecordWhoseCounterIsStillToRewriteOutlivesTheRun) {
+  plant(directory_ / "cb5.dat", kOld);
+  plant(directory_ / "compteur.dat", " 7 \r\n");
+  std::optional<AppendedFile> append = measureForAppend(directory_, "cb5.dat");
+  std::optional<RewrittenFile> rewrite = measureForRewrite(directory_, "compteur.dat");
+  ASSERT_TRUE(append && rewrite);
+  append->bytes = kEntry;
+  rewrite->newBytes = " 8 \r\n";
+  // Another file in the counter's place: the rewrite in place refuses it.
+  plant(directory_ / "autre", " 7 \r\n");
+  fs::rename(directory_ / "autre", directory_ / "compteur.dat");
+  auto failure = failureOf([&] { commitInPlace(directory_, {*append}, {*rewrite}); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->place, "compteur.dat, " + std::string(kFinishedAtNextStart));
+  removeSettledAppendRecords();
+  EXPECT_TRUE(fs::exists(directory_ / kAppendRecordName));
+  EXPECT_EQ(slurp(directory_ / "cb5.dat"), kOld + kEntry);
+}
+
+// Removing the record answers by its own unlink alone, whatever an earlier
+// call left in errno.
+TEST_F(FileAppendTest, RemovingTheRecordAnswersByItsOwnRemoval) {
+  struct Case {
+    const char* what;
+    int planted;  // 0: nothing, 1: a record file, 2: a folder in its place
+    int expected;
+  } cases[] = {
+      {"a record", 1, 0},
+      {"no record", 0, 0},
+      {"a folder in the record's place", 2, EISDIR},
+  };
+  for (const Case& c : cases) {
+    if (c.planted == 1) plant(directory_ / kAppendRecordName, "x");
+    if (c.planted == 2) fs::create_directory(directory_ / kAppendRecordName);
+    errno = EACCES;
+    EXPECT_EQ(removeAppendRecord(directory_), c.expected) << c.what;
+    EXPECT_EQ(fs::exists(directory_ / kAppendRecordName), c.planted == 2) << c.what;
+    fs::remove(directory_ / kAppendRecordName);
+  }
+}
+
+// Each reason the start does not follow a whole record is named in its
+// cause, the first file of the record that fails first: an append checked
+// before the counter's rewrite. Nothing is cut, nothing rewritten.
+TEST_F(FileAppendTest, EachFileTheStartMayNotTouchIsNamedWithItsReason) {
+  const fs::path month = directory_ / "cb5.dat";
+  const fs::path counter = directory_ / "compteur.dat";
+  auto replace = [&](const fs::path& path) {
+    const std::string bytes = slurp(path);
+    plant(directory_ / "autre", bytes);
+    fs::rename(directory_ / "autre", path);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"the month gone", [&] { fs::remove(month); }, "cb5.dat absent ou n'est pas un fichier"},
+      {"a folder in the month's place",
+       [&] {
+         fs::remove(month);
+         fs::create_directory(month);
+       },
+       "cb5.dat absent ou n'est pas un fichier"},
+      {"another month in its place", [&] { replace(month); },
+       "cb5.dat n'est plus le fichier mesuré"},
+      {"the month with a second name", [&] { fs::create_hard_link(month, directory_ / "copie"); },
+       "cb5.dat a plusieurs liens"},
+      {"the month shorter than before the append", [&] { fs::resize_file(month, kOld.size() - 1); },
+       "cb5.dat n'a pas la longueur de l'ajout"},
+      {"the month longer than the append made it", [&] { plant(month, kOld + kEntry + "x"); },
+       "cb5.dat n'a pas la longueur de l'ajout"},
+      {"the month's old data changed in place",
+       [&] { plant(month, "\"9" + (kOld + kEntry).substr(2)); },
+       "cb5.dat a changé depuis la mesure"},
+      {"the month unreadable", [&] { injectFileFailure(FileCall::Open, 1, EIO); },
+       "cb5.dat illisible"},
+      {"the counter gone", [&] { fs::remove(counter); },
+       "compteur.dat absent ou n'est pas un fichier"},
+      {"another counter in its place", [&] { replace(counter); },
+       "compteur.dat n'est plus le fichier mesuré"},
+      {"the counter with a second name",
+       [&] { fs::create_hard_link(counter, directory_ / "copie"); },
+       "compteur.dat a plusieurs liens"},
+      {"the counter neither old nor new", [&] { plant(counter, " 9 \r\n"); },
+       "compteur.dat a changé depuis la mesure"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : entriesOf(directory_)) fs::remove_all(directory_ / name);
+    plant(month, kOld + kEntry);
+    plant(counter, " 7 \r\n");
+    struct stat monthStatus {};
+    struct stat counterStatus {};
+    ASSERT_EQ(::lstat(month.c_str(), &monthStatus), 0);
+    ASSERT_EQ(::lstat(counter.c_str(), &counterStatus), 0);
+    const std::string lines =
+        recordLineOf({"cb5.dat", kOld, "", kEntry}, monthStatus.st_dev, monthStatus.st_ino) + "r " +
+        counted("compteur.dat") + " " + std::to_string(counterStatus.st_dev) + " " +
+        std::to_string(counterStatus.st_ino) + " " + counted(" 7 \r\n") + " " + counted(" 8 \r\n") +
+        "\n";
+    plant(directory_ / kAppendRecordName, wholeRecord(lines));
+    c.spoil();
+    const std::string monthBefore = fs::is_regular_file(month) ? slurp(month) : "";
+    const std::string counterBefore = fs::is_regular_file(counter) ? slurp(counter) : "";
+    EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, c.cause) << c.what;
+    clearFileFailure();
+    EXPECT_EQ(fs::is_regular_file(month) ? slurp(month) : "", monthBefore) << c.what;
+    EXPECT_EQ(fs::is_regular_file(counter) ? slurp(counter) : "", counterBefore) << c.what;
+    EXPECT_FALSE(fs::exists(directory_ / kAppendRecordName)) << c.what;
+  }
+}
+
+// Only the entry counter, a regular file alone under its name of at most
+// 4096 bytes, is rewritten in place; anything else is replaced whole.
+TEST_F(FileAppendTest, OnlyASmallCounterAloneUnderItsNameIsMeasuredForARewrite) {
+  const fs::path counter = directory_ / "compteur.dat";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void()> make;
+    std::optional<std::string> measured;  // the old bytes, or nullopt: replaced whole
+  };
+  const std::vector<Case> cases = {
+      {"a counter", "compteur.dat", [&] { plant(counter, " 7 \r\n"); }, " 7 \r\n"},
+      {"a counter of 4096 bytes", "compteur.dat", [&] { plant(counter, std::string(4096, '7')); },
+       std::string(4096, '7')},
+      {"a counter of 4097 bytes", "compteur.dat", [&] { plant(counter, std::string(4097, '7')); },
+       std::nullopt},
+      {"an empty counter", "compteur.dat", [&] { plant(counter, ""); }, ""},
+      {"no counter", "compteur.dat", [] {}, std::nullopt},
+      {"another data file", "cb5.dat", [&] { plant(directory_ / "cb5.dat", " 7 \r\n"); },
+       std::nullopt},
+      {"a link to a counter", "compteur.dat",
+       [&] {
+         plant(directory_ / "ailleurs", " 7 \r\n");
+         fs::create_symlink(directory_ / "ailleurs", counter);
+       },
+       std::nullopt},
+      {"a counter of two names", "compteur.dat",
+       [&] {
+         plant(counter, " 7 \r\n");
+         fs::create_hard_link(counter, directory_ / "copie");
+       },
+       std::nullopt},
+      {"a folder", "compteur.dat", [&] { fs::create_directory(counter); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : entriesOf(directory_)) fs::remove_all(directory_ / name);
+    c.make();
+    const std::optional<RewrittenFile> file = measureForRewrite(directory_, c.name);
+    ASSERT_EQ(file.has_value(), c.measured.has_value()) << c.what;
+    if (!file) continue;
+    EXPECT_EQ(file->oldBytes, *c.measured) << c.what;
+    EXPECT_EQ(file->name, c.name) << c.what;
+    EXPECT_EQ(file->target, directory_ / c.name) << c.what;
+    EXPECT_EQ(file->inode, static_cast<std::uint64_t>(inodeOf(counter))) << c.what;
+  }
+}
+
+// What follows the first byte 26 goes into the record to be put back: up to
+// 64 KiB of it the file is appended to, beyond it replaced whole.
+TEST_F(FileAppendTest, ATailOfUpTo64KibIsAppendedInPlace) {
+  const std::size_t longest = 64 * 1024;
+  struct Case {
+    std::size_t tail;  // bytes from the byte 26 on
+    bool inPlace;
+  } cases[] = {{1, true}, {longest, true}, {longest + 1, false}};
+  for (const Case& c : cases) {
+    const std::string tail = "\x1a" + std::string(c.tail - 1, 'r');
+    plant(directory_ / "cb5.dat", kOld + tail);
+    const std::optional<AppendedFile> file = measureForAppend(directory_, "cb5.dat");
+    ASSERT_EQ(file.has_value(), c.inPlace) << c.tail;
+    if (!file) continue;
+    EXPECT_EQ(file->tail, tail) << c.tail;
+    EXPECT_EQ(file->dataEnd, static_cast<off_t>(kOld.size())) << c.tail;
+    EXPECT_EQ(file->lengthBefore, static_cast<off_t>(kOld.size() + tail.size())) << c.tail;
+  }
+}
+
+// A record as large as a save can write (every data file with the longest
+// tail, and old and new bytes of the largest rewrite, and its line) is read
+// whole and judged by its bytes; a larger one is none of this program's.
+TEST_F(FileAppendTest, ARecordIsReadWholeUpToTheLargestASaveWrites) {
+  const std::size_t largest = datafiles::kAllDataFiles.size() * (64 * 1024 + 2 * 4096 + 512);
+  const std::string heading = "TRESOVIA ajout 2\n";
+  // A whole record of `size` bytes whose one line lists no file it knows.
+  auto recordOfSize = [&](std::size_t size) {
+    std::string bytes;
+    std::size_t hashDigits = 20;
+    for (int round = 0; round < 3; ++round) {
+      const std::string body =
+          heading + std::string(size - heading.size() - 4 - hashDigits - 2, 'x') + "\n";
+      const std::string hash = std::to_string(fnv1a(body));
+      bytes = body + "fin " + hash + "\n";
+      hashDigits = hash.size();
+    }
+    return bytes;
+  };
+  const struct {
+    std::size_t size;
+    const char* cause;  // "" when the record is taken for one cut short
+  } cases[] = {{largest, "enregistrement d'ajout abîmé"}, {largest + 4097, ""}};
+  for (const auto& c : cases) {
+    const std::string record = recordOfSize(c.size);
+    ASSERT_EQ(record.size(), c.size);
+    plant(directory_ / kAppendRecordName, record);
+    EXPECT_EQ(recoverInterruptedSaves(directory_).appendSetAsideCause, c.cause) << c.size;
+    for (const std::string& name : entriesOf(directory_)) fs::remove(directory_ / name);
+  }
+}
+
 }  // namespace
 }  // namespace console

@@ -164,6 +164,34 @@ TEST_F(FileReplacementTest, CallsOutOfTurnAreRefusedAndChangeNothing) {
 // Another user's link in a shared folder is never followed, not even by root:
 // the replacement is refused naming the link, and what it names stays as it
 // was; the folder owner's link is followed, as the running user's is.
+// A temporary name found taken is tried again under another; any other
+// refusal of its creation fails the replacement at once, the file kept and
+// nothing left behind.
+TEST_F(FileReplacementTest, OnlyATakenTemporaryNameIsTriedAgain) {
+  const struct {
+    int refusal;
+    bool replaced;
+  } cases[] = {{EEXIST, true}, {EIO, false}, {EACCES, false}};
+  for (const auto& c : cases) {
+    plant(directory_ / "cb5.dat", "a\r\n");
+    injectFileFailure(FileCall::Open, 1, c.refusal);
+    const std::optional<RunTimeError> failure = failureOf([&] {
+      FileReplacement replacement;
+      replacement.open(directory_ / "cb5.dat", "cb5.dat", ReplacementStart::Empty);
+      replacement.prepare("b\r\n");
+      replacement.publish();
+    });
+    clearFileFailure();
+    EXPECT_EQ(failure.has_value(), !c.replaced) << c.refusal;
+    if (failure) {
+      EXPECT_EQ(failure->code, codeForSystemError(c.refusal)) << c.refusal;
+      EXPECT_EQ(failure->place, "cb5.dat") << c.refusal;
+    }
+    EXPECT_EQ(slurp(directory_ / "cb5.dat"), c.replaced ? "b\r\n" : "a\r\n") << c.refusal;
+    EXPECT_EQ(entriesOf(directory_), (std::set<std::string>{"cb5.dat"})) << c.refusal;
+  }
+}
+
 TEST(FileReplacementLinks, OnlyATrustedLinkIsFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
   struct Case {

@@ -122,6 +122,18 @@ TEST(FinishedFile, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
          fs::create_symlink(t.parent_path().parent_path(), t);
        },
        "c'est un dossier, non remplacé"},
+      // 41 links: one more than is followed, the last one's own file unseen.
+      {"a chain of links longer than is followed",
+       [](const fs::path& t, const TempDir&) {
+         const fs::path outer = t.parent_path().parent_path();
+         std::ofstream(outer / "fin") << "x";
+         fs::create_symlink(outer / "l1", t);
+         for (int i = 1; i < 40; ++i)
+           fs::create_symlink(outer / ("l" + std::to_string(i + 1)),
+                              outer / ("l" + std::to_string(i)));
+         fs::create_symlink(outer / "fin", outer / "l40");
+       },
+       "trop de liens symboliques à suivre"},
   };
   for (const Case& c : cases) {
     TempDir outer, devices;
@@ -226,6 +238,9 @@ TEST(FinishedFile, NamesUpToTheSystemsLimitAreWritten) {
   std::string accented;
   while (accented.size() + 2 <= 250) accented += "é";
   names.push_back(accented + ".pdf");
+  // The same shifted by one byte, so that the cut falls inside a character
+  // whichever the length the temporary keeps.
+  names.push_back("a" + accented.substr(2) + ".pdf");
   for (const std::string& name : names) {
     EXPECT_EQ(writeOutput(dir.path() / name, dir.path()), "") << name.size();
     EXPECT_EQ(Sentinel::slurp(dir.path() / name), "%PDF") << name.size();
@@ -388,6 +403,25 @@ TEST(FinishedFile, ADescriptorReleasedIsNeverClosedAgain) {
       ::close(fd);
     }
   }
+}
+
+// With standard input closed the look at a killed run's temporary opens it
+// on descriptor 0, a descriptor like any other: the temporary goes, and the
+// descriptor is given back.
+TEST(FinishedFile, AKilledRunsTemporaryGoesWithStandardInputClosed) {
+  TempDir dir;
+  const std::string killed = outputTemporaryNameFor("tue.pdf");
+  dir.write(killed, "%PDF");
+  const int savedInput = ::dup(0);
+  ASSERT_GE(savedInput, 0);
+  ASSERT_EQ(::close(0), 0);
+  const std::vector<std::string> left = removeStaleOutputTemporaries(dir.path());
+  const bool zeroReleased = ::fcntl(0, F_GETFD) == -1;
+  ASSERT_EQ(::dup2(savedInput, 0), 0);
+  ::close(savedInput);
+  EXPECT_TRUE(left.empty());
+  EXPECT_TRUE(zeroReleased);
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{});
 }
 
 // With standard input closed the temporary gets descriptor 0, a descriptor

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -353,6 +355,97 @@ TEST_F(PlantedRecordTest, ARecordInAReadOnlyFolderIsNotFinishedEvenByRoot) {
   bytes << in.rdbuf();
   EXPECT_EQ(bytes.str(), "Banque\r\n");
   EXPECT_FALSE(fs::exists(data() / kIntentRecordName));
+}
+
+// Each rename a record may not do, and a record that cannot be read, is
+// told in one whole line with its cause and the record's new name; the
+// books stay as they were.
+TEST_F(PlantedRecordTest, EachRecordNotFollowedIsToldWholeWithItsCause) {
+  const std::string backup = "sauvegarde-20270101-120000";
+  const std::string backupTemporary = "." + backup + ".aaaaaaaa.tmp";
+  struct Case {
+    const char* cause;
+    std::vector<std::pair<std::string, std::string>> renames;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"temporaire d'un autre fichier",
+       {{".compte.dat.aaaaaaaa.tmp", "banq.dat"}},
+       [&] { plant(data() / ".compte.dat.aaaaaaaa.tmp", "remplacement\n"); }},
+      {"temporaire qui n'est pas un dossier",
+       {{backupTemporary, backup}},
+       [&] { plant(data() / backupTemporary, "pas un dossier\n"); }},
+      {"sauvegarde déjà présente",
+       {{backupTemporary, backup}},
+       [&] {
+         fs::create_directory(data() / backupTemporary);
+         fs::create_directory(data() / backup);
+       }},
+      {"enregistrement illisible",
+       {{".banq.dat.aaaaaaaa.tmp", "banq.dat"}},
+       [&] {
+         plant(data() / ".banq.dat.aaaaaaaa.tmp", "remplacement\n");
+         injectFileFailure(FileCall::Read, 1, EIO);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    const std::string record = recordOf(c.renames);
+    plant(data() / kIntentRecordName, record);
+    c.make();
+    int status = 0;
+    const std::string said = start(status);
+    clearFileFailure();
+    EXPECT_EQ(status, 0) << said;
+    std::string setAside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data()))
+      if (entry.path().filename().string().rfind("sauvegarde-en-cours-ecartee-", 0) == 0)
+        setAside = entry.path().filename().string();
+    ASSERT_FALSE(setAside.empty()) << said;
+    EXPECT_EQ(said, std::string("tresovia : sauvegarde interrompue non suivie (") + c.cause +
+                        ") : mise de côté dans " + setAside + ", aucun fichier touché\n");
+    auto bytesOf = [](const fs::path& path) {
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      return bytes.str();
+    };
+    EXPECT_EQ(bytesOf(data() / setAside), record);
+    EXPECT_EQ(bytesOf(data() / "banq.dat"), "Ma SARL\r\n");
+    EXPECT_EQ(bytesOf(data() / "compte.dat"), "Caisse\r\n");
+    for (const std::string& name :
+         {setAside, backup, backupTemporary, std::string(".compte.dat.aaaaaaaa.tmp"),
+          std::string(".banq.dat.aaaaaaaa.tmp")})
+      fs::remove_all(data() / name);
+  }
+}
+
+// A record of up to 1 MiB is read and judged by its bytes; one byte more is
+// larger than any save writes, and is not read at all.
+TEST_F(PlantedRecordTest, ARecordIsReadUpTo1MiB) {
+  const struct {
+    std::size_t size;
+    const char* cause;
+  } cases[] = {
+      {std::size_t{1} << 20, "enregistrement incomplet ou abîmé"},
+      {(std::size_t{1} << 20) + 1, "enregistrement trop grand"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    plant(data() / kIntentRecordName, std::string(c.size, 'x'));
+    int status = 0;
+    const std::string said = start(status);
+    EXPECT_EQ(status, 0) << said;
+    std::string setAside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data()))
+      if (entry.path().filename().string().rfind("sauvegarde-en-cours-ecartee-", 0) == 0)
+        setAside = entry.path().filename().string();
+    ASSERT_FALSE(setAside.empty()) << said;
+    EXPECT_EQ(said, std::string("tresovia : sauvegarde interrompue non suivie (") + c.cause +
+                        ") : mise de côté dans " + setAside + ", aucun fichier touché\n");
+    EXPECT_EQ(fs::file_size(data() / setAside), c.size);
+    fs::remove(data() / setAside);
+  }
 }
 
 }  // namespace

@@ -783,5 +783,32 @@ TEST_F(RecordFileTest, ReadsFieldsAcrossThePiecesOfItsBuffer) {
   file.close();
 }
 
+// Only a file appended in place hands its new lines over to a save unit;
+// any other is refused naming it, and keeps what was written to it.
+TEST_F(RecordFileTest, OnlyAnAppendInPlaceIsTakenForASaveUnit) {
+  const struct {
+    const char* what;
+    FileMode mode;
+    bool exists;
+  } cases[] = {
+      {"a file written whole", FileMode::Output, true},
+      {"an append to a file not there yet", FileMode::Append, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove(directory_ / "cb5.dat");
+    if (c.exists) plant(directory_ / "cb5.dat", "ancien\r\n");
+    RecordFiles files(directory_);
+    RecordFile& file = files.open(1, "cb5.dat", c.mode);
+    EXPECT_FALSE(file.appendsInPlace()) << c.what;
+    file.writeItem(std::string_view("nouveau"));
+    const std::optional<RunTimeError> failure = failureOf([&] { file.takeAppend(); });
+    ASSERT_TRUE(failure.has_value()) << c.what;
+    EXPECT_EQ(failure->code, ErrorCode::BadFileMode) << c.what;
+    EXPECT_EQ(failure->place, "cb5.dat") << c.what;
+    file.close();
+    EXPECT_EQ(slurp(directory_ / "cb5.dat"), "nouveau") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace console

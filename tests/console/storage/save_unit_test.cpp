@@ -119,6 +119,27 @@ TEST_F(SaveUnitTest, AnAppendTakesPartAndAFileClosedTwiceKeepsItsLastContents) {
                                                           "empr2.dat", "empr3.dat"}));
 }
 
+// The counter already there is rewritten in place beside the entry: it is
+// one of the unit's files as much as the month it goes with.
+TEST_F(SaveUnitTest, ACounterRewrittenInPlaceIsOneOfTheUnitsFiles) {
+  dir.write("cb5.dat", "\"1\",\"a\"\r\n");
+  dir.write("compteur.dat", " 1 \r\n");
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  RecordFile& entries = files.open(1, "cb5.dat", FileMode::Append);
+  entries.writeQuoted({std::string("2"), std::string("b")});
+  unit.closeInto(entries);
+  RecordFile& counter = files.open(1, "compteur.dat", FileMode::Output);
+  counter.writeItem(std::string_view(" 2 "));
+  unit.closeInto(counter);
+  const std::vector<std::string> names = unit.fileNames();
+  EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()),
+            (std::multiset<std::string>{"cb5.dat", "compteur.dat"}));
+  unit.commit();
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n\"2\",\"b\"\r\n");
+  EXPECT_EQ(dir.read("compteur.dat"), " 2 ");
+}
+
 // A unit into which nothing was closed (a save with nothing to write)
 // commits as nothing: no record is written, no file touched.
 TEST_F(SaveUnitTest, AUnitWithNothingInItCommitsAndWritesNothing) {

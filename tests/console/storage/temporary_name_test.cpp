@@ -52,4 +52,17 @@ TEST(TemporaryName, AFreshNameHasTheShapeAndIsNotTheSameTwice) {
   EXPECT_EQ(seen.size(), 200u);
 }
 
+// The suffix is drawn from all 36 letters and digits, so that a name is as
+// hard to guess as its length allows: 200 names draw each of them (one
+// missing has a chance under e^-40 of it).
+TEST(TemporaryName, TheSuffixDrawsEveryLetterAndDigit) {
+  std::set<char> drawn;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = temporaryNameFor("compte.dat");
+    for (char c : name.substr(12, 8)) drawn.insert(c);
+  }
+  const std::string all = "abcdefghijklmnopqrstuvwxyz0123456789";
+  EXPECT_EQ(drawn, std::set<char>(all.begin(), all.end()));
+}
+
 }  // namespace
