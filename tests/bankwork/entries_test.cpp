@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bankbook/entry_capture.h"
+#include "bankwork/entry_search.h"
 #include "bookimport/import_options.h"
 #include "bookimport/import_run.h"
 #include "console/text/cp437.h"
@@ -29,6 +30,29 @@ class Entries : public bankwork_testing::BankWorkTest {
                  entryLine({"1", cp437("ELECTRICITE mars"), " 77 ", "120.50", "D", "02/03/2027"}));
   }
 };
+
+// An entry's amount in cents is its value without sign; beyond a thousand
+// billion, or not finite, it is no amount a statement could hold.
+TEST(EntryCents, AreTheAmountWithoutSignUpToAThousandBillion) {
+  struct CentsCase {
+    const char* amount;
+    std::optional<std::int64_t> cents;
+  };
+  const CentsCase cases[] = {{"12.34", 1234},
+                             {"-5", 500},
+                             {"0.5", 50},
+                             {"", 0},
+                             {"1E12", 100000000000000},
+                             {"-1E12", 100000000000000},
+                             {"1.000001E12", std::nullopt},
+                             {"-2E12", std::nullopt},
+                             {"1E300", std::nullopt}};
+  for (const CentsCase& c : cases) {
+    bankwork::BookEntry entry;
+    entry.amount = c.amount;
+    EXPECT_EQ(bankwork::entryCents(entry), c.cents) << c.amount;
+  }
+}
 
 TEST_F(Entries, AListingNamesEachEntryByMonthAndLine) {
   const auto run = entries({"liste"});

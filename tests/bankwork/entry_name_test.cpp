@@ -15,13 +15,16 @@ struct NameCase {
 
 // A name is a month 1 to 12, a colon and a line from 1, in digits only.
 TEST(EntryName, ReadsOnlyAMonthAndALine) {
-  const NameCase cases[] = {
-      {"3:17", EntryName{3, 17}},    {"12:1", EntryName{12, 1}}, {"03:017", EntryName{3, 17}},
-      {"0:1", std::nullopt},         {"13:1", std::nullopt},     {"3:0", std::nullopt},
-      {"3", std::nullopt},           {":5", std::nullopt},       {"3:", std::nullopt},
-      {"3:17 ", std::nullopt},       {" 3:17", std::nullopt},    {"3:-1", std::nullopt},
-      {"3:1:2", std::nullopt},       {"a:b", std::nullopt},      {"123:1", std::nullopt},
-      {"3:1234567890", std::nullopt}};
+  const NameCase cases[] = {{"3:17", EntryName{3, 17}},   {"12:1", EntryName{12, 1}},
+                            {"03:017", EntryName{3, 17}}, {"0:1", std::nullopt},
+                            {"13:1", std::nullopt},       {"3:0", std::nullopt},
+                            {"3", std::nullopt},          {":5", std::nullopt},
+                            {"3:", std::nullopt},         {"3:17 ", std::nullopt},
+                            {" 3:17", std::nullopt},      {"3:-1", std::nullopt},
+                            {"3:1:2", std::nullopt},      {"a:b", std::nullopt},
+                            {"123:1", std::nullopt},      {"3:1234567890", std::nullopt},
+                            {"9:90", EntryName{9, 90}},   {"3:123456789", EntryName{3, 123456789}},
+                            {"3:/", std::nullopt},        {"3:1;", std::nullopt}};
   for (const NameCase& c : cases) EXPECT_EQ(bankwork::readEntryName(c.text), c.name) << c.text;
   EXPECT_EQ(bankwork::nameText({3, 17}), "3:17");
 }

@@ -85,6 +85,23 @@ TEST_F(Reconciliation, AnUnexplainedBalanceShowsItsDifference) {
             "ecart,,,,-2.00,,\r\n");
 }
 
+// An entry of no account 1 to 5 belongs to no account's side: the
+// reconciliation reads past it as if it were not there.
+TEST_F(Reconciliation, AnEntryOfNoAccountIsInNoSide) {
+  const std::vector<std::string> args{"--compte",      "1",    "--solde-initial", "1000",
+                                      "--solde-final", "2440", "--csv",           january};
+  const auto plain = reconcile(args);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string januaryBook = month(1);
+  for (const char* account : {"0", "6", "", "X"}) {
+    folder.write("cb1.dat",
+                 januaryBook + entryLine({account, "SANS COMPTE", "", "5", "D", "12/01/2027"}));
+    const auto run = reconcile(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, plain.out) << account;
+  }
+}
+
 TEST_F(Reconciliation, PointedTheCheckCashedNextMonthClosesIt) {
   const std::string monthsBefore = month(1) + month(2);
   ASSERT_EQ(reconcile({"--compte", "1", "--pointer", january}).status, 0);

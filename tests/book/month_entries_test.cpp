@@ -60,3 +60,27 @@ TEST(MonthEntries, AShortLastEntryIsNamedByItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader left before the end of its month frees the file's number, so
+// that the number serves the next file opened under it.
+TEST(MonthEntries, AReaderLeftBeforeTheEndFreesItsNumber) {
+  testing_support::TempDir dir;
+  dir.write("cb3.dat", entryLine(1) + entryLine(2));
+  dir.write("cb4.dat", entryLine(7));
+  console::RecordFiles files(dir.path());
+  {
+    tresovia::MonthEntryReader reader(files, 1, 3);
+    tresovia::BookEntry entry;
+    ASSERT_TRUE(reader.next(entry));
+    EXPECT_EQ(entry.label, "Libelle 1");
+  }
+  tresovia::MonthEntryReader next(files, 1, 4);
+  tresovia::BookEntry entry;
+  ASSERT_TRUE(next.next(entry));
+  EXPECT_EQ(entry.label, "Libelle 7");
+  EXPECT_FALSE(next.next(entry));
+}
+
+}  // namespace

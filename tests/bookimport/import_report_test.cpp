@@ -271,3 +271,38 @@ TEST(ImportReportLines, ADryRunThatWouldAddNothingNamesTheAccountNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts in the plural for the labels cut, and each statement account named
+// by its number cut to 40 characters, "..." after the cut, in both places.
+TEST(ImportReportLines, LabelsCutAndAccountsLeftAsideAreSaidWhole) {
+  bookimport::ImportRequest request;
+  request.account = 1;
+  std::ostringstream out;
+  bookimport::ImportReport report(out, request, 2027, 57, 0);
+  report.startStatement("r.ofx", bookimport::StatementFormat::Ofx, bookimport::TextEncoding::Utf8);
+  for (int line : {2, 3}) {
+    const auto cut = movementOf(line, {2027, 3, line}, 500, std::string(256, 'x'), "4970");
+    report.movement(cut, bookimport::plannedEntry(cut, 1), bookimport::Decision::Present);
+  }
+  const std::string longNumber = "12345678901234567890123456789012345678901";  // 41 digits
+  for (int line : {4, 5}) {
+    const auto aside = movementOf(line, {2027, 3, line}, -1, "FRAIS", longNumber);
+    report.movement(aside, bookimport::plannedEntry(aside, 1), bookimport::Decision::LeftAside);
+  }
+  report.endStatement({{longNumber, 2, 0}, {"4970", 2, 1}}, {});
+  report.finish();
+  const std::string shownNumber = "1234567890123456789012345678901234567890...";
+  EXPECT_EQ(out.str(),
+            "r.ofx : 4 mouvements, 0 ajout\u00e9, 2 d\u00e9j\u00e0 pr\u00e9sents, 2 laiss\u00e9s "
+            "de c\u00f4t\u00e9, 2 libell\u00e9s coup\u00e9s \u00e0 255 caract\u00e8res\n"
+            "  compte du relev\u00e9 " +
+                shownNumber +
+                " : 2 mouvements laiss\u00e9s de c\u00f4t\u00e9 (--compte N=" + shownNumber +
+                " pour les importer)\n"
+                "  compte du relev\u00e9 4970 : 2 mouvements -> compte 1 du livre\n"
+                "Aucune \u00e9criture ajout\u00e9e : rien n'est chang\u00e9.\n");
+}
+
+}  // namespace

@@ -170,3 +170,21 @@ TEST_F(StatementAccounts, TheDryRunNamesTheAccountsChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element closed inside the account's element (here a bank code left
+// empty) leaves the account's element the one its number is read in.
+TEST_F(StatementAccounts, TheNumberAfterAClosedElementIsTheAccounts) {
+  const std::string path = statement(
+      "r.ofx",
+      "OFXHEADER:100\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><BANKID></BANKID>"
+      "<ACCTID>4970</BANKACCTFROM><BANKTRANLIST>\n"
+      "<STMTTRN><DTPOSTED>20270107<TRNAMT>-9.99<NAME>LIBRAIRIE</STMTTRN>\n"
+      "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n");
+  auto run = import({"--compte", "3=4970", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(month(1), kBookshop);
+}
+
+}  // namespace

@@ -58,6 +58,10 @@ TEST(StatementFileOpening, TheSystemsRefusalsOfItsCallsAreSaid) {
   const Case cases[] = {
       {console::FileCall::Open, EACCES, "lecture refusée"},
       {console::FileCall::Open, ENOENT, "fichier introuvable"},
+      {console::FileCall::Open, ENOTDIR, "fichier introuvable"},
+      {console::FileCall::Open, EPERM, "lecture refusée"},
+      {console::FileCall::Open, ELOOP, "lien symbolique sans fin"},
+      {console::FileCall::Open, EMFILE, "ouverture impossible"},
       {console::FileCall::Read, EIO, "lecture impossible"},
   };
   testing_support::TempDir dir;

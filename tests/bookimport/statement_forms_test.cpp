@@ -141,6 +141,16 @@ std::vector<StatementForm> statementForms() {
        {{5, "\"5\",\"CHEQUE\",\"8812345\",\"120.00\",\"D\",\"02/05/2027\"\r\n"}},
        "",
        ""},
+      // The cheque number in the first column is read like any other.
+      {"CsvChequeInTheFirstColumn",
+       "releve.csv",
+       "N° chèque;Date;Libellé;Montant\n"
+       "8812346;03/05/2027;CHEQUE;-80,00\n",
+       {"--compte", "5"},
+       {},
+       {{5, "\"5\",\"CHEQUE\",\"8812346\",\"80.00\",\"D\",\"03/05/2027\"\r\n"}},
+       "",
+       ""},
       {"CsvColumnsNamedByTheOption",
        "releve.csv",
        "Jour;Quoi;Ref;Somme\n"

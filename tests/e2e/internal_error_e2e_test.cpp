@@ -73,4 +73,21 @@ TEST(InternalErrorOnTheTerminal, TheTerminalIsGivenBackBeforeTheOneLine) {
   }
 }
 
+// Without a terminal the same failure, struck at the export's first write
+// to standard output, ends the run with its one line and status 70.
+TEST(InternalErrorWithoutTerminal, TheExportEndsWithItsOneLine) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(
+      testing_support::runCommand({e2e::programPath("tresovia_init").string()}, dir.path()).status,
+      0);
+  const testing_support::CommandRun run = testing_support::runCommand(
+      {e2e::programPath("tresovia_export").string()}, dir.path(),
+      {{"LD_PRELOAD", INTERNAL_ERROR_SHIM_PATH},
+       {"INTERNAL_ERROR_ON_OUTPUT", "1"},
+       {"ASAN_OPTIONS", testing_support::sanitizerOptionsAcceptingAPreload()}});
+  EXPECT_EQ(run.status, 70) << run.err;
+  EXPECT_EQ(run.err, "tresovia_export : erreur interne : panne simulée\n");
+  EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
