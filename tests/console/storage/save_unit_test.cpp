@@ -140,6 +140,30 @@ TEST_F(SaveUnitTest, ACounterRewrittenInPlaceIsOneOfTheUnitsFiles) {
   EXPECT_EQ(dir.read("compteur.dat"), " 2 ");
 }
 
+// A counter rewritten in place twice in one unit is one file of it, and
+// the unit puts its last contents.
+TEST_F(SaveUnitTest, ACounterRewrittenInPlaceTwiceKeepsItsLastContents) {
+  dir.write("cb5.dat", "\"1\",\"a\"\r\n");
+  dir.write("compteur.dat", " 1 \r\n");
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  RecordFile& entries = files.open(1, "cb5.dat", FileMode::Append);
+  entries.writeQuoted({std::string("2"), std::string("b")});
+  unit.closeInto(entries);
+  for (const char* contents : {" 2 ", " 3 "}) {
+    RecordFile& counter = files.open(1, "compteur.dat", FileMode::Output);
+    counter.writeItem(std::string_view(contents));
+    unit.closeInto(counter);
+  }
+  EXPECT_EQ(dir.read("compteur.dat"), " 1 \r\n");
+  const std::vector<std::string> names = unit.fileNames();
+  EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()),
+            (std::multiset<std::string>{"cb5.dat", "compteur.dat"}));
+  unit.commit();
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n\"2\",\"b\"\r\n");
+  EXPECT_EQ(dir.read("compteur.dat"), " 3 ");
+}
+
 // A unit into which nothing was closed (a save with nothing to write)
 // commits as nothing: no record is written, no file touched.
 TEST_F(SaveUnitTest, AUnitWithNothingInItCommitsAndWritesNothing) {
