@@ -2,6 +2,7 @@
 #include "console/storage/data_folder_backup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/storage/system_calls.h"
 #include "console/text/run_time_error.h"
 #include "tests/support/backup_in_place.h"
 #include "tests/support/file_fault_seam.h"
@@ -94,6 +96,53 @@ TEST(DataFolderBackup, OnlyRegularFilesAreCopiedAndAFifoIsNeverOpened) {
   EXPECT_FALSE(fs::is_symlink(dir.path() / *backup / "banq.dat"));
   EXPECT_FALSE(dir.exists(*backup + "/coul.dat"));
   EXPECT_FALSE(dir.exists(*backup + "/cb1.dat"));
+}
+
+// A data file put back as a FIFO between the listing and its opening is
+// neither waited on nor copied: the backup goes on with the others.
+std::string fifoInstead;  // the data file the stand-in open turns into a FIFO
+int (*systemOpen)(const char*, int, mode_t) = nullptr;
+
+void wakeUp(int) {}
+
+int openAfterFifoPlanted(const char* path, int flags, mode_t permissions) {
+  if (fifoInstead == path) {
+    fifoInstead.clear();
+    ::unlink(path);
+    if (::mkfifo(path, 0600) != 0) return -1;
+  }
+  // An opening that would wait for a writer is cut short after a second and
+  // reported as a refusal, so that the test fails instead of hanging.
+  struct sigaction alarmAction {};
+  alarmAction.sa_handler = wakeUp;
+  struct sigaction before {};
+  ::sigaction(SIGALRM, &alarmAction, &before);
+  ::alarm(1);
+  int descriptor = systemOpen(path, flags, permissions);
+  const int error = errno;
+  ::alarm(0);
+  ::sigaction(SIGALRM, &before, nullptr);
+  if (descriptor < 0 && error == EINTR) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  errno = error;
+  return descriptor;
+}
+
+TEST(DataFolderBackup, ADataFileTurnedIntoAFifoBeforeItsOpeningIsSkipped) {
+  testing_support::TempDir dir;
+  dir.write("coul.dat", " 2 \r\n");
+  dir.write("banq.dat", " 3 \r\n");
+  fifoInstead = (dir.path() / "coul.dat").string();
+  systemOpen = systemCalls().open;
+  systemCalls().open = openAfterFifoPlanted;
+  std::optional<std::string> backup;
+  EXPECT_NO_THROW(backup = backUpDataFiles(dir.path(), kNames, 0));
+  systemCalls().open = systemOpen;
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(dir.read(*backup + "/banq.dat"), " 3 \r\n");
+  EXPECT_FALSE(dir.exists(*backup + "/coul.dat"));
 }
 
 TEST(DataFolderBackup, APreparedBackupStaysHiddenUntilItIsPutInPlace) {

@@ -1019,7 +1019,13 @@ TEST_F(FileAppendTest, ARecordIsReadWholeUpToTheLargestASaveWrites) {
   const struct {
     std::size_t size;
     const char* cause;  // "" when the record is taken for one cut short
-  } cases[] = {{largest, "enregistrement d'ajout abîmé"}, {largest + 4097, ""}};
+  } cases[] = {
+      {largest, "enregistrement d'ajout abîmé"},
+      {largest + 4097, ""},
+      // Its last read brings one byte: the end line's "\n", without which
+      // the record would be taken for one cut short.
+      {4097, "enregistrement d'ajout abîmé"},
+  };
   for (const auto& c : cases) {
     const std::string record = recordOfSize(c.size);
     ASSERT_EQ(record.size(), c.size);

@@ -505,5 +505,37 @@ TEST(FinishedFile, AKillAtEachCallLeavesNothingOnceTheNextOutputRan) {
   EXPECT_GE(kills, 8);
 }
 
+// Once an output is placed, or abandoned after a failure, its temporary's
+// name is no longer its own: a file another program then puts under that
+// name is left as it is when the output goes away.
+TEST(FinishedFile, ATemporaryNameIsNeverRemovedOnceTheOutputLeftIt) {
+  const struct {
+    const char* what;
+    int renameError;  // 0: the output is put in place
+  } cases[] = {{"placed", 0}, {"failed at its rename", EIO}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path target = dir.path() / "etat.pdf";
+    std::string temporary;
+    {
+      FinishedFile file;
+      file.open(target, dir.path(), "etat.pdf");
+      file.write("%PDF");
+      const std::set<std::string> names = namesIn(dir.path());
+      ASSERT_EQ(names.size(), 1u) << c.what;
+      temporary = *names.begin();
+      if (c.renameError == 0) {
+        file.finish();
+      } else {
+        injectFileFailure(FileCall::Rename, 1, c.renameError);
+        EXPECT_THROW(file.finish(), RunTimeError) << c.what;
+        clearFileFailure();
+      }
+      dir.write(temporary, "autre");
+    }
+    EXPECT_EQ(Sentinel::slurp(dir.path() / temporary), "autre") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace console

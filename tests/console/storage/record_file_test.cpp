@@ -810,5 +810,41 @@ TEST_F(RecordFileTest, OnlyAnAppendInPlaceIsTakenForASaveUnit) {
   }
 }
 
+// Only an Output file's new contents, all still held and no larger than the
+// bound, are handed over whole (and the file closed); any other file is
+// left open as it was and written at its close.
+TEST_F(RecordFileTest, OnlySmallHeldOutputContentsAreTakenWhole) {
+  const std::string big(70 * 1024, 'x');  // more than one piece: it reached the temporary
+  const struct {
+    const char* what;
+    FileMode mode;
+    std::string item;
+    std::size_t largest;
+    bool taken;
+  } cases[] = {
+      {"output of the bound's size", FileMode::Output, "abcd", 4, true},
+      {"output one byte over the bound", FileMode::Output, "abcde", 4, false},
+      {"append under the bound", FileMode::Append, "ab", 4, false},
+      {"output handed to its temporary", FileMode::Output, big, big.size() + 10, false},
+  };
+  for (const auto& c : cases) {
+    plant(directory_ / "cb5.dat", "ancien\r\n");
+    RecordFiles files(directory_);
+    RecordFile& file = files.open(1, "cb5.dat", c.mode);
+    file.writeItem(std::string_view(c.item));
+    const std::optional<std::string> contents = file.takeSmallContents(c.largest);
+    if (c.taken) {
+      EXPECT_EQ(contents, c.item) << c.what;
+      EXPECT_EQ(slurp(directory_ / "cb5.dat"), "ancien\r\n") << c.what;
+      EXPECT_EQ(entriesOf(directory_), std::set<std::string>{"cb5.dat"}) << c.what;
+    } else {
+      EXPECT_EQ(contents, std::nullopt) << c.what;
+      file.close();
+      const std::string kept = c.mode == FileMode::Append ? "ancien\r\n" : "";
+      EXPECT_EQ(slurp(directory_ / "cb5.dat"), kept + c.item) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace console

@@ -3,6 +3,7 @@
 // start (all old or all new, no temporary file, no intent record).
 #include "console/storage/save_unit.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -138,6 +140,63 @@ TEST_F(SaveUnitTest, ACounterRewrittenInPlaceIsOneOfTheUnitsFiles) {
   unit.commit();
   EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n\"2\",\"b\"\r\n");
   EXPECT_EQ(dir.read("compteur.dat"), " 2 ");
+}
+
+// A counter rewritten in place twice in one unit is one file of it, and
+// the unit puts its last contents.
+TEST_F(SaveUnitTest, ACounterRewrittenInPlaceTwiceKeepsItsLastContents) {
+  dir.write("cb5.dat", "\"1\",\"a\"\r\n");
+  dir.write("compteur.dat", " 1 \r\n");
+  RecordFiles files(dir.path());
+  SaveUnit unit(files);
+  RecordFile& entries = files.open(1, "cb5.dat", FileMode::Append);
+  entries.writeQuoted({std::string("2"), std::string("b")});
+  unit.closeInto(entries);
+  for (const char* contents : {" 2 ", " 3 "}) {
+    RecordFile& counter = files.open(1, "compteur.dat", FileMode::Output);
+    counter.writeItem(std::string_view(contents));
+    unit.closeInto(counter);
+  }
+  EXPECT_EQ(dir.read("compteur.dat"), " 1 \r\n");
+  const std::vector<std::string> names = unit.fileNames();
+  EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()),
+            (std::multiset<std::string>{"cb5.dat", "compteur.dat"}));
+  unit.commit();
+  EXPECT_EQ(dir.read("cb5.dat"), "\"1\",\"a\"\r\n\"2\",\"b\"\r\n");
+  EXPECT_EQ(dir.read("compteur.dat"), " 3 ");
+}
+
+// An entry whose temporary or target is outside the unit's folder is a
+// caller's fault: a commit through the record (here with a data file
+// beside it) refuses it before it writes or renames anything, as the
+// record names plain names of that folder only.
+TEST_F(SaveUnitTest, APreparedEntryOutsideTheFolderIsRefusedBeforeAnythingChanges) {
+  testing_support::TempDir elsewhere;
+  const struct {
+    const char* what;
+    bool temporaryOutside;
+    bool targetOutside;
+  } cases[] = {
+      {"temporary elsewhere", true, false},
+      {"target elsewhere", false, true},
+      {"both elsewhere", true, true},
+  };
+  for (const auto& c : cases) {
+    const fs::path temporaryFolder = c.temporaryOutside ? elsewhere.path() : dir.path();
+    const fs::path targetFolder = c.targetOutside ? elsewhere.path() : dir.path();
+    const fs::path temporary = temporaryFolder / ".copies.00000000.tmp";
+    ::close(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    RecordFiles files(dir.path());
+    SaveUnit unit(files);
+    RecordFile& file = files.open(1, kNames[0], FileMode::Output);
+    file.writeItem(kNew[0]);
+    unit.closeInto(file);
+    unit.addPrepared(temporary, targetFolder / "copies", "copies");
+    EXPECT_THROW(unit.commit(), std::logic_error) << c.what;
+    EXPECT_FALSE(fs::exists(targetFolder / "copies")) << c.what;
+    EXPECT_EQ(state(), "old") << c.what;
+    fs::remove(temporary);
+  }
 }
 
 // A unit into which nothing was closed (a save with nothing to write)

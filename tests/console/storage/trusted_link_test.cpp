@@ -4,6 +4,7 @@
 #include "console/storage/trusted_link.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -71,6 +72,43 @@ TEST(TrustedLink, ALinkThatCannotBeReadIsWhereTheChainStops) {
   clearLibraryCallFailures();
   EXPECT_EQ(end, dir.path() / "lien2");
   EXPECT_TRUE(untrusted.empty());
+}
+
+// A link is followed when the running user owns it or when its folder's
+// owner does; any other owner's link is refused by name.
+TEST(TrustedLink, ALinkIsTrustedByItsOwnerOrByItsFoldersOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  const uid_t me = ::geteuid();
+  constexpr uid_t kOther = 65534;
+  constexpr uid_t kThird = 65533;
+  const struct {
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {me, me, true},      {kOther, me, true},      {kOther, kOther, true},
+      {me, kOther, false}, {kThird, kOther, false},
+  };
+  for (const auto& c : cases) {
+    testing_support::TempDir dir;
+    const fs::path folder = dir.path() / "comptes";
+    fs::create_directory(folder);
+    testing_support::TempDir target;
+    target.write("livre", "");
+    fs::create_symlink(target.path() / "livre", folder / "lien");
+    ASSERT_EQ(::lchown((folder / "lien").c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    fs::path untrusted;
+    const auto end = followTrustedLinks(folder / "lien", untrusted);
+    const std::string row = std::to_string(c.folderOwner) + "/" + std::to_string(c.linkOwner);
+    if (c.followed) {
+      EXPECT_EQ(end, target.path() / "livre") << row;
+      EXPECT_TRUE(untrusted.empty()) << row;
+    } else {
+      EXPECT_EQ(end, std::nullopt) << row;
+      EXPECT_EQ(untrusted, folder / "lien") << row;
+    }
+  }
 }
 
 TEST(TrustedLink, TheRefusalNamesTheLink) {
