@@ -504,5 +504,26 @@ TEST(NumberRules, WhereTheNumberEnds) {
   }
 }
 
+// A text handed over as a piece of a longer line ends where the piece ends:
+// the radix form never looks at the byte after it.
+TEST(NumberRules, ARadixFormStopsAtTheEndOfItsPiece) {
+  const struct {
+    std::string_view line;
+    std::size_t kept;
+    std::size_t end;
+    bool hasDigits;
+    double value;
+  } cases[] = {
+      {"&H1F", 1, 1, false, 0}, {"&O17", 1, 1, false, 0}, {"&h9", 1, 1, false, 0},
+      {"&HF", 2, 2, false, 0},  {"&17", 2, 2, true, 1},
+  };
+  for (const auto& c : cases) {
+    const NumberScan scan = scanNumber(c.line.substr(0, c.kept));
+    EXPECT_EQ(scan.end, c.end) << c.line << " cut at " << c.kept;
+    EXPECT_EQ(scan.hasDigits, c.hasDigits) << c.line << " cut at " << c.kept;
+    EXPECT_EQ(scan.value, c.value) << c.line << " cut at " << c.kept;
+  }
+}
+
 }  // namespace
 }  // namespace console
