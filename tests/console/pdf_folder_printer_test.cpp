@@ -221,6 +221,11 @@ TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
        "dossier introuvable : ...ssions/bulletins-mensuels",
        "dossier PDF ...ions/bulletins-mensuels"},
       {"été", "PDF écrit dans le dossier été", "dossier introuvable : été", "dossier PDF été"},
+      // Accented letters in the part left out count one column each.
+      {"/home/hélène/comptabilité-générale/été-2027/impressions/relevés-mensuels-été",
+       "PDF écrit dans le dossier ...-générale/été-2027/impressions/relevés-mensuels-été",
+       "dossier introuvable : ...ions/relevés-mensuels-été",
+       "dossier PDF ...ns/relevés-mensuels-été"},
   };
   for (const Case& c : cases) {
     const console::PdfFolder folder{"/donnees/x", c.named};
@@ -269,6 +274,8 @@ TEST(PdfFolderPrinter, TheNoticeNamesTheFileWithinTheRow) {
       // 80 columns, the path's end kept after "...".
       {"/home/utilisateur/comptabilite/2027/impressions/bulletins-mensuels", file,
        "PDF écrit : .../2027/impressions/bulletins-mensuels/tresovia-20270105-143000.pdf"},
+      {"/home/hélène/comptabilité-générale/été-2027/impressions/relevés-mensuels-été", file,
+       "PDF écrit : ...027/impressions/relevés-mensuels-été/tresovia-20270105-143000.pdf"},
       {"impressions", std::nullopt, "PDF écrit dans le dossier impressions"},
   };
   for (const Case& c : cases) {
