@@ -4,12 +4,16 @@
 #include "console/printer/pdf_folder_printer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -200,6 +204,13 @@ TEST_F(PlantedPdfProgram, WhatIsNoFileNameLeavesTheFolderNamed) {
 // and the last line still names the file.
 TEST_F(PlantedPdfProgram, ACommandThatSaysMuchIsNotHeldAndItsLastLineCounts) {
   plant("yes x | head -c 300000; echo impressions/tresovia-x.pdf");
+  EXPECT_EQ(lastRowAfterAReport(), centredRow("PDF écrit : impressions/tresovia-x.pdf"));
+}
+
+// What the command says in pieces, the last of a single byte, is kept
+// whole: that byte ends the file's name.
+TEST_F(PlantedPdfProgram, TheLastByteSaidAloneIsKept) {
+  plant("printf impressions/tresovia-x.pd; sleep 0.3; printf f");
   EXPECT_EQ(lastRowAfterAReport(), centredRow("PDF écrit : impressions/tresovia-x.pdf"));
 }
 
