@@ -214,6 +214,28 @@ TEST_F(PlantedPdfProgram, TheLastByteSaidAloneIsKept) {
   EXPECT_EQ(lastRowAfterAReport(), centredRow("PDF écrit : impressions/tresovia-x.pdf"));
 }
 
+// A report cut short gives up on a command that goes on running after it
+// has said something: the printer does not wait on what it may say next.
+TEST_F(PlantedPdfProgram, AnAbandonedReportIsNotHeldByACommandThatGoesOn) {
+  plant(
+      "echo $$ > \"$(dirname \"$0\")/pid.tmp\"\n"
+      "mv \"$(dirname \"$0\")/pid.tmp\" \"$(dirname \"$0\")/pid\"\n"
+      "echo impressions/tresovia-x.pdf\nexec sleep 20");
+  console::Printer printer(dir.path(), "pdf:impressions", 50);
+  printer.writeCentredLine("BULLETIN");
+  printer.abandonReport();
+  // Returned with the command still running: it is ended here.
+  const std::filesystem::path pidFile = bin.path() / "bin/pid";
+  for (int look = 0; look < 2000 && !std::filesystem::exists(pidFile); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(std::filesystem::exists(pidFile));
+  const pid_t pid = std::stoi(bin.read("bin/pid"));
+  EXPECT_EQ(::kill(pid, 0), 0) << "the command had ended";
+  // The shell that ran it, left to finish on its own, is the printer's child.
+  ::kill(pid, SIGKILL);
+  ::waitpid(-1, nullptr, 0);
+}
+
 TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
   const std::string longName = "/home/utilisateur/comptabilite/2027/impressions/bulletins-mensuels";
   struct Case {
