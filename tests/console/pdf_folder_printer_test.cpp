@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -234,6 +236,38 @@ TEST_F(PlantedPdfProgram, AnAbandonedReportIsNotHeldByACommandThatGoesOn) {
   // The shell that ran it, left to finish on its own, is the printer's child.
   ::kill(pid, SIGKILL);
   ::waitpid(-1, nullptr, 0);
+}
+
+// The end of what the command says is its end even when errno still holds
+// an interruption from before: the printer stops reading there.
+TEST_F(PlantedPdfProgram, TheEndOfWhatIsSaidIsHeardWhateverErrnoHeld) {
+  const std::filesystem::path shellFile = bin.path() / "bin/shell";
+  bin.write("bin/tresovia_pdf",
+            "#!/bin/sh\nIFS= read -r line\necho $PPID > \"$(dirname \"$0\")/shell.tmp\"\n"
+            "mv \"$(dirname \"$0\")/shell.tmp\" \"$(dirname \"$0\")/shell\"\n");
+  std::filesystem::permissions(bin.path() / "bin/tresovia_pdf", std::filesystem::perms::owner_all);
+  console::Printer printer(dir.path(), "pdf:impressions", 50);
+  printer.writeCentredLine("BULLETIN");
+  // The shell that ran the command has ended (a zombie not yet awaited):
+  // nothing writes on the pipe of what it says any more.
+  auto shellProc = [&] {
+    const std::string said = bin.read("bin/shell");
+    return std::filesystem::path("/proc") / said.substr(0, said.find('\n'));
+  };
+  auto ended = [&] {
+    if (!std::filesystem::exists(shellFile)) return false;
+    std::ifstream stat(shellProc() / "stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "Z";
+  };
+  for (int look = 0; look < 2000 && !ended(); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(ended());
+  errno = EINTR;
+  printer.abandonReport();
+  // Returned, and the shell awaited.
+  EXPECT_FALSE(std::filesystem::exists(shellProc()));
 }
 
 TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
