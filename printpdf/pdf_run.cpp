@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -256,7 +257,9 @@ PdfCommandLine readPdfCommandLine(int argc, const char* const argv[]) {
       reason = takeOption(*option, argc, argv, i, line.pdf, seen);
     } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
       const char* const unknown[] = {kProgramName, argv[i]};
-      line.request = console::readCommandLine(kProgramName, 2, unknown);
+      // The count is the array's own, so that it can never name more words than it holds.
+      line.request =
+          console::readCommandLine(kProgramName, static_cast<int>(std::size(unknown)), unknown);
       return line;
     } else if (streamGiven) {
       reason = "un seul flux à la fois";

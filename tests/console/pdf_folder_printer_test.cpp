@@ -4,12 +4,18 @@
 #include "console/printer/pdf_folder_printer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -203,6 +209,67 @@ TEST_F(PlantedPdfProgram, ACommandThatSaysMuchIsNotHeldAndItsLastLineCounts) {
   EXPECT_EQ(lastRowAfterAReport(), centredRow("PDF écrit : impressions/tresovia-x.pdf"));
 }
 
+// What the command says in pieces, the last of a single byte, is kept
+// whole: that byte ends the file's name.
+TEST_F(PlantedPdfProgram, TheLastByteSaidAloneIsKept) {
+  plant("printf impressions/tresovia-x.pd; sleep 0.3; printf f");
+  EXPECT_EQ(lastRowAfterAReport(), centredRow("PDF écrit : impressions/tresovia-x.pdf"));
+}
+
+// A report cut short gives up on a command that goes on running after it
+// has said something: the printer does not wait on what it may say next.
+TEST_F(PlantedPdfProgram, AnAbandonedReportIsNotHeldByACommandThatGoesOn) {
+  plant(
+      "echo $$ > \"$(dirname \"$0\")/pid.tmp\"\n"
+      "mv \"$(dirname \"$0\")/pid.tmp\" \"$(dirname \"$0\")/pid\"\n"
+      "echo impressions/tresovia-x.pdf\nexec sleep 20");
+  console::Printer printer(dir.path(), "pdf:impressions", 50);
+  printer.writeCentredLine("BULLETIN");
+  printer.abandonReport();
+  // Returned with the command still running: it is ended here.
+  const std::filesystem::path pidFile = bin.path() / "bin/pid";
+  for (int look = 0; look < 2000 && !std::filesystem::exists(pidFile); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(std::filesystem::exists(pidFile));
+  const pid_t pid = std::stoi(bin.read("bin/pid"));
+  EXPECT_EQ(::kill(pid, 0), 0) << "the command had ended";
+  // The shell that ran it, left to finish on its own, is the printer's child.
+  ::kill(pid, SIGKILL);
+  ::waitpid(-1, nullptr, 0);
+}
+
+// The end of what the command says is its end even when errno still holds
+// an interruption from before: the printer stops reading there.
+TEST_F(PlantedPdfProgram, TheEndOfWhatIsSaidIsHeardWhateverErrnoHeld) {
+  const std::filesystem::path shellFile = bin.path() / "bin/shell";
+  bin.write("bin/tresovia_pdf",
+            "#!/bin/sh\nIFS= read -r line\necho $PPID > \"$(dirname \"$0\")/shell.tmp\"\n"
+            "mv \"$(dirname \"$0\")/shell.tmp\" \"$(dirname \"$0\")/shell\"\n");
+  std::filesystem::permissions(bin.path() / "bin/tresovia_pdf", std::filesystem::perms::owner_all);
+  console::Printer printer(dir.path(), "pdf:impressions", 50);
+  printer.writeCentredLine("BULLETIN");
+  // The shell that ran the command has ended (a zombie not yet awaited):
+  // nothing writes on the pipe of what it says any more.
+  auto shellProc = [&] {
+    const std::string said = bin.read("bin/shell");
+    return std::filesystem::path("/proc") / said.substr(0, said.find('\n'));
+  };
+  auto ended = [&] {
+    if (!std::filesystem::exists(shellFile)) return false;
+    std::ifstream stat(shellProc() / "stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "Z";
+  };
+  for (int look = 0; look < 2000 && !ended(); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(ended());
+  errno = EINTR;
+  printer.abandonReport();
+  // Returned, and the shell awaited.
+  EXPECT_FALSE(std::filesystem::exists(shellProc()));
+}
+
 TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
   const std::string longName = "/home/utilisateur/comptabilite/2027/impressions/bulletins-mensuels";
   struct Case {
@@ -221,6 +288,11 @@ TEST(PdfFolderPrinter, TheNoticeAndThePlaceNameTheFolderWithinTheRow) {
        "dossier introuvable : ...ssions/bulletins-mensuels",
        "dossier PDF ...ions/bulletins-mensuels"},
       {"été", "PDF écrit dans le dossier été", "dossier introuvable : été", "dossier PDF été"},
+      // Accented letters in the part left out count one column each.
+      {"/home/hélène/comptabilité-générale/été-2027/impressions/relevés-mensuels-été",
+       "PDF écrit dans le dossier ...-générale/été-2027/impressions/relevés-mensuels-été",
+       "dossier introuvable : ...ions/relevés-mensuels-été",
+       "dossier PDF ...ns/relevés-mensuels-été"},
   };
   for (const Case& c : cases) {
     const console::PdfFolder folder{"/donnees/x", c.named};
@@ -269,6 +341,8 @@ TEST(PdfFolderPrinter, TheNoticeNamesTheFileWithinTheRow) {
       // 80 columns, the path's end kept after "...".
       {"/home/utilisateur/comptabilite/2027/impressions/bulletins-mensuels", file,
        "PDF écrit : .../2027/impressions/bulletins-mensuels/tresovia-20270105-143000.pdf"},
+      {"/home/hélène/comptabilité-générale/été-2027/impressions/relevés-mensuels-été", file,
+       "PDF écrit : ...027/impressions/relevés-mensuels-été/tresovia-20270105-143000.pdf"},
       {"impressions", std::nullopt, "PDF écrit dans le dossier impressions"},
   };
   for (const Case& c : cases) {

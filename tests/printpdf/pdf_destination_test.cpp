@@ -224,6 +224,31 @@ TEST(PdfDestinationFailure, AFailingCallIsARefusedPrintAndLeavesTheOldFile) {
   }
 }
 
+// A piece large enough to be written at once, whose write fails: the write
+// says so at once, so that the run stops there instead of drawing the rest
+// of the document, and the commit refuses what was lost.
+TEST(PdfDestinationFailure, AFailedWriteOfAGatheredPieceIsToldByThatWrite) {
+  for (printpdf::DestinationKind kind :
+       {printpdf::DestinationKind::NamedFile, printpdf::DestinationKind::DatedFileInFolder}) {
+    testing_support::TempDir dir;
+    dir.write("rapport.pdf", "ancien");
+    const std::string place = kind == printpdf::DestinationKind::NamedFile
+                                  ? (dir.path() / "rapport.pdf").string()
+                                  : dir.path().string();
+    const std::string what = std::to_string(static_cast<int>(kind));
+    printpdf::PdfDestination destination(kind, place, -1);
+    ASSERT_TRUE(destination.open()) << what;
+    console::injectFileFailure(console::FileCall::Write, 1, EIO);
+    const bool written = destination.write(std::string(64 * 1024, 'x'));
+    const bool struck = console::injectedFileFailure(console::FileCall::Write) == 0;
+    console::clearFileFailure();
+    EXPECT_TRUE(struck) << what;
+    EXPECT_FALSE(written) << what;
+    EXPECT_FALSE(destination.commit()) << what;
+    EXPECT_EQ(dir.read("rapport.pdf"), "ancien") << what;
+  }
+}
+
 // A kill at each call of a print to a named file or to a dated file of a
 // folder, at each of its occurrences, then the next print there: the named
 // file is the old one or the whole document, the folder holds whole dated

@@ -74,6 +74,9 @@ TEST(PlainForm, Double) {
       {0.00012345678901234567, " 1.234567890123457D-04 "},
       {2.0 / 3.0 * 1e-4, " 6.666666666666667D-05 "},
       {999999999999999.9, " 999999999999999.9 "},
+      // Not whole, but whole once rounded to 16 digits: the zeros up to the point.
+      {1000000000000000.125, " 1000000000000000 "},
+      {12000000000000.001953125, " 12000000000000 "},
       {123456.78901234567, " 123456.7890123457 "},
       {4.35, " 4.35 "},
       // 1 + 2^-18 = 1.000003814697265625: a tie at the 18th digit.
@@ -501,6 +504,27 @@ TEST(NumberRules, WhereTheNumberEnds) {
     EXPECT_EQ(scan.hasPointOrExponent, c.hasPointOrExponent) << '"' << c.text << '"';
     EXPECT_EQ(scan.typeMark, c.typeMark) << '"' << c.text << '"';
     EXPECT_FALSE(scan.overflow) << '"' << c.text << '"';
+  }
+}
+
+// A text handed over as a piece of a longer line ends where the piece ends:
+// the radix form never looks at the byte after it.
+TEST(NumberRules, ARadixFormStopsAtTheEndOfItsPiece) {
+  const struct {
+    std::string_view line;
+    std::size_t kept;
+    std::size_t end;
+    bool hasDigits;
+    double value;
+  } cases[] = {
+      {"&H1F", 1, 1, false, 0}, {"&O17", 1, 1, false, 0}, {"&h9", 1, 1, false, 0},
+      {"&HF", 2, 2, false, 0},  {"&17", 2, 2, true, 1},
+  };
+  for (const auto& c : cases) {
+    const NumberScan scan = scanNumber(c.line.substr(0, c.kept));
+    EXPECT_EQ(scan.end, c.end) << c.line << " cut at " << c.kept;
+    EXPECT_EQ(scan.hasDigits, c.hasDigits) << c.line << " cut at " << c.kept;
+    EXPECT_EQ(scan.value, c.value) << c.line << " cut at " << c.kept;
   }
 }
 

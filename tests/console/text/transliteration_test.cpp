@@ -158,6 +158,11 @@ TEST(Transliteration, TextsGoThroughCharacterByCharacter) {
       {"a\xFF"
        "b",
        "ab", U'\uFFFD', 1},
+      // A continuation byte alone, the lowest one first: no character of its own.
+      {"a\x80"
+       "b",
+       "ab", U'\uFFFD', 1},
+      {"\xBF", "", U'\uFFFD', 1},
       {"fin\xC3", "fin", U'\uFFFD', 1},
       {"\xC0\xAF", "", U'\uFFFD', 2},
       {"\xED\xA0\x80", "", U'\uFFFD', 3},
