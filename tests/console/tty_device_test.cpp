@@ -195,6 +195,10 @@ TEST_F(PseudoTerminal, TheTerminalsOwnKeyStringsAreKeys) {
        "\x1b"
        "A\x1bP",
        {Up, function(1)}},
+      // The keypad's lower right key, which elsewhere reads as Alt+? and n.
+      {"vt52", "\x1b?n", {PageDown}},
+      // An End key of the description's own, not the usual ESC [ F or ESC [ 4 ~.
+      {"sun", "\x1b[220z", {End}},
       {"linux", "\x1b\t", {BackTab}},
       // A Delete key of the description's own, which no usual terminal sends.
       {"mach", "\x1b[9", {Delete}},
