@@ -573,6 +573,30 @@ TEST_F(PseudoTerminal, TheDeviceGivesBackTheResizeHandlingItFound) {
   sigaction(SIGWINCH, &before, nullptr);
 }
 
+// A device let go without its close (an exception on the way out) still
+// closes: the resize handling and the terminal's modes it found are given back.
+TEST_F(PseudoTerminal, ADeviceLetGoWithoutItsCloseStillGivesBackWhatItTook) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  drain();
+  struct termios modesBefore {};
+  ASSERT_EQ(tcgetattr(slave, &modesBefore), 0);
+  struct sigaction mine {};
+  mine.sa_handler = noteResizeElsewhere;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGWINCH, &mine, &before), 0);
+  { console::TtyDevice device(slave, slave, "xterm-256color", console::DeviceUse::Interactive); }
+  struct sigaction after {};
+  sigaction(SIGWINCH, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, &noteResizeElsewhere);
+  sigaction(SIGWINCH, &before, nullptr);
+  struct termios modesAfter {};
+  ASSERT_EQ(tcgetattr(slave, &modesAfter), 0);
+  EXPECT_EQ(modesAfter.c_lflag, modesBefore.c_lflag);
+}
+
 // A terminal of its own on one pseudo-terminal, beside others.
 struct OwnTerminal : testing_support::PtyConsole {
   OwnTerminal() : testing_support::PtyConsole("xterm-256color") {}
