@@ -3,9 +3,13 @@
 #include "console/terminal/speaker.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "tests/support/scripted_terminal.h"
@@ -29,6 +33,25 @@ TEST(TuneTest, TheProgramsTwoTunesHaveTheirPitchesAndLengths) {
   auto low = console::parseTune(state, "mfo2l32efgefdc ");
   EXPECT_EQ(frequencies(low), (std::vector<int>{330, 349, 392, 330, 349, 294, 262}));
   EXPECT_DOUBLE_EQ(low.front().durationMs, 62.5);
+}
+
+// A tune is read up to its last byte and never past it: here it ends where
+// readable memory ends, so a single read beyond it would crash the test.
+// Octave 2 A is 7040 Hz halved four times.
+TEST(TuneTest, ATuneEndingInBlanksIsNeverReadPastItsEnd) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* pages = mmap(nullptr, static_cast<std::size_t>(2 * page), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) GTEST_SKIP() << "no anonymous memory map";
+  ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, static_cast<std::size_t>(page), PROT_NONE),
+            0);
+  const std::string_view tune = "o2 l4 a \t ";
+  char* start = static_cast<char*>(pages) + page - static_cast<long>(tune.size());
+  std::memcpy(start, tune.data(), tune.size());
+  console::TuneState state;
+  auto notes = console::parseTune(state, std::string_view(start, tune.size()));
+  EXPECT_EQ(frequencies(notes), (std::vector<int>{440}));
+  munmap(pages, static_cast<std::size_t>(2 * page));
 }
 
 TEST(TuneTest, OctaveAndLengthCarryOverAndNotesTakeAccidentalsAndLengths) {

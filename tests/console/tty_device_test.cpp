@@ -195,6 +195,10 @@ TEST_F(PseudoTerminal, TheTerminalsOwnKeyStringsAreKeys) {
        "\x1b"
        "A\x1bP",
        {Up, function(1)}},
+      // The keypad's lower right key, which elsewhere reads as Alt+? and n.
+      {"vt52", "\x1b?n", {PageDown}},
+      // An End key of the description's own, not the usual ESC [ F or ESC [ 4 ~.
+      {"sun", "\x1b[220z", {End}},
       {"linux", "\x1b\t", {BackTab}},
       // A Delete key of the description's own, which no usual terminal sends.
       {"mach", "\x1b[9", {Delete}},
@@ -567,6 +571,30 @@ TEST_F(PseudoTerminal, TheDeviceGivesBackTheResizeHandlingItFound) {
   sigaction(SIGWINCH, nullptr, &after);
   EXPECT_EQ(after.sa_handler, &noteResizeElsewhere);
   sigaction(SIGWINCH, &before, nullptr);
+}
+
+// A device let go without its close (an exception on the way out) still
+// closes: the resize handling and the terminal's modes it found are given back.
+TEST_F(PseudoTerminal, ADeviceLetGoWithoutItsCloseStillGivesBackWhatItTook) {
+  con.reset();
+  terminal->close();
+  terminal.reset();
+  drain();
+  struct termios modesBefore {};
+  ASSERT_EQ(tcgetattr(slave, &modesBefore), 0);
+  struct sigaction mine {};
+  mine.sa_handler = noteResizeElsewhere;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGWINCH, &mine, &before), 0);
+  { console::TtyDevice device(slave, slave, "xterm-256color", console::DeviceUse::Interactive); }
+  struct sigaction after {};
+  sigaction(SIGWINCH, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, &noteResizeElsewhere);
+  sigaction(SIGWINCH, &before, nullptr);
+  struct termios modesAfter {};
+  ASSERT_EQ(tcgetattr(slave, &modesAfter), 0);
+  EXPECT_EQ(modesAfter.c_lflag, modesBefore.c_lflag);
 }
 
 // A terminal of its own on one pseudo-terminal, beside others.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -278,6 +279,38 @@ TEST_F(ScreenTest, PositionsOutsideTheWindowAreAnIllegalFunctionCall) {
   screen.moveTo(25, 80);  // row 25 is always addressable
   EXPECT_THROW(screen.setTextWindow(5, 4), console::RunTimeError);
   EXPECT_THROW(screen.setTextWindow(0, 4), console::RunTimeError);
+}
+
+TEST_F(ScreenTest, EachRefusedCallNamesWhatItWasAsked) {
+  // The place is the error message's last word: it must say which request
+  // was refused, each its own.
+  struct Case {
+    const char* place;
+    std::function<void(console::Screen&)> call;
+  };
+  const std::array<console::Cell, console::Screen::kColumns> row{};
+  const Case cases[] = {
+      {"mode d'\xc3\xa9"
+       "cran",
+       [](console::Screen& s) { s.selectTextMode(40, 25); }},
+      {"position du curseur", [](console::Screen& s) { s.moveTo(26, 1); }},
+      {"couleurs", [](console::Screen& s) { s.setColours(16); }},
+      {"couleurs", [](console::Screen& s) { s.setColours(7, -1); }},
+      {"tabulation", [](console::Screen& s) { s.tab(256); }},
+      {"fen\xc3\xaatre de texte", [](console::Screen& s) { s.setTextWindow(0, 4); }},
+      {"ligne d'\xc3\xa9"
+       "cran",
+       [&row](console::Screen& s) { s.putRow(26, row); }},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call(screen);
+      ADD_FAILURE() << c.place << " accepted";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, console::ErrorCode::IllegalFunctionCall) << c.place;
+      EXPECT_EQ(e.place, c.place);
+    }
+  }
 }
 
 TEST(Cp437Test, EveryCodeHasAGlyphAndComesBack) {
