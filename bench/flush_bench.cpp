@@ -88,9 +88,11 @@ void prepareBooks(const fs::path& dir) {
   console::recoverInterruptedSaves(dir);
 }
 
-// An entry confirmed alone: appended in place to its month. With
-// state.range(0) = 1 a start precedes each one (the run's first save).
-void BM_ConfirmEntryAlone(benchmark::State& state) {
+// Confirms `confirm(files, number)` again and again in one prepared folder and
+// counts its flushes. With state.range(0) = 1 a start precedes each one (the
+// run's first save).
+template <typename Confirm>
+void measureConfirmations(benchmark::State& state, Confirm confirm) {
   const fs::path dir = benchDirectory();
   prepareBooks(dir);
   const bool afterStart = state.range(0) != 0;
@@ -105,9 +107,7 @@ void BM_ConfirmEntryAlone(benchmark::State& state) {
       state.ResumeTiming();
     }
     const FlushCounts before = counts;
-    console::RecordFile& file = files.open(1, "cb5.dat", console::FileMode::Append);
-    writeEntry(file, ++number);
-    file.close();
+    confirm(files, ++number);
     flushed.files += counts.files - before.files;
     flushed.folders += counts.folders - before.folders;
     ++runs;
@@ -116,27 +116,23 @@ void BM_ConfirmEntryAlone(benchmark::State& state) {
   state.SetLabel(afterStart ? "the run's first save" : "after an earlier save");
   fs::remove_all(dir);
 }
+
+// An entry confirmed alone: appended in place to its month.
+void BM_ConfirmEntryAlone(benchmark::State& state) {
+  measureConfirmations(state, [](console::RecordFiles& files, int number) {
+    console::RecordFile& file = files.open(1, "cb5.dat", console::FileMode::Append);
+    writeEntry(file, number);
+    file.close();
+  });
+}
 BENCHMARK(BM_ConfirmEntryAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The last entry of a capture with its counter: one unit.
 void BM_ConfirmLastEntryWithCounter(benchmark::State& state) {
-  const fs::path dir = benchDirectory();
-  prepareBooks(dir);
-  const bool afterStart = state.range(0) != 0;
-  console::RecordFiles files(dir);
-  int number = 300;
-  FlushCounts flushed;
-  long runs = 0;
-  for (auto _ : state) {
-    if (afterStart) {
-      state.PauseTiming();
-      console::recoverInterruptedSaves(dir);
-      state.ResumeTiming();
-    }
-    const FlushCounts before = counts;
+  measureConfirmations(state, [](console::RecordFiles& files, int number) {
     console::SaveUnit unit(files);
     console::RecordFile& counter = files.open(1, "compteur.dat", console::FileMode::Output);
-    counter.writeItem(++number);
+    counter.writeItem(number);
     counter.writeItem(12);
     counter.endLine();
     unit.closeInto(counter);
@@ -144,13 +140,7 @@ void BM_ConfirmLastEntryWithCounter(benchmark::State& state) {
     writeEntry(month, number);
     unit.closeInto(month);
     unit.commit();
-    flushed.files += counts.files - before.files;
-    flushed.folders += counts.folders - before.folders;
-    ++runs;
-  }
-  setCounters(state, flushed, runs);
-  state.SetLabel(afterStart ? "the run's first save" : "after an earlier save");
-  fs::remove_all(dir);
+  });
 }
 BENCHMARK(BM_ConfirmLastEntryWithCounter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
